@@ -1,0 +1,34 @@
+function(deepnib_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# deepnib_module(name dir [PUBLIC deps...]) makes a static library of dir/*.cpp (not recursive).
+# A folder without sources yields an interface library, so modules can be declared before they exist.
+function(deepnib_module name dir)
+  cmake_parse_arguments(M "" "" "PUBLIC" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${M_PUBLIC})
+    deepnib_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_PUBLIC})
+  endif()
+endfunction()
+
+# deepnib_test(name dir deps...) builds tests/dir/*.cpp into one GoogleTest binary.
+function(deepnib_test name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE DEEPNIB_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+                                             DEEPNIB_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  deepnib_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DEEPNIB_CONTENT=${CMAKE_SOURCE_DIR}/content")
+endfunction()
