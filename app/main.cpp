@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+    std::fprintf(stderr, "deepnib: the game loop is not wired yet\n");
+    return 2;
+}

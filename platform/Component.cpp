@@ -1,0 +1,43 @@
+#include "platform/Component.h"
+
+#include "platform/World.h"
+
+namespace dn {
+
+void Component::SetEnabled(bool enabled) {
+    world().SetEnabledInternal(this, enabled);
+}
+
+TimerId Component::Invoke(const char* name, std::function<void()> fn, float delay) {
+    World& w = world();
+    return w.timers().Schedule(handle_, name, std::move(fn), w.time().time, delay, 0.0, w.time().frameCount);
+}
+
+TimerId Component::InvokeRepeating(const char* name, std::function<void()> fn, float firstDelay,
+                                   float period) {
+    World& w = world();
+    return w.timers().Schedule(handle_, name, std::move(fn), w.time().time, firstDelay, period,
+                               w.time().frameCount);
+}
+
+void Component::CancelInvoke(const char* name) {
+    world().timers().CancelOwned(handle_, name);
+}
+
+void Component::CancelInvoke() {
+    world().timers().CancelOwned(handle_, nullptr);
+}
+
+bool Component::IsInvoking(const char* name) const {
+    return world().timers().IsScheduled(handle_, name);
+}
+
+void Component::StartCoroutine(Routine routine) {
+    world().StartRoutine(this, std::move(routine));
+}
+
+void Component::StopAllCoroutines() {
+    world().StopRoutines(this);
+}
+
+}  // namespace dn

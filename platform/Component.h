@@ -1,0 +1,115 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The World calls the hooks in this order:
+// Awake (once, when the object first becomes active), OnEnable, Start (once, before the first Update),
+// FixedUpdate / Update / LateUpdate while enabled and active, OnDisable, OnDestroy.
+// Only hooks a class overrides cost anything per frame.
+#include <functional>
+#include <string_view>
+
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+#include "platform/Routine.h"
+
+namespace dn {
+
+class Collider;
+
+// Identifies a named timer; reads as finished once it fired (one-shot) or was cancelled.
+struct TimerId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+};
+
+enum HookBits : uint8_t {
+    kHookUpdate = 1,
+    kHookFixedUpdate = 2,
+    kHookLateUpdate = 4,
+};
+
+class Component {
+  public:
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const { return object_->transform(); }
+    World& world() const { return object_->world(); }
+    Handle handle() const { return handle_; }
+
+    bool enabled() const { return enabled_; }
+    // Calls OnEnable/OnDisable when the effective state changes.
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+    // Lifecycle hooks (public so the engine can tell which ones a class overrides).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Trigger contacts; delivered to every component of both objects, enabled or not.
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    virtual void OnTriggerStay(GameObject& /*other*/) {}
+    virtual void OnTriggerExit(GameObject& /*other*/) {}
+
+    // Named timers on game time. `name` must outlive the timer (use a string literal).
+    // They keep running while the component is disabled and end when it is destroyed.
+    TimerId Invoke(const char* name, std::function<void()> fn, float delay);
+    TimerId InvokeRepeating(const char* name, std::function<void()> fn, float firstDelay, float period);
+    void CancelInvoke(const char* name);
+    void CancelInvoke();
+    bool IsInvoking(const char* name) const;
+
+    // Starts a routine: it runs at once up to its first wait.
+    void StartCoroutine(Routine routine);
+    void StopAllCoroutines();
+
+    int executionOrder() const { return executionOrder_; }
+    std::type_index type() const { return type_; }
+
+  private:
+    friend class World;
+    friend class GameObject;
+    friend class ContentLoader;
+    friend class ComponentRegistry;
+
+    GameObject* object_ = nullptr;
+    Handle handle_;
+    std::type_index type_ = typeid(Component);
+    uint64_t creationOrder_ = 0;
+    int executionOrder_ = 0;
+    uint8_t hooks_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyPending_ = false;
+    int routines_ = 0;
+    int updateSlot_ = -1;
+    int fixedSlot_ = -1;
+    int lateSlot_ = -1;
+};
+
+// Which hooks T overrides, worked out at compile time from the member pointers' class.
+template <class T>
+constexpr uint8_t HookMaskOf() {
+    uint8_t mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
+    return mask;
+}
+
+// A class sets its place in every lifecycle call with `static constexpr int kExecutionOrder = -10;`.
+template <class T>
+constexpr int ExecutionOrderOf() {
+    if constexpr (requires { T::kExecutionOrder; })
+        return T::kExecutionOrder;
+    else
+        return 0;
+}
+
+}  // namespace dn

@@ -1,0 +1,232 @@
+#pragma once
+// Maps component type names used in content to classes, and field names to members.
+// Adding a component class is one registration:
+//   reg.Register<GameManager>("GameManager").Field("speed", &GameManager::speed).Method("Reset",
+//   &GameManager::Reset);
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Action.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace dn {
+
+using Json = nlohmann::json;
+
+// A content error: the loader adds the file and object path.
+struct ContentError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a field reader needs while a file is being loaded: where it is (for messages) and a way to
+// resolve references once every object of the file exists.
+class FieldContext {
+  public:
+    virtual ~FieldContext() = default;
+    // Resolves a path of object names within the file being loaded ("." is the file's root object).
+    virtual GameObject* ResolvePath(const std::string& path) = 0;
+    virtual bool TemplateExists(const std::string& name) = 0;
+    // Runs `fixup` after all objects of the file exist; it may throw ContentError.
+    virtual void Defer(std::function<void()> fixup) = 0;
+    virtual Component* FindComponentByName(GameObject* object, const std::string& typeName) = 0;
+};
+
+namespace detail {
+[[noreturn]] void FieldTypeError(const Json& value, const char* expected);
+}
+
+template <class T>
+struct FieldCodec;
+
+#define DN_SIMPLE_CODEC(Type, Check, Name)                          \
+    template <>                                                     \
+    struct FieldCodec<Type> {                                       \
+        static void Read(const Json& j, Type& out, FieldContext&) { \
+            if (!(Check)) detail::FieldTypeError(j, Name);          \
+            out = j.get<Type>();                                    \
+        }                                                           \
+    };
+DN_SIMPLE_CODEC(bool, j.is_boolean(), "true or false")
+DN_SIMPLE_CODEC(int, j.is_number_integer(), "an integer")
+DN_SIMPLE_CODEC(float, j.is_number(), "a number")
+DN_SIMPLE_CODEC(double, j.is_number(), "a number")
+DN_SIMPLE_CODEC(std::string, j.is_string(), "a text")
+#undef DN_SIMPLE_CODEC
+
+template <class T>
+requires std::is_enum_v<T>
+struct FieldCodec<T> {
+    static void Read(const Json& j, T& out, FieldContext&) {
+        if (!j.is_number_integer()) detail::FieldTypeError(j, "an integer (enumeration value)");
+        out = T(j.get<int>());
+    }
+};
+
+template <int N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    static void Read(const Json& j, glm::vec<N, float, glm::defaultp>& out, FieldContext&) {
+        if (!j.is_array() || j.size() != N)
+            detail::FieldTypeError(j, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]");
+        for (int i = 0; i < N; ++i) {
+            if (!j[i].is_number()) detail::FieldTypeError(j, "an array of numbers");
+            out[i] = j[i].get<float>();
+        }
+    }
+};
+
+template <>
+struct FieldCodec<glm::quat> {
+    // Euler angles in degrees [x, y, z], or a quaternion [x, y, z, w].
+    static void Read(const Json& j, glm::quat& out, FieldContext&);
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+    static void Read(const Json& j, TemplateRef& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.name.clear();
+            return;
+        }
+        if (!j.is_string()) detail::FieldTypeError(j, "a template name");
+        out.name = j.get<std::string>();
+        if (!ctx.TemplateExists(out.name))
+            throw ContentError("names the template \"" + out.name + "\", which does not exist");
+    }
+};
+
+template <>
+struct FieldCodec<ObjectRef> {
+    static void Read(const Json& j, ObjectRef& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.Reset();
+            return;
+        }
+        if (!j.is_string()) detail::FieldTypeError(j, "an object path");
+        std::string path = j.get<std::string>();
+        ctx.Defer([&out, path, &ctx] {
+            GameObject* o = ctx.ResolvePath(path);
+            if (!o) throw ContentError("refers to the object \"" + path + "\", which does not exist");
+            out = ObjectRef(o);
+        });
+    }
+};
+
+template <class T>
+requires std::is_base_of_v<Component, T>
+struct FieldCodec<Ref<T>> {
+    static void Read(const Json& j, Ref<T>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.Reset();
+            return;
+        }
+        if (!j.is_string()) detail::FieldTypeError(j, "an object path");
+        std::string path = j.get<std::string>();
+        ctx.Defer([&out, path, &ctx] {
+            GameObject* o = ctx.ResolvePath(path);
+            if (!o) throw ContentError("refers to the object \"" + path + "\", which does not exist");
+            T* c = o->GetComponent<T>();
+            if (!c)
+                throw ContentError("refers to \"" + path + "\", which has no component of the needed type");
+            out = Ref<T>(c);
+        });
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const Json& j, std::vector<T>& out, FieldContext& ctx) {
+        if (!j.is_array()) detail::FieldTypeError(j, "an array");
+        out.clear();
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                FieldCodec<T>::Read(j[i], out[i], ctx);
+            } catch (const ContentError& e) {
+                throw ContentError("element " + std::to_string(i) + " " + e.what());
+            }
+        }
+    }
+};
+
+template <>
+struct FieldCodec<Action> {
+    // [{"target": "path", "component": "Type", "method": "Name"}, ...]
+    static void Read(const Json& j, Action& out, FieldContext& ctx);
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    uint8_t hooks = 0;
+    int order = 0;
+    struct Field {
+        std::string name;
+        std::function<void(Component*, const Json&, FieldContext&)> read;
+    };
+    struct Method {
+        std::string name;
+        std::function<void(Component*)> call;
+    };
+    std::vector<Field> fields;
+    std::vector<Method> methods;
+    const Field* FindField(const std::string& n) const;
+    const Method* FindMethod(const std::string& n) const;
+};
+
+template <class T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member) {
+        info_.fields.push_back({std::move(name), [member](Component* c, const Json& j, FieldContext& ctx) {
+                                    FieldCodec<M>::Read(j, static_cast<T*>(c)->*member, ctx);
+                                }});
+        return *this;
+    }
+    TypeBuilder& Method(std::string name, void (T::*method)()) {
+        info_.methods.push_back(
+            {std::move(name), [method](Component* c) { (static_cast<T*>(c)->*method)(); }});
+        return *this;
+    }
+
+  private:
+    TypeInfo& info_;
+};
+
+class ComponentRegistry {
+  public:
+    static ComponentRegistry& Instance();
+
+    template <class T>
+    TypeBuilder<T> Register(std::string name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        info->make = [] { return std::make_unique<T>(); };
+        info->hooks = HookMaskOf<T>();
+        info->order = ExecutionOrderOf<T>();
+        TypeInfo& ref = *info;
+        byType_[info->type] = info.get();
+        byName_[name] = std::move(info);
+        return TypeBuilder<T>(ref);
+    }
+    const TypeInfo* Find(const std::string& name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    // A component made from its registration, with hooks and order filled in.
+    std::unique_ptr<Component> Make(const TypeInfo& info) const;
+
+  private:
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+}  // namespace dn

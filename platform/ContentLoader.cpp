@@ -1,0 +1,426 @@
+#include "platform/ContentLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace dn {
+
+namespace detail {
+void FieldTypeError(const Json& value, const char* expected) {
+    throw ContentError(std::string("expected ") + expected + ", got " + value.dump());
+}
+}  // namespace detail
+
+void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, FieldContext&) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        detail::FieldTypeError(j, "[x, y, z] degrees or [x, y, z, w]");
+    for (const auto& v : j)
+        if (!v.is_number()) detail::FieldTypeError(j, "an array of numbers");
+    if (j.size() == 3)
+        out = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
+    else
+        out = glm::normalize(
+            glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
+}
+
+void FieldCodec<Action>::Read(const Json& j, Action& out, FieldContext& ctx) {
+    if (!j.is_array()) detail::FieldTypeError(j, "an array of {target, component, method}");
+    for (const auto& call : j) {
+        if (!call.is_object() || !call.contains("target") || !call.contains("component") ||
+            !call.contains("method") || !call["target"].is_string() || !call["component"].is_string() ||
+            !call["method"].is_string())
+            detail::FieldTypeError(call, "{\"target\": path, \"component\": type, \"method\": name}");
+        std::string target = call["target"], type = call["component"], method = call["method"];
+        const TypeInfo* info = ComponentRegistry::Instance().Find(type);
+        if (!info) throw ContentError("binds to the unknown component type \"" + type + "\"");
+        const TypeInfo::Method* m = info->FindMethod(method);
+        if (!m)
+            throw ContentError("binds to \"" + type + "." + method + "\", which is not a bindable method");
+        auto fn = m->call;
+        ctx.Defer([&out, &ctx, target, type, method, fn] {
+            GameObject* o = ctx.ResolvePath(target);
+            if (!o) throw ContentError("binds to the object \"" + target + "\", which does not exist");
+            Component* c = ctx.FindComponentByName(o, type);
+            if (!c) throw ContentError("binds to \"" + target + "\", which has no " + type + " component");
+            out.AddBound(c, fn, type + "." + method);
+        });
+    }
+}
+
+const TypeInfo::Field* TypeInfo::FindField(const std::string& n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const TypeInfo::Method* TypeInfo::FindMethod(const std::string& n) const {
+    for (const auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::Instance() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+const TypeInfo* ComponentRegistry::Find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* ComponentRegistry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Component> ComponentRegistry::Make(const TypeInfo& info) const {
+    std::unique_ptr<Component> c = info.make();
+    c->hooks_ = info.hooks;
+    c->executionOrder_ = info.order;
+    return c;
+}
+
+namespace {
+
+bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        out = Json::parse(ss.str());
+    } catch (const Json::parse_error& e) {
+        error = path + ": malformed JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+// One file being built: its objects, deferred references and where in it we are, for messages.
+class FileBuild : public FieldContext {
+  public:
+    FileBuild(World& world, ContentLoader& loader, std::string file)
+        : world_(world), loader_(loader), file_(std::move(file)) {}
+
+    GameObject* ResolvePath(const std::string& path) override {
+        if (templateRoot_) {
+            if (path == "." || path.empty()) return templateRoot_;
+            return templateRoot_->Find(path);
+        }
+        size_t slash = path.find('/');
+        std::string first = path.substr(0, slash);
+        for (GameObject* r : roots_) {
+            if (r->name() != first) continue;
+            if (slash == std::string::npos) return r;
+            if (GameObject* o = r->Find(path.substr(slash + 1))) return o;
+        }
+        return nullptr;
+    }
+    bool TemplateExists(const std::string& name) override { return loader_.TemplateExists(name); }
+    void Defer(std::function<void()> fixup) override { fixups_.push_back({std::move(fixup), where_}); }
+    Component* FindComponentByName(GameObject* object, const std::string& typeName) override {
+        const TypeInfo* info = ComponentRegistry::Instance().Find(typeName);
+        if (!info) return nullptr;
+        for (const auto& c : object->components())
+            if (c->type() == info->type) return c.get();
+        return nullptr;
+    }
+
+    // Throws ContentError with the full location.
+    GameObject* BuildObject(const Json& j, GameObject* parent, const std::string& path,
+                            std::vector<std::unique_ptr<FileBuild>>& nested, std::vector<GameObject*>& built);
+    void RunFixups() {
+        for (auto& f : fixups_) {
+            where_ = f.where;
+            try {
+                f.fn();
+            } catch (const ContentError& e) {
+                Fail(e.what());
+            }
+        }
+    }
+    [[noreturn]] void Fail(const std::string& message) const {
+        std::string m = file_;
+        if (!where_.object.empty()) m += ": object \"" + where_.object + "\"";
+        if (!where_.component.empty()) m += ": component " + where_.component;
+        if (!where_.field.empty()) m += ": field \"" + where_.field + "\"";
+        throw ContentError(m + ": " + message);
+    }
+
+    GameObject* templateRoot_ = nullptr;
+    std::vector<GameObject*> roots_;
+
+  private:
+    struct Where {
+        std::string object, component, field;
+    };
+    struct Fixup {
+        std::function<void()> fn;
+        Where where;
+    };
+    World& world_;
+    ContentLoader& loader_;
+    std::string file_;
+    Where where_;
+    std::vector<Fixup> fixups_;
+
+    friend class dn::ContentLoader;
+};
+
+const char* kObjectKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+                             "scale", "components", "children", "template"};
+
+void ReadTransform(const Json& j, GameObject* o, FieldContext& ctx) {
+    if (j.contains("position")) {
+        glm::vec3 p;
+        FieldCodec<glm::vec3>::Read(j["position"], p, ctx);
+        o->transform().SetLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+        glm::quat q;
+        FieldCodec<glm::quat>::Read(j["rotation"], q, ctx);
+        o->transform().SetLocalRotation(q);
+    }
+    if (j.contains("scale")) {
+        glm::vec3 s;
+        FieldCodec<glm::vec3>::Read(j["scale"], s, ctx);
+        o->transform().SetLocalScale(s);
+    }
+}
+
+}  // namespace
+
+GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std::string& path,
+                                   std::vector<std::unique_ptr<FileBuild>>& nested,
+                                   std::vector<GameObject*>& built) {
+    where_ = {path, {}, {}};
+    if (!j.is_object()) Fail("an object must be a JSON object, got " + j.dump());
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (const char* k : kObjectKeys) known |= it.key() == k;
+        if (!known) Fail("unknown key \"" + it.key() + "\"");
+    }
+    GameObject* o = nullptr;
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) Fail("\"template\" must be a template name");
+        std::string name = j["template"];
+        std::string error;
+        const Json* tj = loader_.LoadTemplateJson(name, error);
+        if (!tj) Fail(error.empty() ? "names the template \"" + name + "\", which does not exist" : error);
+        auto sub = std::make_unique<FileBuild>(world_, loader_, "templates/" + name + ".json");
+        FileBuild& s = *sub;
+        nested.push_back(std::move(sub));
+        o = s.BuildObject(*tj, parent, (*tj).value("name", name), nested, built);
+        s.templateRoot_ = o;
+        if (!parent) roots_.push_back(o);
+        where_ = {path, {}, {}};
+    } else {
+        std::string name = j.value("name", std::string("Object"));
+        if (j.contains("name") && !j["name"].is_string()) Fail("\"name\" must be a text");
+        o = world_.CreateObject(name, parent, true);
+        built.push_back(o);
+        if (!parent) roots_.push_back(o);
+    }
+    try {
+        if (j.contains("name")) o->SetName(j["name"].get<std::string>());
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) detail::FieldTypeError(j["tag"], "a tag name");
+            o->SetTag(j["tag"]);
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) detail::FieldTypeError(j["active"], "true or false");
+            o->SetActive(j["active"].get<bool>());
+        }
+        ReadTransform(j, o, *this);
+    } catch (const ContentError& e) {
+        Fail(e.what());
+    }
+    if (j.contains("components") && !j.contains("template")) {
+        const Json& comps = j["components"];
+        if (!comps.is_array()) Fail("\"components\" must be an array");
+        for (const Json& cj : comps) {
+            where_ = {path, {}, {}};
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                Fail("each component needs a \"type\" text, got " + cj.dump());
+            std::string type = cj["type"];
+            const TypeInfo* info = ComponentRegistry::Instance().Find(type);
+            if (!info) Fail("unknown component type \"" + type + "\"");
+            where_.component = type;
+            Component* c = o->AddComponent(ComponentRegistry::Instance().Make(*info), info->type);
+            for (auto it = cj.begin(); it != cj.end(); ++it) {
+                if (it.key() == "type") continue;
+                where_.field = it.key();
+                if (it.key() == "enabled") {
+                    if (!it->is_boolean()) Fail("expected true or false, got " + it->dump());
+                    c->SetEnabled(it->get<bool>());
+                    continue;
+                }
+                const TypeInfo::Field* f = info->FindField(it.key());
+                if (!f) Fail("unknown field");
+                try {
+                    f->read(c, *it, *this);
+                } catch (const ContentError& e) {
+                    Fail(e.what());
+                } catch (const Json::exception& e) {
+                    Fail(std::string("bad value: ") + e.what());
+                }
+            }
+        }
+    } else if (j.contains("components")) {
+        Fail("a template instance cannot add components; make a template for it");
+    }
+    if (j.contains("children")) {
+        const Json& kids = j["children"];
+        if (!kids.is_array()) Fail("\"children\" must be an array");
+        for (const Json& kj : kids) {
+            std::string childName =
+                kj.is_object() ? kj.value("name", kj.value("template", std::string("Object"))) : "?";
+            BuildObject(kj, o, path + "/" + childName, nested, built);
+        }
+        where_ = {path, {}, {}};
+    }
+    return o;
+}
+
+std::vector<std::string> ContentLoader::ReadBuildScenes() {
+    std::vector<std::string> out;
+    std::string path = world_.contentDir() + "/scenes/BuildSettings.json";
+    if (!std::filesystem::exists(path)) return out;
+    Json j;
+    std::string error;
+    if (!ReadJsonFile(path, j, error)) {
+        DN_ERROR("%s", error.c_str());
+        return out;
+    }
+    if (!j.contains("scenes") || !j["scenes"].is_array()) {
+        DN_ERROR("%s: needs \"scenes\": an array of scene names", path.c_str());
+        return out;
+    }
+    for (const auto& s : j["scenes"])
+        if (s.is_string()) out.push_back(s);
+    return out;
+}
+
+bool ContentLoader::TemplateExists(const std::string& name) {
+    auto it = templateExists_.find(name);
+    if (it != templateExists_.end()) return it->second;
+    bool exists = std::filesystem::exists(world_.contentDir() + "/templates/" + name + ".json");
+    templateExists_[name] = exists;
+    return exists;
+}
+
+const Json* ContentLoader::LoadTemplateJson(const std::string& name, std::string& error) {
+    auto it = templateCache_.find(name);
+    if (it != templateCache_.end()) return &it->second;
+    if (!TemplateExists(name)) return nullptr;
+    Json j;
+    if (!ReadJsonFile(world_.contentDir() + "/templates/" + name + ".json", j, error)) return nullptr;
+    return &(templateCache_[name] = std::move(j));
+}
+
+bool ContentLoader::BuildScene(const std::string& name, int sceneId, std::vector<GameObject*>& built,
+                               std::string& error) {
+    std::string file = world_.contentDir() + "/scenes/" + name + ".json";
+    Json j;
+    if (!std::filesystem::exists(file)) {
+        error = "the scene \"" + name + "\" does not exist (looked for " + file + ")";
+        return false;
+    }
+    if (!ReadJsonFile(file, j, error)) return false;
+    FileBuild build(world_, *this, "scenes/" + name + ".json");
+    std::vector<std::unique_ptr<FileBuild>> nested;
+    try {
+        if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+            throw ContentError("scenes/" + name + ".json: needs \"objects\": an array of objects");
+        for (const Json& oj : j["objects"]) {
+            std::string n =
+                oj.is_object() ? oj.value("name", oj.value("template", std::string("Object"))) : "?";
+            build.BuildObject(oj, nullptr, n, nested, built);
+        }
+        for (auto& s : nested) s->RunFixups();
+        build.RunFixups();
+    } catch (const ContentError& e) {
+        error = e.what();
+        world_.DiscardBuilt(built);
+        built.clear();
+        return false;
+    }
+    for (GameObject* o : built) o->sceneId_ = sceneId;
+    return true;
+}
+
+GameObject* ContentLoader::BuildTemplate(const std::string& name, GameObject* parent) {
+    std::string error;
+    const Json* tj = LoadTemplateJson(name, error);
+    if (!tj) {
+        DN_ERROR("cannot instantiate \"%s\": %s", name.c_str(),
+                 error.empty() ? "no such template in content/templates" : error.c_str());
+        return nullptr;
+    }
+    FileBuild build(world_, *this, "templates/" + name + ".json");
+    std::vector<std::unique_ptr<FileBuild>> nested;
+    std::vector<GameObject*> built;
+    GameObject* root = nullptr;
+    try {
+        root = build.BuildObject(*tj, parent, tj->value("name", name), nested, built);
+        build.templateRoot_ = root;
+        for (auto& s : nested) s->RunFixups();
+        build.RunFixups();
+    } catch (const ContentError& e) {
+        DN_ERROR("%s", e.what());
+        world_.DiscardBuilt(built);
+        return nullptr;
+    }
+    if (!parent) world_.AdoptRoot(root);
+    return root;
+}
+
+bool ContentLoader::CheckScene(const std::string& name, std::string& error) {
+    std::vector<GameObject*> built;
+    if (!BuildScene(name, -1, built, error)) return false;
+    world_.DiscardBuilt(built);
+    return true;
+}
+
+bool ContentLoader::CheckTemplate(const std::string& name, std::string& error) {
+    std::string e;
+    const Json* tj = LoadTemplateJson(name, e);
+    if (!tj) {
+        error = e.empty() ? "templates/" + name + ".json does not exist" : e;
+        return false;
+    }
+    FileBuild build(world_, *this, "templates/" + name + ".json");
+    std::vector<std::unique_ptr<FileBuild>> nested;
+    std::vector<GameObject*> built;
+    try {
+        GameObject* root = build.BuildObject(*tj, nullptr, tj->value("name", name), nested, built);
+        build.templateRoot_ = root;
+        for (auto& s : nested) s->RunFixups();
+        build.RunFixups();
+    } catch (const ContentError& ex) {
+        error = ex.what();
+        world_.DiscardBuilt(built);
+        return false;
+    }
+    world_.DiscardBuilt(built);
+    return true;
+}
+
+std::vector<std::string> ContentLoader::ListTemplates() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(world_.contentDir() + "/templates", ec))
+        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace dn

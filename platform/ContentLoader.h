@@ -1,0 +1,41 @@
+#pragma once
+// Builds scenes and templates from the JSON files under the content folder. A file that is malformed,
+// names an unknown component, field, object or template, or gives a value of the wrong type is refused
+// whole, with a message naming the file, the object path and the field; nothing of it goes live.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ComponentRegistry.h"
+
+namespace dn {
+
+class World;
+class GameObject;
+
+class ContentLoader {
+  public:
+    explicit ContentLoader(World& world) : world_(world) {}
+
+    // Scene names in build order, from scenes/BuildSettings.json (empty when absent).
+    std::vector<std::string> ReadBuildScenes();
+    // Builds every object of scenes/<name>.json, not yet live. False with `error` set on any fault.
+    bool BuildScene(const std::string& name, int sceneId, std::vector<GameObject*>& built,
+                    std::string& error);
+    // Builds templates/<name>.json under `parent` (or as a root), not yet live; nullptr after a logged error.
+    GameObject* BuildTemplate(const std::string& name, GameObject* parent);
+    bool TemplateExists(const std::string& name);
+    // Checks that a file loads, without keeping anything (content validation).
+    bool CheckScene(const std::string& name, std::string& error);
+    bool CheckTemplate(const std::string& name, std::string& error);
+    std::vector<std::string> ListTemplates() const;
+    // The parsed template file, cached; nullptr (with `error` set when it exists but is malformed).
+    const Json* LoadTemplateJson(const std::string& name, std::string& error);
+
+  private:
+    World& world_;
+    std::unordered_map<std::string, Json> templateCache_;
+    std::unordered_map<std::string, bool> templateExists_;
+};
+
+}  // namespace dn

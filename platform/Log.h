@@ -1,0 +1,21 @@
+#pragma once
+// Engine log: every line goes to stderr and to an optional sink (tests capture warnings through it).
+#include <functional>
+#include <string>
+
+namespace dn {
+
+enum class LogLevel { Info, Warning, Error };
+
+void Log(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+#define DN_INFO(...) ::dn::Log(::dn::LogLevel::Info, __VA_ARGS__)
+#define DN_WARN(...) ::dn::Log(::dn::LogLevel::Warning, __VA_ARGS__)
+#define DN_ERROR(...) ::dn::Log(::dn::LogLevel::Error, __VA_ARGS__)
+
+// Replaces the sink; an empty function restores plain stderr output. Returns the previous sink.
+using LogSink = std::function<void(LogLevel, const std::string&)>;
+LogSink SetLogSink(LogSink sink);
+// Info lines are dropped unless verbose; warnings and errors always print.
+void SetLogVerbose(bool verbose);
+
+}  // namespace dn

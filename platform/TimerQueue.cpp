@@ -1,0 +1,182 @@
+#include "platform/TimerQueue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dn {
+namespace {
+// Game time is a sum of float frame steps, so allow for rounding when comparing due times.
+constexpr double kTimeEpsilon = 1e-6;
+
+bool Later(const auto& a, const auto& b) {
+    if (a.due != b.due) return a.due > b.due;
+    return a.seq > b.seq;
+}
+bool SameName(const char* a, const char* b) {
+    return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+}  // namespace
+
+uint32_t TimerQueue::Allocate() {
+    if (freeHead_ != UINT32_MAX) {
+        uint32_t s = freeHead_;
+        freeHead_ = slots_[s].nextFree;
+        return s;
+    }
+    slots_.emplace_back();
+    return uint32_t(slots_.size() - 1);
+}
+
+void TimerQueue::Free(uint32_t s) {
+    Slot& slot = slots_[s];
+    slot.used = false;
+    slot.fn = nullptr;
+    slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    slot.nextFree = freeHead_;
+    freeHead_ = s;
+    --live_;
+}
+
+void TimerQueue::Push(uint32_t s) {
+    Slot& slot = slots_[s];
+    Entry e{slot.due, slot.seq, s, slot.generation};
+    if (slot.period > 0.0) {
+        for (Lane& lane : lanes_) {
+            if (lane.period != slot.period) continue;
+            if (lane.entries.empty() || !Later(lane.entries.back(), e)) {
+                lane.entries.push_back(e);
+                return;
+            }
+            break;
+        }
+        if (std::none_of(lanes_.begin(), lanes_.end(),
+                         [&](const Lane& l) { return l.period == slot.period; })) {
+            lanes_.push_back(Lane{slot.period, {}});
+            lanes_.back().entries.push_back(e);
+            return;
+        }
+    }
+    heap_.push_back(e);
+    std::push_heap(heap_.begin(), heap_.end(), [](const Entry& a, const Entry& b) { return Later(a, b); });
+}
+
+TimerId TimerQueue::Schedule(Handle owner, const char* name, std::function<void()> fn, double now,
+                             double delay, double period, uint64_t frame) {
+    uint32_t s = Allocate();
+    Slot& slot = slots_[s];
+    slot.used = true;
+    slot.owner = owner;
+    slot.name = name;
+    slot.due = now + std::max(0.0, delay);
+    slot.period = std::max(0.0, period);
+    slot.seq = nextSeq_++;
+    slot.scheduledFrame = frame;
+    slot.firedFrame = UINT64_MAX;
+    slot.fn = std::move(fn);
+    ++live_;
+    Push(s);
+    return {s, slot.generation};
+}
+
+bool TimerQueue::IsActive(TimerId id) const {
+    return id.index < slots_.size() && slots_[id.index].used && slots_[id.index].generation == id.generation;
+}
+
+void TimerQueue::Cancel(TimerId id) {
+    if (IsActive(id)) Free(id.index);
+}
+
+void TimerQueue::CancelOwned(Handle owner, const char* name) {
+    for (uint32_t s = 0; s < slots_.size(); ++s) {
+        const Slot& slot = slots_[s];
+        if (slot.used && slot.owner == owner && (name == nullptr || SameName(slot.name, name))) Free(s);
+    }
+}
+
+bool TimerQueue::IsScheduled(Handle owner, const char* name) const {
+    return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& slot) {
+        return slot.used && slot.owner == owner && SameName(slot.name, name);
+    });
+}
+
+bool TimerQueue::EntryLive(const Entry& e) const {
+    const Slot& slot = slots_[e.slot];
+    return slot.used && slot.generation == e.generation && slot.seq == e.seq && slot.due == e.due;
+}
+
+void TimerQueue::Run(double now, uint64_t frame, const std::function<bool(Handle)>& alive) {
+    auto heapLess = [](const Entry& a, const Entry& b) { return Later(a, b); };
+    refire_.clear();
+    const double limit = now + kTimeEpsilon;
+    for (;;) {
+        // Pick the earliest among the heap top and the lane fronts, dropping stale entries on the way.
+        const Entry* best = nullptr;
+        int bestLane = -2;
+        while (!heap_.empty() && !EntryLive(heap_.front())) {
+            std::pop_heap(heap_.begin(), heap_.end(), heapLess);
+            heap_.pop_back();
+        }
+        if (!heap_.empty()) {
+            best = &heap_.front();
+            bestLane = -1;
+        }
+        for (size_t i = 0; i < lanes_.size(); ++i) {
+            auto& q = lanes_[i].entries;
+            while (!q.empty() && !EntryLive(q.front())) q.pop_front();
+            if (q.empty()) continue;
+            if (!best || Later(*best, q.front())) {
+                best = &q.front();
+                bestLane = int(i);
+            }
+        }
+        if (!best || best->due > limit) break;
+        const Entry e = *best;
+        Slot& slot = slots_[e.slot];
+        // A repeating timer fires once per frame; one scheduled this frame waits for the next.
+        if (slot.firedFrame == frame || slot.scheduledFrame == frame) {
+            if (bestLane == -1) {
+                std::pop_heap(heap_.begin(), heap_.end(), heapLess);
+                heap_.pop_back();
+            } else {
+                lanes_[bestLane].entries.pop_front();
+            }
+            refire_.push_back(e.slot);
+            continue;
+        }
+        if (bestLane == -1) {
+            std::pop_heap(heap_.begin(), heap_.end(), heapLess);
+            heap_.pop_back();
+        } else {
+            lanes_[bestLane].entries.pop_front();
+        }
+        if (!slot.owner.IsNull() && !alive(slot.owner)) {
+            Free(e.slot);
+            continue;
+        }
+        if (slot.period > 0.0) {
+            slot.due += slot.period;
+            slot.firedFrame = frame;
+            Push(e.slot);
+            auto fn = slot.fn;  // the callback may cancel its own timer
+            fn();
+        } else {
+            auto fn = std::move(slot.fn);
+            Free(e.slot);
+            fn();
+        }
+    }
+    for (uint32_t s : refire_) {
+        if (slots_[s].used) Push(s);
+    }
+}
+
+void TimerQueue::Clear() {
+    slots_.clear();
+    freeHead_ = UINT32_MAX;
+    live_ = 0;
+    heap_.clear();
+    lanes_.clear();
+    refire_.clear();
+}
+
+}  // namespace dn

@@ -1,0 +1,74 @@
+#pragma once
+// Named one-shot and repeating timers on game time.
+// Due timers fire in order of due time, ties in scheduling order. A repeating timer keeps its phase
+// (next = previous due + period) and fires at most once per frame. Per frame the cost grows with the
+// timers that fire, not with the timers that exist: repeating timers whose first delay equals their
+// period join a FIFO lane per period, which stays sorted by construction; all others use a heap.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+
+namespace dn {
+
+class TimerQueue {
+  public:
+    // `owner` may be null (engine timers such as delayed destruction). Fires no earlier than the next frame.
+    TimerId Schedule(Handle owner, const char* name, std::function<void()> fn, double now, double delay,
+                     double period, uint64_t frame);
+    void Cancel(TimerId id);
+    void CancelOwned(Handle owner, const char* name);  // name nullptr cancels all of the owner's timers
+    bool IsScheduled(Handle owner, const char* name) const;
+    bool IsActive(TimerId id) const;
+
+    // Fires every timer due at `now`. `alive` tells whether an owner still exists; timers of dead owners
+    // are dropped quietly.
+    void Run(double now, uint64_t frame, const std::function<bool(Handle)>& alive);
+
+    void Clear();
+    size_t size() const { return live_; }
+
+  private:
+    struct Slot {
+        uint32_t generation = 1;
+        bool used = false;
+        Handle owner;
+        const char* name = nullptr;
+        double due = 0.0;
+        double period = 0.0;
+        uint64_t seq = 0;
+        uint64_t scheduledFrame = 0;
+        uint64_t firedFrame = UINT64_MAX;
+        std::function<void()> fn;
+        uint32_t nextFree = UINT32_MAX;
+    };
+    struct Entry {
+        double due;
+        uint64_t seq;
+        uint32_t slot;
+        uint32_t generation;
+    };
+    struct Lane {
+        double period;
+        std::deque<Entry> entries;
+    };
+
+    uint32_t Allocate();
+    void Free(uint32_t slot);
+    void Push(uint32_t slot);
+    bool EntryLive(const Entry& e) const;
+
+    std::vector<Slot> slots_;
+    uint32_t freeHead_ = UINT32_MAX;
+    size_t live_ = 0;
+    uint64_t nextSeq_ = 1;
+    std::vector<Entry> heap_;
+    std::vector<Lane> lanes_;
+    std::vector<uint32_t> refire_;
+};
+
+}  // namespace dn

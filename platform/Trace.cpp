@@ -1,0 +1,21 @@
+#include "platform/Trace.h"
+
+namespace dn {
+namespace {
+Trace::Sink& SinkRef() {
+    static Trace::Sink sink;
+    return sink;
+}
+}  // namespace
+
+void Trace::SetSink(Sink sink) {
+    SinkRef() = std::move(sink);
+}
+bool Trace::Enabled() {
+    return bool(SinkRef());
+}
+void Trace::Record(std::string_view kind, std::string_view name, const nlohmann::json& values) {
+    if (auto& sink = SinkRef()) sink(kind, name, values);
+}
+
+}  // namespace dn

@@ -1,0 +1,102 @@
+#include "platform/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+namespace dn {
+
+void Transform::MarkDirty() {
+    // Children inherit the change, so their caches go stale too.
+    dirty_ = true;
+    ++version_;
+    if (owner_.trackMoves_) owner_.world().QueueMoved(&owner_);
+    for (Handle h : owner_.children_)
+        if (auto* child = static_cast<GameObject*>(owner_.world().Resolve(h))) child->transform_.MarkDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(r);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+glm::vec3 Transform::localEulerAngles() const {
+    return glm::degrees(glm::eulerAngles(localRotation_));
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(glm::quat(glm::radians(degrees)));
+}
+
+const glm::mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.f), localScale_);
+        GameObject* p = owner_.parent();
+        world_ = p ? p->transform().localToWorld() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorld()[3]);
+}
+
+glm::quat Transform::rotation() const {
+    GameObject* p = owner_.parent();
+    return p ? p->transform().rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    GameObject* p = owner_.parent();
+    return p ? p->transform().lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+    GameObject* parent = owner_.parent();
+    SetLocalPosition(parent ? glm::vec3(parent->transform().worldToLocal() * glm::vec4(p, 1.f)) : p);
+}
+
+void Transform::SetRotation(const glm::quat& r) {
+    GameObject* parent = owner_.parent();
+    SetLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * r : r);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+    glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::Translate(const glm::vec3& delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(worldToLocal() * glm::vec4(world, 1.f));
+}
+
+}  // namespace dn

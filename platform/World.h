@@ -1,0 +1,273 @@
+#pragma once
+// The engine: owns every scene object, runs the frame (fixed steps, Update, timers, routines,
+// LateUpdate, end-of-frame destruction), loads scenes and templates from content, and keeps the clock.
+// One World is current at a time (tests make a fresh one); it is the single timing authority.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/EngineTime.h"
+#include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Ref.h"
+#include "platform/TimerQueue.h"
+
+namespace dn {
+
+class ContentLoader;
+class World;
+
+// A subsystem that runs with the frame (physics, tweens, UI, camera rig, audio). Hooks are optional.
+class WorldSystem {
+  public:
+    virtual ~WorldSystem() = default;
+    virtual void FixedStep(World&) {}                       // inside each fixed step, after FixedUpdate
+    virtual void Update(World&) {}                          // after timers and routines, before LateUpdate
+    virtual void LateUpdate(World&) {}                      // after the components' LateUpdate
+    virtual void OnObjectDestroyed(World&, GameObject&) {}  // just before an object is freed
+    virtual void OnSceneUnloaded(World&) {}
+};
+
+struct WorldOptions {
+    std::string contentDir;  // root of scenes/, templates/, sounds/, config/
+    std::string dataDir;     // persistent data folder (save file, key/value store)
+    uint64_t seed = 1;
+    bool openStore = true;  // open <dataDir>/prefs.sqlite; tests may keep the store in memory
+};
+
+class World {
+  public:
+    explicit World(WorldOptions options);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current() { return current_; }
+
+    // --- objects ---
+    // A new empty object, live at once (or, with `loading`, built for the content loader and not yet live).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr, bool loading = false);
+    // Destroys at the end of the frame, or `delay` seconds of game time later.
+    void Destroy(GameObject* object, float delay = 0.f);
+    void Destroy(Component* component);
+    // Keeps a root object (and its children) across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+    void* Resolve(Handle h) const;
+    GameObject* Resolve(ObjectRef ref) const { return ref.Get(); }
+
+    // Instantiates a template from content/templates/<name>.json. Logs and returns nullptr when the
+    // template is missing or malformed; nothing of a failed template stays in the scene.
+    GameObject* Instantiate(const std::string& templateName, const glm::vec3& position,
+                            const glm::quat& rotation, GameObject* parent = nullptr);
+    GameObject* Instantiate(const TemplateRef& ref, const glm::vec3& position, const glm::quat& rotation,
+                            GameObject* parent = nullptr) {
+        return Instantiate(ref.name, position, rotation, parent);
+    }
+    bool TemplateExists(const std::string& name) const;
+
+    // The earliest-created active component of exactly type T (never inactive objects or templates).
+    template <class T>
+    T* FindObjectOfType() const {
+        return static_cast<T*>(FindFirstActive(typeid(T)));
+    }
+    Component* FindFirstActive(std::type_index type) const;
+    // Every live component of type T, in creation order (active or not).
+    template <class T>
+    std::vector<T*> FindAllOfType() const;
+    GameObject* FindObjectByName(std::string_view name) const;  // active objects only
+    void FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    const std::vector<Handle>& roots() const { return roots_; }
+
+    // --- scenes ---
+    // Both take effect at the start of the next frame and replace the open scene.
+    void LoadScene(const std::string& name);
+    void LoadScene(int buildIndex);
+    // Loads a scene at once (used at start-up and by tests). False, with the message in lastError(),
+    // when the scene file is missing or malformed; the old scene is then kept.
+    bool LoadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneBuildIndex() const { return activeBuildIndex_; }
+    int BuildIndexOf(const std::string& name) const;
+    const std::vector<std::string>& buildScenes() const { return buildScenes_; }
+
+    // --- frame ---
+    // Runs one frame of `realDelta` seconds (scaled by the time scale for game time).
+    void Frame(float realDelta);
+    const EngineTime& time() const { return time_; }
+    void SetTimeScale(float scale) { time_.timeScale = scale < 0.f ? 0.f : scale; }
+    void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+
+    // --- services every component may use ---
+    TimerQueue& timers() { return timers_; }
+    KeyValueStore& prefs() { return prefs_; }
+    Random& random() { return random_; }
+    const WorldOptions& options() const { return options_; }
+    const std::string& contentDir() const { return options_.contentDir; }
+    const std::string& dataDir() const { return options_.dataDir; }
+
+    void AddSystem(WorldSystem* system);  // not owned; must outlive its registration
+    void RemoveSystem(WorldSystem* system);
+    template <class T>
+    T* GetSystem() const {
+        for (WorldSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    // Objects whose transforms changed since the last call, for systems that mirror poses.
+    void TrackMoves(GameObject* object, bool track);
+    void TakeMovedObjects(std::vector<Handle>& out);
+
+    // The first fatal content error (a scene that could not load); the app stops on it.
+    const std::string& fatalError() const { return fatalError_; }
+    const std::string& lastError() const { return lastError_; }
+
+    // Runs a hook, turning an escaping exception into a logged error naming the component.
+    template <class F>
+    void Guard(Component* c, const char* hook, F&& f);
+
+    // --- internal, used by GameObject / Component / ContentLoader ---
+    void OnComponentAdded(Component* c, bool liveObject);
+    void SetActiveInternal(GameObject* object, bool active);
+    void SetEnabledInternal(Component* c, bool enabled);
+    void SetParentInternal(GameObject* child, GameObject* parent, bool worldPositionStays);
+    void QueueMoved(GameObject* object);
+    Handle AllocateSlot(void* ptr, bool isObject);
+    void StartRoutine(Component* owner, Routine routine);
+    void StopRoutines(Component* owner);
+    // Activates freshly built objects: Awake/OnEnable in execution order, then queues Start.
+    void GoLive(const std::vector<GameObject*>& built);
+    void DiscardBuilt(const std::vector<GameObject*>& built);
+    void AdoptRoot(GameObject* root) { roots_.push_back(root->handle()); }
+    uint64_t NextCreationOrder() { return ++creationCounter_; }
+    int currentSceneId() const { return sceneId_; }
+    ContentLoader& loader() { return *loader_; }
+
+  private:
+    struct Slot {
+        void* ptr = nullptr;
+        uint32_t generation = 1;
+        uint32_t nextFree = UINT32_MAX;
+        bool isObject = false;
+    };
+    struct RoutineEntry {
+        Routine::HandleType handle;
+        Handle owner;
+        uint64_t startedFrame;
+    };
+    struct HookList {
+        std::vector<Component*> items;
+        bool dirty = false;
+        int holes = 0;
+    };
+
+    void FreeSlot(Handle h);
+    void ApplyPendingScene();
+    void UnloadScene();
+    void RunStarts();
+    void RunHook(HookList& list, uint8_t bit);
+    void RunRoutines();
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* c);
+    void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const;
+    void Enlist(Component* c);
+    void Delist(Component* c);
+    void CallAwakeEnable(Component* c);
+    void CallDisable(Component* c);
+    void KillRoutinesOf(Component* c);
+    void ReleaseObject(GameObject* object);
+    HookList& ListFor(uint8_t bit);
+    int& SlotFor(Component* c, uint8_t bit);
+
+    static World* current_;
+
+    WorldOptions options_;
+    EngineTime time_;
+    double physicsAccumulator_ = 0.0;
+    std::vector<Slot> slots_;
+    uint32_t freeHead_ = UINT32_MAX;
+    std::vector<Handle> roots_;
+    std::unordered_map<std::type_index, std::vector<Handle>> byType_;
+    HookList update_, fixed_, late_;
+    std::vector<Handle> startQueue_;
+    std::vector<Handle> destroyQueue_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<Handle> moved_;
+    std::vector<WorldSystem*> systems_;
+    TimerQueue timers_;
+    KeyValueStore prefs_;
+    Random random_;
+    std::unique_ptr<ContentLoader> loader_;
+    std::vector<std::string> buildScenes_;
+    std::string activeScene_;
+    int activeBuildIndex_ = -1;
+    std::optional<std::string> pendingScene_;
+    int sceneId_ = 0;
+    uint64_t creationCounter_ = 0;
+    std::string fatalError_;
+    std::string lastError_;
+    std::vector<GameObject*> scratch_;
+};
+
+template <class T>
+T* GameObject::AddComponent() {
+    auto c = std::make_unique<T>();
+    c->hooks_ = HookMaskOf<T>();
+    c->executionOrder_ = ExecutionOrderOf<T>();
+    return static_cast<T*>(AddComponent(std::move(c), typeid(T)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (!activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Handle h : children_)
+        if (auto* child = static_cast<GameObject*>(world_.Resolve(h)))
+            if (T* t = child->GetComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <class T>
+std::vector<T*> World::FindAllOfType() const {
+    std::vector<T*> out;
+    auto it = byType_.find(typeid(T));
+    if (it == byType_.end()) return out;
+    for (Handle h : it->second)
+        if (auto* c = static_cast<Component*>(Resolve(h))) out.push_back(static_cast<T*>(c));
+    std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->creationOrder_ < b->creationOrder_; });
+    return out;
+}
+
+template <class F>
+void World::Guard(Component* c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        DN_ERROR("%s of a component on \"%s\" failed: %s", hook, c ? c->gameObject().name().c_str() : "?",
+                 e.what());
+    }
+}
+
+}  // namespace dn
