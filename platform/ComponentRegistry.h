@@ -185,14 +185,15 @@ template <class T>
 class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
-    template <class M>
-    TypeBuilder& Field(std::string name, M T::*member) {
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, M C::*member) {
         info_.fields.push_back({std::move(name), [member](Component* c, const Json& j, FieldContext& ctx) {
                                     FieldCodec<M>::Read(j, static_cast<T*>(c)->*member, ctx);
                                 }});
         return *this;
     }
-    TypeBuilder& Method(std::string name, void (T::*method)()) {
+    template <class C>
+    requires std::is_base_of_v<C, T> TypeBuilder& Method(std::string name, void (C::*method)()) {
         info_.methods.push_back(
             {std::move(name), [method](Component* c) { (static_cast<T*>(c)->*method)(); }});
         return *this;

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ComponentRegistry.h"
+#include "platform/World.h"
+
+using namespace dn;
+
+namespace {
+
+// Records every lifecycle call into one shared journal, so order across components is visible.
+std::vector<std::string>* g_journal = nullptr;
+void Note(const std::string& s) {
+    if (g_journal) g_journal->push_back(s);
+}
+
+class Probe : public Component {
+  public:
+    std::string label = "probe";
+    int counter = 0;
+    ObjectRef other;
+    void Awake() override { Note(label + ".Awake"); }
+    void OnEnable() override { Note(label + ".OnEnable"); }
+    void Start() override { Note(label + ".Start"); }
+    void Update() override { Note(label + ".Update"); }
+    void OnDisable() override { Note(label + ".OnDisable"); }
+    void OnDestroy() override { Note(label + ".OnDestroy"); }
+    void Bump() { ++counter; }
+};
+
+class EarlyProbe : public Probe {
+  public:
+    static constexpr int kExecutionOrder = -20;
+};
+
+class Quiet : public Component {};
+
+class WorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_journal = &journal;
+        dir = std::filesystem::temp_directory_path() /
+              ("dn_world_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+        auto& reg = ComponentRegistry::Instance();
+        if (!reg.Find("Probe")) {
+            reg.Register<Probe>("Probe")
+                .Field("label", &Probe::label)
+                .Field("other", &Probe::other)
+                .Method("Bump", &Probe::Bump);
+            reg.Register<EarlyProbe>("EarlyProbe").Field("label", &EarlyProbe::label);
+        }
+    }
+    void TearDown() override {
+        world.reset();
+        g_journal = nullptr;
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    World& MakeWorld() {
+        world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 7, false});
+        return *world;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Frame(1.f / 60.f);
+    }
+
+    std::vector<std::string> journal;
+    std::filesystem::path dir;
+    std::unique_ptr<World> world;
+};
+
+TEST_F(WorldTest, SceneLoadRunsAwakeEnableThenStartInExecutionOrder) {
+    Write("scenes/S.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+        {"name": "B", "components": [{"type": "EarlyProbe", "label": "b"}]}]})");
+    World& w = MakeWorld();
+    ASSERT_TRUE(w.LoadSceneNow("S"));
+    std::vector<std::string> expected = {"b.Awake",    "b.OnEnable", "a.Awake",
+                                         "a.OnEnable", "b.Start",    "a.Start"};
+    EXPECT_EQ(journal, expected);
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.Update", "a.Update"}));
+}
+
+TEST_F(WorldTest, ObjectsMadeMidFrameStartThatFrameAndUpdateTheNext) {
+    World& w = MakeWorld();
+    GameObject* o = w.CreateObject("Live");
+    auto* p = o->AddComponent<Probe>();
+    p->label = "n";
+    EXPECT_EQ(journal, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"n.Start", "n.Update"}));
+}
+
+TEST_F(WorldTest, DestroyWaitsForEndOfFrameAndRunsAllDisablesBeforeDestroys) {
+    World& w = MakeWorld();
+    GameObject* root = w.CreateObject("Root");
+    root->AddComponent<Probe>()->label = "r";
+    GameObject* child = w.CreateObject("Child", root);
+    child->AddComponent<Probe>()->label = "c";
+    Frames(1);
+    ObjectRef rootRef(root), childRef(child);
+    journal.clear();
+    w.Destroy(root);
+    EXPECT_TRUE(rootRef);  // still there until the frame ends
+    Frames(1);
+    EXPECT_FALSE(rootRef);
+    EXPECT_FALSE(childRef);
+    std::vector<std::string> tail(journal.end() - 4, journal.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"r.OnDisable", "c.OnDisable", "r.OnDestroy", "c.OnDestroy"}));
+}
+
+TEST_F(WorldTest, DelayedDestroyUsesGameTime) {
+    World& w = MakeWorld();
+    ObjectRef ref(w.CreateObject("Temp"));
+    w.Destroy(ref.Get(), 0.5f);
+    Frames(29);
+    EXPECT_TRUE(ref);
+    Frames(2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldTest, DeactivationDisablesAndReactivationEnablesWithoutSecondAwake) {
+    World& w = MakeWorld();
+    GameObject* o = w.CreateObject("O");
+    o->AddComponent<Probe>()->label = "o";
+    Frames(1);
+    journal.clear();
+    o->SetActive(false);
+    Frames(1);
+    o->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"o.OnDisable", "o.OnEnable", "o.Update"}));
+}
+
+TEST_F(WorldTest, RepeatingTimersKeepPhaseAndFireOncePerLongFrame) {
+    World& w = MakeWorld();
+    auto* q = w.CreateObject("T")->AddComponent<Quiet>();
+    std::vector<double> fired;
+    q->InvokeRepeating(
+        "Tick", [&] { fired.push_back(w.time().time); }, 0.1f, 0.1f);
+    Frames(1);
+    w.Frame(0.35f);  // one long frame: fires once, not three times
+    EXPECT_EQ(fired.size(), 1u);
+    Frames(1);
+    EXPECT_EQ(fired.size(), 2u);  // the next due (0.2) is overdue and fires on the following frame
+}
+
+TEST_F(WorldTest, TimersFireInDueOrderTiesInScheduleOrderAndStopAtTimeScaleZero) {
+    World& w = MakeWorld();
+    auto* q = w.CreateObject("T")->AddComponent<Quiet>();
+    std::string order;
+    q->Invoke(
+        "b", [&] { order += "b"; }, 0.1f);
+    q->Invoke(
+        "a", [&] { order += "a"; }, 0.05f);
+    q->Invoke(
+        "c", [&] { order += "c"; }, 0.1f);
+    w.SetTimeScale(0.f);
+    Frames(30);
+    EXPECT_EQ(order, "");
+    w.SetTimeScale(1.f);
+    Frames(10);
+    EXPECT_EQ(order, "abc");
+}
+
+TEST_F(WorldTest, CancelAndDestroyEndTimers) {
+    World& w = MakeWorld();
+    GameObject* o = w.CreateObject("T");
+    auto* q = o->AddComponent<Quiet>();
+    int ticks = 0;
+    q->InvokeRepeating(
+        "Tick", [&] { ++ticks; }, 0.f, 0.05f);
+    Frames(10);
+    int before = ticks;
+    EXPECT_GT(before, 0);
+    EXPECT_TRUE(q->IsInvoking("Tick"));
+    q->CancelInvoke("Tick");
+    Frames(10);
+    EXPECT_EQ(ticks, before);
+    q->InvokeRepeating(
+        "Tick", [&] { ++ticks; }, 0.f, 0.05f);
+    w.Destroy(o);
+    Frames(10);
+    EXPECT_EQ(ticks, before);
+}
+
+Routine WaitThenNote(float seconds, std::string what) {
+    co_await WaitForSeconds(seconds);
+    Note(what);
+}
+
+TEST_F(WorldTest, RoutinesWaitOnGameTimeAndEndWithDeactivation) {
+    World& w = MakeWorld();
+    GameObject* o = w.CreateObject("R");
+    auto* q = o->AddComponent<Quiet>();
+    q->StartCoroutine(WaitThenNote(0.5f, "done"));
+    w.SetTimeScale(0.f);
+    Frames(60);
+    EXPECT_TRUE(journal.empty());
+    w.SetTimeScale(1.f);
+    Frames(31);
+    EXPECT_EQ(journal, (std::vector<std::string>{"done"}));
+    journal.clear();
+    q->StartCoroutine(WaitThenNote(0.1f, "never"));
+    o->SetActive(false);
+    o->SetActive(true);
+    Frames(20);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(WorldTest, FindReturnsEarliestActiveAndSkipsInactive) {
+    World& w = MakeWorld();
+    GameObject* a = w.CreateObject("A");
+    auto* pa = a->AddComponent<Probe>();
+    GameObject* b = w.CreateObject("B");
+    auto* pb = b->AddComponent<Probe>();
+    EXPECT_EQ(w.FindObjectOfType<Probe>(), pa);
+    a->SetActive(false);
+    EXPECT_EQ(w.FindObjectOfType<Probe>(), pb);
+    b->SetActive(false);
+    EXPECT_EQ(w.FindObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(WorldTest, SceneChangeKeepsSurvivorsAndReplacesTheRest) {
+    Write("scenes/One.json", R"({"objects": [{"name": "Keep"}, {"name": "Drop"}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "New"}]})");
+    Write("scenes/BuildSettings.json", R"({"scenes": ["One", "Two"]})");
+    World& w = MakeWorld();
+    ASSERT_TRUE(w.LoadSceneNow("One"));
+    ObjectRef keep(w.FindObjectByName("Keep")), drop(w.FindObjectByName("Drop"));
+    w.DontDestroyOnLoad(keep.Get());
+    w.LoadScene(1);
+    EXPECT_EQ(w.activeSceneName(), "One");  // takes effect at the next frame
+    Frames(1);
+    EXPECT_EQ(w.activeSceneName(), "Two");
+    EXPECT_EQ(w.activeSceneBuildIndex(), 1);
+    EXPECT_TRUE(keep);
+    EXPECT_FALSE(drop);
+    EXPECT_NE(w.FindObjectByName("New"), nullptr);
+}
+
+TEST_F(WorldTest, ContentResolvesReferencesTemplatesAndBindings) {
+    Write("templates/Pat.json", R"({"name": "Pat", "children": [{"name": "Piece", "tag": "Piece"}],
+                                   "components": [{"type": "Probe", "label": "pat", "other": "Piece"}]})");
+    Write("scenes/S.json", R"({"objects": [
+        {"name": "Target", "components": [{"type": "Probe", "label": "t", "other": "Holder/Inner"}]},
+        {"name": "Holder", "children": [{"name": "Inner"}, {"template": "Pat", "name": "P1", "position": [1, 2, 3]}]}]})");
+    World& w = MakeWorld();
+    ASSERT_TRUE(w.LoadSceneNow("S")) << w.lastError();
+    auto* t = w.FindObjectByName("Target")->GetComponent<Probe>();
+    ASSERT_TRUE(t->other);
+    EXPECT_EQ(t->other->name(), "Inner");
+    GameObject* p1 = w.FindObjectByName("P1");
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->transform().position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(p1->GetComponent<Probe>()->other->name(), "Piece");
+    GameObject* made = w.Instantiate("Pat", {0, -5, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetComponent<Probe>()->other->parent(), made);
+}
+
+struct BadCase {
+    const char* name;
+    const char* scene;
+    const char* mustSay;
+};
+
+TEST_F(WorldTest, MalformedContentIsRefusedWholeWithFileObjectAndField) {
+    const BadCase cases[] = {
+        {"syntax", R"({"objects": [ {"name": "A" ]})", "malformed JSON"},
+        {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "unknown component type \"Nope\""},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lable": "x"}]}]})",
+         "object \"A\": component Probe: field \"lable\": unknown field"},
+        {"wrong type",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "label": 3}]}]}]})",
+         "object \"A/B\": component Probe: field \"label\": expected a text"},
+        {"missing object",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Ghost"}]}]})",
+         "field \"other\": refers to the object \"Ghost\""},
+        {"missing template", R"({"objects": [{"template": "Ghost"}]})", "Ghost"},
+        {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key \"colour\""},
+    };
+    for (const BadCase& c : cases) {
+        Write("scenes/Bad.json", c.scene);
+        journal.clear();
+        World& w = MakeWorld();
+        EXPECT_FALSE(w.LoadSceneNow("Bad")) << c.name;
+        EXPECT_NE(w.lastError().find("scenes/Bad.json"), std::string::npos)
+            << c.name << ": " << w.lastError();
+        EXPECT_NE(w.lastError().find(c.mustSay), std::string::npos) << c.name << ": " << w.lastError();
+        EXPECT_TRUE(journal.empty()) << c.name << ": something of a refused file ran";
+        EXPECT_TRUE(w.roots().empty()) << c.name;
+    }
+}
+
+}  // namespace
