@@ -1,0 +1,22 @@
+#pragma once
+// A text label laid out in its object's RectTransform rect: centred vertically, aligned horizontally.
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/Component.h"
+
+namespace dn {
+
+class Text : public Component {
+  public:
+    enum Alignment : int { kLeft = 0, kCenter = 1, kRight = 2 };
+
+    std::string text;  // UTF-8, may hold '\n'
+    glm::vec4 color{1.f};
+    float fontSize = 48.f;  // reference pixels
+    int alignment = kCenter;
+    bool bold = false;
+    bool raycastTarget = false;  // labels let touches through unless asked otherwise
+};
+
+}  // namespace dn
