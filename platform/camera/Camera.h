@@ -1,0 +1,46 @@
+#pragma once
+// The lens the game renders through. The active Camera on the object tagged "MainCamera" is the main one;
+// the camera rig writes its pose and field of view every LateUpdate.
+//
+// Conventions shared with the renderer: a camera with the identity rotation looks along +z with +y up and
+// +x to the right. Screen points are in reference pixels of the 1080 x 1920 portrait screen, origin top left,
+// y down; the aspect ratio is always the reference screen's, so game code agrees with itself on any window.
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+
+namespace dn {
+
+class World;
+
+inline constexpr glm::vec2 kReferenceScreen{1080.f, 1920.f};
+
+struct CameraRay {
+    glm::vec3 origin{0.f};
+    glm::vec3 direction{0.f, 0.f, 1.f};  // unit length
+};
+
+class Camera : public Component {
+  public:
+    float fieldOfView = 60.f;  // vertical, degrees; clamped to 1 .. 179 when used
+    float nearClip = 0.3f;
+    float farClip = 1000.f;
+
+    // The first active Camera on an active object tagged "MainCamera"; nullptr (no log) when none.
+    static Camera* Main(const World& world);
+
+    // World to OpenGL eye space (right-handed, looking down -z) and eye to clip space for the reference
+    // screen.
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
+
+    // The ray from the near plane through a reference-screen point.
+    CameraRay ScreenPointToRay(glm::vec2 refPx) const;
+    // x, y: where the point shows in reference pixels; z: its depth in front of the camera (negative behind,
+    // and then x, y are mirrored as with any perspective projection).
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    // The world point at reference pixel (x, y) and depth z in front of the camera; inverse of the above.
+    glm::vec3 ScreenToWorldPoint(glm::vec3 refPxAndDepth) const;
+};
+
+}  // namespace dn

@@ -1,0 +1,64 @@
+#pragma once
+// Sound cues. Game code calls the process-wide AudioService (Audio()); it finds the clip file, records the
+// cue for scripted runs (Trace kind "sound", name = clip) and hands the file to the current backend. The
+// default backend is silent; the windowed app plugs in a real device with SetAudioBackend.
+//
+// Clips are looked up by name on every cue as <content>/sounds/<name>.wav, <content> being the current
+// World's content folder. A missing clip is logged once per name and then skipped quietly; the cue is
+// still recorded. Main thread only.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace dn {
+
+struct AudioClip {
+    std::string name;  // as the game asked for it, e.g. "DigSound"
+    std::string path;  // the .wav file, known to exist when the backend gets it
+};
+
+// What a sound device implements. Volumes arrive clamped to 0 .. 1.
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+    virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;  // overlaps whatever is sounding
+    // Starts `clip` looping under `key`, replacing a loop already under that key.
+    virtual void StartLoop(std::string_view key, const AudioClip& clip, float volume) = 0;
+    virtual void StopLoop(std::string_view key) = 0;  // unknown key: nothing happens
+};
+
+class SilentAudioBackend : public AudioBackend {
+  public:
+    void PlayOneShot(const AudioClip&, float) override {}
+    void StartLoop(std::string_view, const AudioClip&, float) override {}
+    void StopLoop(std::string_view) override {}
+};
+
+class AudioService {
+  public:
+    // Plays the clip once; cues overlap.
+    void PlayOneShot(std::string_view clipName, float volume = 1.f);
+    // Loops the clip under `key` until StopLoop(key); a second start under the same key replaces the first.
+    void StartLoop(std::string_view key, std::string_view clipName, float volume = 1.f);
+    void StopLoop(std::string_view key);
+
+    // The clip's file, or false (logged once per name) when it does not exist.
+    bool FindClip(std::string_view clipName, AudioClip& out);
+    // Length in seconds from the WAV header; 0 when the clip is missing or not a PCM WAV file.
+    float ClipLength(std::string_view clipName);
+
+    AudioBackend& backend() const { return *backend_; }
+    // Forgets which missing clips were already logged (tests, or after content changed).
+    void ForgetMissingClips() { missing_.clear(); }
+
+  private:
+    friend void SetAudioBackend(AudioBackend* backend);
+    AudioBackend* backend_ = &silent_;
+    SilentAudioBackend silent_;
+    std::unordered_set<std::string> missing_;
+};
+
+AudioService& Audio();                        // the process-wide service
+void SetAudioBackend(AudioBackend* backend);  // not owned; nullptr restores the silent backend
+
+}  // namespace dn
