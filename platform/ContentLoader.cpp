@@ -111,6 +111,16 @@ class FileBuild : public FieldContext {
         : world_(world), loader_(loader), file_(std::move(file)) {}
 
     GameObject* ResolvePath(const std::string& path) override {
+        // "/A/B" names an object of the whole scene, so a template can refer to its neighbours.
+        if (!path.empty() && path[0] == '/') {
+            if (outer_ && outer_ != this) return outer_->ResolvePath(path);
+            std::string rest = path.substr(1);
+            if (!templateRoot_) return ResolvePath(rest);
+            size_t slash = rest.find('/');
+            GameObject* root = world_.FindObjectByName(rest.substr(0, slash));
+            if (!root || slash == std::string::npos) return root;
+            return root->Find(rest.substr(slash + 1));
+        }
         if (templateRoot_) {
             if (path == "." || path.empty()) return templateRoot_;
             return templateRoot_->Find(path);
@@ -156,6 +166,7 @@ class FileBuild : public FieldContext {
     }
 
     GameObject* templateRoot_ = nullptr;
+    FileBuild* outer_ = nullptr;  // the file that started this build
     std::vector<GameObject*> roots_;
 
   private:
@@ -216,6 +227,7 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
         const Json* tj = loader_.LoadTemplateJson(name, error);
         if (!tj) Fail(error.empty() ? "names the template \"" + name + "\", which does not exist" : error);
         auto sub = std::make_unique<FileBuild>(world_, loader_, "templates/" + name + ".json");
+        sub->outer_ = outer_ ? outer_ : this;
         FileBuild& s = *sub;
         nested.push_back(std::move(sub));
         o = s.BuildObject(*tj, parent, (*tj).value("name", name), nested, built);

@@ -2,6 +2,8 @@
 // Builds scenes and templates from the JSON files under the content folder. A file that is malformed,
 // names an unknown component, field, object or template, or gives a value of the wrong type is refused
 // whole, with a message naming the file, the object path and the field; nothing of it goes live.
+// References are object paths: "A/B" within the file (in a template "." is its root), "/A/B" from the
+// scene's roots, so templates placed in one scene can refer to each other.
 #include <string>
 #include <unordered_map>
 #include <vector>

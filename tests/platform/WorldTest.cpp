@@ -304,3 +304,17 @@ TEST_F(WorldTest, MalformedContentIsRefusedWholeWithFileObjectAndField) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(WorldTest, TemplatesReferToSceneNeighboursByAbsolutePath) {
+    Write("templates/Hud.json", R"({"name": "Hud", "children": [{"name": "Arrow"}]})");
+    Write("templates/Mine.json",
+          R"({"name": "Mine", "components": [{"type": "Probe", "other": "/Hud/Arrow"}]})");
+    Write("scenes/S.json", R"({"objects": [{"template": "Mine"}, {"template": "Hud"}]})");
+    World& w = MakeWorld();
+    ASSERT_TRUE(w.LoadSceneNow("S")) << w.lastError();
+    auto* p = w.FindObjectByName("Mine")->GetComponent<Probe>();
+    ASSERT_TRUE(p->other);
+    EXPECT_EQ(p->other->name(), "Arrow");
+}
+}  // namespace
