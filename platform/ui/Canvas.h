@@ -1,6 +1,8 @@
 #pragma once
 // The root of an interface tree. Every element under it is laid out in the 1080 x 1920 reference rect.
 // A Canvas nested inside another canvas's tree starts a tree of its own, sorted by its own sortOrder.
+// Only objects with a RectTransform are elements; a canvas object that draws an Image needs one too (its
+// rect is the canvas rect, whatever its fields say).
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"

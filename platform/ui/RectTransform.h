@@ -4,7 +4,8 @@
 // reference pixels. The object's local scale (x, y) scales the element and its whole subtree about the pivot,
 // so a panel scaled to 0 by a tween has an empty rect, as do its children.
 // Plain objects (no RectTransform) between two elements are passed through: layout follows the nearest
-// ancestor that has a RectTransform, else the canvas rect.
+// ancestor that has a RectTransform, else the canvas rect. The transform's position and rotation play no
+// part: move an element through anchoredPosition.
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"

@@ -1,0 +1,41 @@
+#include "platform/ui/UiComponents.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ShineEffect.h"
+#include "platform/ui/Text.h"
+
+namespace dn {
+
+void RegisterUiComponents(ComponentRegistry& registry) {
+    registry.Register<Canvas>("Canvas").Field("sortOrder", &Canvas::sortOrder);
+    registry.Register<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+    registry.Register<Image>("Image")
+        .Field("color", &Image::color)
+        .Field("sprite", &Image::sprite)
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("raycastTarget", &Image::raycastTarget)
+        .Field("cornerRadius", &Image::cornerRadius);
+    registry.Register<Text>("Text")
+        .Field("text", &Text::text)
+        .Field("color", &Text::color)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("bold", &Text::bold)
+        .Field("raycastTarget", &Text::raycastTarget);
+    registry.Register<Button>("Button")
+        .Field("interactable", &Button::interactable)
+        .Field("onClick", &Button::onClick)
+        .Field("colors", &Button::colors);
+    registry.Register<ShineEffect>("ShineEffect");
+}
+
+}  // namespace dn
