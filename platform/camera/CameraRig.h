@@ -52,6 +52,7 @@ class CameraRig : public WorldSystem {
     float blendElapsed_ = 0.f;
     bool blending_ = false;
     bool hasOutput_ = false;
+    bool warnedNoMain_ = false;
     bool scanned_ = false;  // enabled cameras that existed before the rig was added have been found
 };
 

@@ -8,6 +8,7 @@
 // still recorded. Main thread only.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace dn {
@@ -48,14 +49,18 @@ class AudioService {
     float ClipLength(std::string_view clipName);
 
     AudioBackend& backend() const { return *backend_; }
-    // Forgets which missing clips were already logged (tests, or after content changed).
-    void ForgetMissingClips() { missing_.clear(); }
+    // Forgets which missing clips were logged and the lengths read (tests, or after content changed).
+    void ForgetMissingClips() {
+        missing_.clear();
+        lengths_.clear();
+    }
 
   private:
     friend void SetAudioBackend(AudioBackend* backend);
     AudioBackend* backend_ = &silent_;
     SilentAudioBackend silent_;
     std::unordered_set<std::string> missing_;
+    std::unordered_map<std::string, float> lengths_;  // by path: headers are read once
 };
 
 AudioService& Audio();                        // the process-wide service

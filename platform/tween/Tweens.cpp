@@ -1,0 +1,185 @@
+#include "platform/tween/Tweens.h"
+
+#include <utility>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace dn {
+
+namespace {
+
+// Ties the tween to the object: it dies once the object is gone or on its way out, before any setter or
+// OnComplete could reach a dead object.
+TweenOptions Bind(GameObject& object, TweenOptions options) {
+    const ObjectRef ref(&object);
+    auto userAlive = std::move(options.alive);
+    if (userAlive)
+        options.alive = [ref, userAlive = std::move(userAlive)] {
+            const GameObject* o = ref.Get();
+            return o && !o->destroyPending() && userAlive();
+        };
+    else
+        options.alive = [ref] {
+            const GameObject* o = ref.Get();
+            return o && !o->destroyPending();
+        };
+    if (options.targetKey == 0) options.targetKey = object.handle().Key();
+    return options;
+}
+
+// Getter and setter of one transform property, each checking the object still exists.
+template <class T, class Get, class Set>
+std::pair<Getter<T>, Setter<T>> Property(GameObject& object, Get get, Set set) {
+    const ObjectRef ref(&object);
+    return {[ref, get]() -> T {
+                GameObject* o = ref.Get();
+                return o ? get(o->transform()) : T{};
+            },
+            [ref, set](const T& v) {
+                if (GameObject* o = ref.Get()) set(o->transform(), v);
+            }};
+}
+
+auto Position(GameObject& o) {
+    return Property<glm::vec3>(
+        o, [](Transform& t) { return t.position(); },
+        [](Transform& t, const glm::vec3& v) { t.SetPosition(v); });
+}
+auto LocalPosition(GameObject& o) {
+    return Property<glm::vec3>(
+        o, [](Transform& t) { return t.localPosition(); },
+        [](Transform& t, const glm::vec3& v) { t.SetLocalPosition(v); });
+}
+auto LocalScale(GameObject& o) {
+    return Property<glm::vec3>(
+        o, [](Transform& t) { return t.localScale(); },
+        [](Transform& t, const glm::vec3& v) { t.SetLocalScale(v); });
+}
+auto Rotation(GameObject& o) {
+    return Property<glm::quat>(
+        o, [](Transform& t) { return t.rotation(); },
+        [](Transform& t, const glm::quat& v) { t.SetRotation(v); });
+}
+auto LocalRotation(GameObject& o) {
+    return Property<glm::quat>(
+        o, [](Transform& t) { return t.localRotation(); },
+        [](Transform& t, const glm::quat& v) { t.SetLocalRotation(v); });
+}
+
+glm::quat FromEuler(glm::vec3 degrees) {
+    // Same order as Transform::SetLocalEulerAngles, so a rotation tween lands where the setter would.
+    return glm::quat(glm::radians(degrees));
+}
+
+}  // namespace
+
+TweenManager* TweenManagerOf(GameObject& object) {
+    if (TweenSystem* system = object.world().GetSystem<TweenSystem>()) return &system->manager();
+    static bool warned = false;
+    if (!warned) {
+        DN_WARN(
+            "a tween of \"%s\" was asked for, but its World has no TweenSystem; add one with "
+            "World::AddSystem",
+            object.name().c_str());
+        warned = true;
+    }
+    return nullptr;
+}
+
+TweenId MoveTo(GameObject& object, glm::vec3 worldEnd, float duration, TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    auto [get, set] = Position(object);
+    return m->To<glm::vec3>(std::move(get), std::move(set), worldEnd, duration,
+                            Bind(object, std::move(options)));
+}
+
+TweenId LocalMoveTo(GameObject& object, glm::vec3 localEnd, float duration, TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    auto [get, set] = LocalPosition(object);
+    return m->To<glm::vec3>(std::move(get), std::move(set), localEnd, duration,
+                            Bind(object, std::move(options)));
+}
+
+TweenId ScaleTo(GameObject& object, glm::vec3 localScaleEnd, float duration, TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    auto [get, set] = LocalScale(object);
+    return m->To<glm::vec3>(std::move(get), std::move(set), localScaleEnd, duration,
+                            Bind(object, std::move(options)));
+}
+
+TweenId RotateTo(GameObject& object, glm::quat worldEnd, float duration, TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    auto [get, set] = Rotation(object);
+    return m->To<glm::quat>(std::move(get), std::move(set), worldEnd, duration,
+                            Bind(object, std::move(options)));
+}
+
+TweenId RotateTo(GameObject& object, glm::vec3 worldEulerDegrees, float duration, TweenOptions options) {
+    return RotateTo(object, FromEuler(worldEulerDegrees), duration, std::move(options));
+}
+
+TweenId LocalRotateTo(GameObject& object, glm::quat localEnd, float duration, TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    auto [get, set] = LocalRotation(object);
+    return m->To<glm::quat>(std::move(get), std::move(set), localEnd, duration,
+                            Bind(object, std::move(options)));
+}
+
+TweenId LocalRotateTo(GameObject& object, glm::vec3 localEulerDegrees, float duration, TweenOptions options) {
+    return LocalRotateTo(object, FromEuler(localEulerDegrees), duration, std::move(options));
+}
+
+TweenId PunchScale(GameObject& object, glm::vec3 punch, float duration, int vibrato, float elasticity,
+                   TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    auto [get, set] = LocalScale(object);
+    return m->Punch(std::move(get), std::move(set), punch, duration, Bind(object, std::move(options)),
+                    vibrato, elasticity);
+}
+
+TweenId PunchPosition(GameObject& object, glm::vec3 punch, float duration, int vibrato, float elasticity,
+                      TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    auto [get, set] = LocalPosition(object);
+    return m->Punch(std::move(get), std::move(set), punch, duration, Bind(object, std::move(options)),
+                    vibrato, elasticity);
+}
+
+TweenId JumpTo(GameObject& object, glm::vec3 worldEnd, float power, int jumps, float duration,
+               TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    auto [get, set] = Position(object);
+    return m->Jump(std::move(get), std::move(set), worldEnd, power, jumps, duration,
+                   Bind(object, std::move(options)));
+}
+
+TweenId FloatTo(GameObject& owner, Getter<float> get, Setter<float> set, float end, float duration,
+                TweenOptions options) {
+    TweenManager* m = TweenManagerOf(owner);
+    if (!m) return {};
+    return m->To<float>(std::move(get), std::move(set), end, duration, Bind(owner, std::move(options)));
+}
+
+TweenId ColorTo(GameObject& owner, Getter<glm::vec4> get, Setter<glm::vec4> set, glm::vec4 end,
+                float duration, TweenOptions options) {
+    TweenManager* m = TweenManagerOf(owner);
+    if (!m) return {};
+    return m->To<glm::vec4>(std::move(get), std::move(set), end, duration, Bind(owner, std::move(options)));
+}
+
+int KillTweens(GameObject& object) {
+    TweenManager* m = TweenManagerOf(object);
+    return m ? m->KillAll(object.handle().Key()) : 0;
+}
+
+}  // namespace dn
