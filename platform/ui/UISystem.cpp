@@ -40,7 +40,7 @@ bool IsSelfOrDescendant(const GameObject* object, const GameObject* ancestor) {
 
 void UISystem::PointerDown(int pointerId, glm::vec2 position) {
     if (Finger* old = FindFinger(pointerId)) PointerUp(pointerId, old->position);
-    if (!primaryId_) {
+    if (fingers_.empty()) {
         primaryId_ = pointerId;
         primaryPosition_ = position;
         pressedThisFrame_ = true;

@@ -1,0 +1,165 @@
+#include "platform/ui/CanvasScaler.h"
+#include "tests/ui/UiTestWorld.h"
+
+using namespace dn;
+using dn::test::UiTestWorld;
+
+namespace {
+
+class RectTransformTest : public UiTestWorld {};
+
+struct LayoutCase {
+    const char* name;
+    glm::vec2 anchorMin, anchorMax, pivot, position, size;
+    glm::vec4 expected;  // x, y, w, h on the canvas
+};
+
+TEST_F(RectTransformTest, AnchorsPivotAndSizeInsideParent) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* parent = world->CreateObject("Parent", canvas);
+    Place(parent, {100, 200, 400, 600});
+    GameObject* child = world->CreateObject("Child", parent);
+    auto* rt = child->AddComponent<RectTransform>();
+    const LayoutCase cases[] = {
+        {"top-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60}, {110, 220, 50, 60}},
+        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {250, 475, 100, 50}},
+        {"centred, offset down-right",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {30, 40},
+         {100, 50},
+         {280, 515, 100, 50}},
+        {"bottom-right corner, pivot on it",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -20},
+         {50, 60},
+         {440, 720, 50, 60}},
+        {"stretched with a 20 px inset",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-40, -40},
+         {120, 220, 360, 560}},
+        {"stretched across the top", {0, 0}, {1, 0}, {.5f, 0}, {0, 5}, {0, 80}, {100, 205, 400, 80}},
+        {"bottom half, pivot ignored by stretch",
+         {0, .5f},
+         {1, 1},
+         {0, 1},
+         {0, 0},
+         {0, 0},
+         {100, 500, 400, 300}},
+        {"negative size clamps to empty",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {-10, 30},
+         {300, 485, 0, 30}},
+    };
+    for (const LayoutCase& c : cases) {
+        rt->anchorMin = c.anchorMin;
+        rt->anchorMax = c.anchorMax;
+        rt->pivot = c.pivot;
+        rt->anchoredPosition = c.position;
+        rt->sizeDelta = c.size;
+        EXPECT_EQ(rt->WorldRect().AsVec4(), c.expected) << c.name;
+    }
+}
+
+TEST_F(RectTransformTest, TopLevelElementsUseTheCanvasRectAndPlainObjectsPassThrough) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    auto* full = world->CreateObject("Full", canvas)->AddComponent<RectTransform>();
+    full->anchorMin = {0, 0};
+    full->anchorMax = {1, 1};
+    full->sizeDelta = {0, 0};
+    EXPECT_EQ(full->WorldRect().AsVec4(), glm::vec4(0, 0, 1080, 1920));
+
+    GameObject* group = world->CreateObject("Group", &full->gameObject());
+    group->transform().SetLocalScale({3, 3, 3});  // not an element: neither its scale nor rect apply
+    auto* inner = Place(world->CreateObject("Inner", group), {10, 10, 20, 20});
+    EXPECT_EQ(inner->WorldRect().AsVec4(), glm::vec4(10, 10, 20, 20));
+    EXPECT_EQ(inner->Center(), glm::vec2(20, 20));
+}
+
+TEST_F(RectTransformTest, ScaleShrinksTheSubtreeAboutThePivot) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* panel = world->CreateObject("Panel", canvas);
+    auto* prt = panel->AddComponent<RectTransform>();
+    prt->sizeDelta = {400, 200};  // centred on the canvas: 340, 860, 400 x 200
+    auto* child = Place(world->CreateObject("Child", panel), {0, 0, 100, 100});
+    EXPECT_EQ(child->WorldRect().AsVec4(), glm::vec4(340, 860, 100, 100));
+
+    panel->transform().SetLocalScale({0.5f, 0.5f, 1.f});
+    EXPECT_EQ(prt->WorldRect().AsVec4(), glm::vec4(440, 910, 200, 100));
+    EXPECT_EQ(child->WorldRect().AsVec4(), glm::vec4(440, 910, 50, 50));
+
+    // A child's own scale works about its own pivot, inside the parent's.
+    child->pivot = {0.5f, 0.5f};
+    child->anchoredPosition = {50, 50};
+    child->transform().SetLocalScale({2.f, 2.f, 1.f});
+    EXPECT_EQ(child->WorldRect().AsVec4(), glm::vec4(415, 885, 100, 100));
+
+    panel->transform().SetLocalScale({0.f, 0.f, 0.f});
+    EXPECT_TRUE(prt->WorldRect().Empty());
+    EXPECT_TRUE(child->WorldRect().Empty());
+}
+
+TEST_F(RectTransformTest, CachedRectFollowsChangesToFieldsParentsAndReparenting) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* a = world->CreateObject("A", canvas);
+    auto* art = Place(a, {100, 100, 200, 200});
+    GameObject* b = world->CreateObject("B", canvas);
+    Place(b, {500, 500, 200, 200});
+    auto* child = Place(world->CreateObject("Child", a), {10, 10, 10, 10});
+    EXPECT_EQ(child->WorldRect().position, glm::vec2(110, 110));
+
+    art->anchoredPosition = {200, 100};
+    EXPECT_EQ(child->WorldRect().position, glm::vec2(210, 110));
+    child->sizeDelta = {30, 40};
+    EXPECT_EQ(child->WorldRect().size, glm::vec2(30, 40));
+    child->gameObject().SetParent(b);
+    EXPECT_EQ(child->WorldRect().position, glm::vec2(510, 510));
+    b->GetComponent<RectTransform>()->sizeDelta = {0, 0};  // sizes do not move a top-left anchored child
+    EXPECT_EQ(child->WorldRect().position, glm::vec2(510, 510));
+}
+
+struct ScalerCase {
+    const char* name;
+    glm::ivec2 window;
+    CanvasScaler::Mode mode;
+    float scale;
+    glm::vec2 offset;
+};
+
+TEST(CanvasScalerTest, MapsWindowAndReferencePixelsBothWays) {
+    const ScalerCase cases[] = {
+        {"same size", {1080, 1920}, CanvasScaler::Mode::Fit, 1.f, {0, 0}},
+        {"half size", {540, 960}, CanvasScaler::Mode::Fit, 0.5f, {0, 0}},
+        {"tall phone, fit: bars above and below", {1080, 2400}, CanvasScaler::Mode::Fit, 1.f, {0, 240}},
+        {"wide window, fit: bars left and right", {1920, 1920}, CanvasScaler::Mode::Fit, 1.f, {420, 0}},
+        {"wide window, match width: spills", {2160, 1920}, CanvasScaler::Mode::MatchWidth, 2.f, {0, -960}},
+        {"degenerate window", {0, -5}, CanvasScaler::Mode::Fit, 1.f / 1920.f, {0.5f - 1080.f / 3840.f, 0}},
+    };
+    for (const ScalerCase& c : cases) {
+        CanvasScaler s(c.window, c.mode);
+        EXPECT_FLOAT_EQ(s.Scale(), c.scale) << c.name;
+        EXPECT_NEAR(s.Offset().x, c.offset.x, 1e-4f) << c.name;
+        EXPECT_NEAR(s.Offset().y, c.offset.y, 1e-4f) << c.name;
+        const glm::vec2 p{123.f, 1456.f};
+        const glm::vec2 back = s.ToReference(s.ToWindow(p));
+        EXPECT_NEAR(back.x, p.x, 1e-3f) << c.name;
+        EXPECT_NEAR(back.y, p.y, 1e-3f) << c.name;
+        // The window's corners are the visible rect's corners.
+        const glm::vec4 visible = s.VisibleReferenceRect();
+        EXPECT_NEAR(s.ToWindow({visible.x, visible.y}).x, 0.f, 1e-3f) << c.name;
+        EXPECT_NEAR(s.ToWindow({visible.x + visible.z, visible.y + visible.w}).y, float(s.WindowSize().y),
+                    1e-2f)
+            << c.name;
+    }
+}
+
+}  // namespace
