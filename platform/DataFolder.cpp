@@ -1,0 +1,59 @@
+#include "platform/DataFolder.h"
+
+#include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace dn {
+
+namespace {
+
+std::string StripTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    // A service account or a stripped-down environment may have no HOME; the password database still knows.
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+std::string DefaultDataFolder() {
+    // SDL_GetPrefPath follows XDG_DATA_HOME and creates the folder; it needs no SDL_Init.
+    if (char* pref = SDL_GetPrefPath("Brisvale", "Deepnib")) {
+        std::string path = StripTrailingSlashes(pref);
+        SDL_free(pref);
+        return path;
+    }
+    std::string home = HomeFolder();
+    std::string fallback = (home.empty() ? std::string(".") : home) + "/.local/share/Deepnib";
+    std::fprintf(stderr, "[data] SDL has no pref path (%s); using \"%s\"\n", SDL_GetError(),
+                 fallback.c_str());
+    return fallback;
+}
+
+bool EnsureFolder(const std::string& path) {
+    if (path.empty()) {
+        std::fprintf(stderr, "[data] cannot create a folder with an empty path\n");
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    // Whatever create_directories said, what counts is whether a folder is there now.
+    std::error_code statEc;
+    if (std::filesystem::is_directory(path, statEc)) return true;
+    std::fprintf(stderr, "[data] cannot create folder \"%s\": %s\n", path.c_str(),
+                 ec ? ec.message().c_str() : "a file of that name is in the way");
+    return false;
+}
+
+}  // namespace dn

@@ -1,0 +1,14 @@
+#pragma once
+// The app's persistent data folder, where the save file and the key/value store live.
+// Needs: SDL2 (SDL_GetPrefPath only; SDL_Init is not required).
+
+#include <string>
+
+namespace dn {
+
+// SDL's pref path for Brisvale/Deepnib (which SDL creates), else $HOME/.local/share/Deepnib. No trailing '/'.
+std::string DefaultDataFolder();
+// Creates path and its parents. True when a folder is there afterwards; otherwise logs why and returns false.
+bool EnsureFolder(const std::string& path);
+
+}  // namespace dn

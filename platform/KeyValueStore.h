@@ -1,0 +1,77 @@
+#pragma once
+// Per-app key/value store: small typed values (int, float, text) under string keys, kept in one SQLite file.
+// Needs: SQLite3. Main thread only; not thread-safe.
+//
+// Contracts:
+// - Every Set/Delete is durable before it returns: its own transaction, committed with synchronous=FULL.
+// - Reads never touch the disk: the whole store is mirrored in memory at Open, so per-frame flag reads are a
+//   hash lookup.
+// - Values keep the type they were written with. Reading a key as another type gives the fallback (an int
+//   read with GetFloat is not converted), exactly as an absent key does. HasKey is true whatever the type.
+// - Keys are arbitrary bytes (quotes, SQL text, NUL) and only ever reach SQL as bound parameters.
+// - A store that could not be opened, or was never opened, still works as an empty in-memory store for the
+//   rest of the session: writes are kept in memory only. The failure is logged once, by Open.
+// - A write that fails on disk (disk full, file removed) is logged and still kept in memory, so the game
+//   sees a consistent store for the rest of the session.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dn {
+
+class KeyValueStore {
+  public:
+    KeyValueStore();
+    ~KeyValueStore();  // closes the file
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // path is an SQLite file or ":memory:". Creates the table. On failure: false, one log line naming the
+    // path and SQLite's error, and an empty in-memory store from then on.
+    bool Open(const std::string& path);
+    void Close();         // closes the file and empties the store
+    bool IsOpen() const;  // true while backed by an open SQLite database
+
+    int GetInt(std::string_view key, int fallback = 0) const;          // absent or not an int -> fallback
+    float GetFloat(std::string_view key, float fallback = 0.f) const;  // absent or not a float -> fallback
+    // Absent or not text -> fallback.
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    bool HasKey(std::string_view key) const;  // present with any type
+
+    void SetInt(std::string_view key, int v);      // replaces the key's value and type
+    void SetFloat(std::string_view key, float v);  // NaN is refused with a log line (SQLite cannot keep it)
+    void SetString(std::string_view key, std::string_view v);
+    void DeleteKey(std::string_view key);  // absent key: nothing happens
+    void DeleteAll();                      // removes every key
+
+  private:
+    using Value = std::variant<int, float, std::string>;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+    template <typename T>
+    const T* Find(std::string_view key) const;
+    void Store(std::string_view key, Value v);
+    bool Prepare(const char* sql, sqlite3_stmt** out);
+    bool LoadAll();
+    void Step(sqlite3_stmt* stmt, const char* what,
+              const std::string_view* key);  // key null: not about one key
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* deleteOne_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    std::string path_;
+    Cache cache_;
+};
+
+}  // namespace dn

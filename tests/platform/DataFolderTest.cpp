@@ -1,0 +1,69 @@
+#include "platform/DataFolder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("deepnib-data-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (const char* v = getenv("XDG_DATA_HOME")) savedXdg_ = v;
+    }
+    void TearDown() override {
+        if (savedXdg_)
+            setenv("XDG_DATA_HOME", savedXdg_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        fs::remove_all(dir_);
+    }
+
+    fs::path dir_;
+    std::optional<std::string> savedXdg_;
+};
+
+TEST_F(DataFolderTest, DefaultFolderIsThePrefPathAndExists) {
+    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    const std::string folder = dn::DefaultDataFolder();
+    EXPECT_EQ(folder, (dir_ / "Brisvale" / "Deepnib").string());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(dn::EnsureFolder(folder));
+}
+
+TEST_F(DataFolderTest, EnsureFolderCreatesParents) {
+    const fs::path nested = dir_ / "a" / "b" / "c";
+    EXPECT_TRUE(dn::EnsureFolder(nested.string()));
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_TRUE(dn::EnsureFolder(nested.string()));  // already there is fine
+}
+
+TEST_F(DataFolderTest, EnsureFolderReportsAFileInTheWay) {
+    const fs::path file = dir_ / "GameData.txt";
+    std::ofstream(file) << "{}";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dn::EnsureFolder(file.string()));
+    EXPECT_FALSE(dn::EnsureFolder((file / "inside").string()));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[data] "), std::string::npos) << log;
+    EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+}
+
+TEST_F(DataFolderTest, EnsureFolderRefusesAnEmptyPath) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dn::EnsureFolder(""));
+    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+}
+
+}  // namespace
