@@ -57,7 +57,8 @@ class UISystem : public WorldSystem {
     // presses.
     std::optional<glm::vec2> ElementCenter(std::string_view objectName);
 
-    // Appends everything to draw, bottom first: for each element its Image, then its Text.
+    // Appends everything to draw, bottom first: for each element its Image, then its Text. Elements with an
+    // empty rect, fully transparent graphics and empty texts are left out.
     void CollectDraw(std::vector<UiDrawItem>& out);
 
     // Marks the canvas list stale; Canvas calls it when enabled or disabled.
