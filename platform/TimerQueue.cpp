@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Log.h"
+
 namespace dn {
 namespace {
 // Game time is a sum of float frame steps, so allow for rounding when comparing due times.
@@ -14,6 +16,14 @@ bool Later(const auto& a, const auto& b) {
 }
 bool SameName(const char* a, const char* b) {
     return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+// A callback that throws must not escape the frame (nor skip the timers after it): log it and go on.
+void Fire(const char* name, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        DN_ERROR("the timer \"%s\" failed: %s", name ? name : "?", e.what());
+    }
 }
 }  // namespace
 
@@ -158,11 +168,12 @@ void TimerQueue::Run(double now, uint64_t frame, const std::function<bool(Handle
             slot.firedFrame = frame;
             Push(e.slot);
             auto fn = slot.fn;  // the callback may cancel its own timer
-            fn();
+            Fire(slot.name, fn);
         } else {
+            const char* name = slot.name;
             auto fn = std::move(slot.fn);
             Free(e.slot);
-            fn();
+            Fire(name, fn);
         }
     }
     for (uint32_t s : refire_) {

@@ -9,6 +9,16 @@ namespace dn {
 
 World* World::current_ = nullptr;
 
+namespace {
+// Generations are drawn from one process-wide counter, so a handle kept from an earlier World (a test's
+// previous World, say) never matches a slot of the current one.
+uint32_t NextGeneration() {
+    static uint32_t counter = 0;
+    if (++counter == 0) ++counter;
+    return counter;
+}
+}  // namespace
+
 namespace detail {
 void* ResolveHandle(Handle h) {
     World* w = World::Current();
@@ -53,6 +63,7 @@ Handle World::AllocateSlot(void* ptr, bool isObject) {
     } else {
         slots_.emplace_back();
         index = uint32_t(slots_.size() - 1);
+        slots_[index].generation = NextGeneration();
     }
     slots_[index].ptr = ptr;
     slots_[index].isObject = isObject;
@@ -64,7 +75,7 @@ void World::FreeSlot(Handle h) {
     Slot& s = slots_[h.index];
     if (s.generation != h.generation) return;
     s.ptr = nullptr;
-    s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
+    s.generation = NextGeneration();
     s.nextFree = freeHead_;
     freeHead_ = h.index;
 }
@@ -375,7 +386,11 @@ void World::SetParentInternal(GameObject* child, GameObject* parent, bool worldP
         child->transform_.SetPosition(pos);
         child->transform_.SetRotation(rot);
         glm::vec3 ps = parent ? parent->transform_.lossyScale() : glm::vec3(1.f);
-        child->transform_.SetLocalScale(scale / glm::max(ps, glm::vec3(1e-6f)));
+        glm::vec3 local = scale;
+        // A zero parent axis cannot be divided out; keep the world scale on that axis.
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(ps[i]) > 1e-6f) local[i] = scale[i] / ps[i];
+        child->transform_.SetLocalScale(local);
     }
     if (!child->loading_) {
         bool shouldBeActive = child->activeSelf_ && (!parent || parent->activeInHierarchy_);
