@@ -97,7 +97,9 @@ void CameraRig::LateUpdate(World& world) {
     const CameraPose target = Film(*next, dt);
     if (blending_) {
         blendElapsed_ += dt;
-        const float t = std::min(1.f, blendElapsed_ / blendTime);
+        // Within a millionth of the end counts as done, so a whole number of frames ends the blend.
+        float t = blendElapsed_ / blendTime;
+        if (t > 1.f - 1e-6f) t = 1.f;
         const float w = t * t * (3.f - 2.f * t);
         output_.position = glm::mix(blendFrom_.position, target.position, w);
         output_.rotation = Slerp(blendFrom_.rotation, target.rotation, w);

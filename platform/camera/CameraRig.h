@@ -29,9 +29,9 @@ class CameraRig : public WorldSystem {
   public:
     float blendTime = 2.f;  // seconds; 0 cuts
 
-    VirtualCamera* LiveCamera() const { return live_.Get(); }  // nullptr when no virtual camera is enabled
-    bool IsBlending() const { return blending_; }
-    const CameraPose& pose() const { return output_; }  // what the main camera was last given
+    VirtualCamera* LiveCamera() const { return live_.Get(); }     // nullptr when no virtual camera is enabled
+    bool IsBlending() const { return blending_ && live_.Get(); }  // false once the live one is gone
+    const CameraPose& pose() const { return output_; }            // what the main camera was last given
 
     // Called by VirtualCamera when enabled or disabled; safe to call twice.
     void Enlist(VirtualCamera* camera);

@@ -10,21 +10,23 @@ namespace dn {
 
 namespace {
 
+// True while the object exists and neither it nor an ancestor is waiting to be destroyed at the end of
+// the frame (Destroy marks only the object it was given).
+bool Lives(const ObjectRef& ref) {
+    for (const GameObject* o = ref.Get(); o; o = o->parent())
+        if (o->destroyPending()) return false;
+    return bool(ref);
+}
+
 // Ties the tween to the object: it dies once the object is gone or on its way out, before any setter or
 // OnComplete could reach a dead object.
 TweenOptions Bind(GameObject& object, TweenOptions options) {
     const ObjectRef ref(&object);
     auto userAlive = std::move(options.alive);
     if (userAlive)
-        options.alive = [ref, userAlive = std::move(userAlive)] {
-            const GameObject* o = ref.Get();
-            return o && !o->destroyPending() && userAlive();
-        };
+        options.alive = [ref, userAlive = std::move(userAlive)] { return Lives(ref) && userAlive(); };
     else
-        options.alive = [ref] {
-            const GameObject* o = ref.Get();
-            return o && !o->destroyPending();
-        };
+        options.alive = [ref] { return Lives(ref); };
     if (options.targetKey == 0) options.targetKey = object.handle().Key();
     return options;
 }

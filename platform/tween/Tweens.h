@@ -1,9 +1,9 @@
 #pragma once
 // Tweens of scene objects. Every helper binds its tween to the object's life: it dies quietly, without its
-// OnComplete, once the object is destroyed or asked to be (Destroy pending). A user `alive` in the options
-// still applies on top; a zero targetKey becomes the object's handle key, so KillTweens(object) stops them.
-// Each returns the tween's id, or an inactive id (logged once) when the object's World has no
-// TweenSystem. Positions and rotations without "Local" are world space.
+// OnComplete, once the object is destroyed or asked to be (Destroy pending on it or an ancestor). A user
+// `alive` in the options still applies on top; a zero targetKey becomes the object's handle key, so
+// KillTweens(object) stops them. Each returns the tween's id, or an inactive id (logged once) when the
+// object's World has no TweenSystem. Positions and rotations without "Local" are world space.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

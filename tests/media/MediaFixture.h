@@ -1,0 +1,92 @@
+#pragma once
+// A World over a throwaway content folder with a few real WAV clips, and a trace recorder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+
+namespace dn::test {
+
+struct TraceEntry {
+    std::string kind;
+    std::string name;
+    nlohmann::json values;
+};
+
+// Writes a mono 16-bit PCM WAV file of `seconds` of silence.
+inline void WriteWav(const std::filesystem::path& path, int sampleRate, float seconds) {
+    const uint32_t dataBytes = uint32_t(sampleRate * seconds) * 2;
+    auto le32 = [](std::ofstream& o, uint32_t v) {
+        for (int i = 0; i < 4; ++i) o.put(char((v >> (8 * i)) & 0xff));
+    };
+    auto le16 = [](std::ofstream& o, uint16_t v) {
+        o.put(char(v & 0xff));
+        o.put(char(v >> 8));
+    };
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    le32(o, 36 + dataBytes);
+    o.write("WAVEfmt ", 8);
+    le32(o, 16);
+    le16(o, 1);  // PCM
+    le16(o, 1);  // mono
+    le32(o, uint32_t(sampleRate));
+    le32(o, uint32_t(sampleRate) * 2);
+    le16(o, 2);
+    le16(o, 16);
+    o.write("data", 4);
+    le32(o, dataBytes);
+    o << std::string(dataBytes, '\0');
+}
+
+class MediaTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("dn_media_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+        std::filesystem::create_directories(dir / "sounds");
+        WriteWav(dir / "sounds" / "DigSound.wav", 8000, 0.5f);
+        WriteWav(dir / "sounds" / "CarSound.wav", 8000, 2.f);
+        world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 1, false});
+        Trace::SetSink([this](std::string_view kind, std::string_view name, const nlohmann::json& values) {
+            traces.push_back({std::string(kind), std::string(name), values});
+        });
+        previousLog = SetLogSink([this](LogLevel level, const std::string& line) {
+            if (level != LogLevel::Info) warnings.push_back(line);
+        });
+    }
+    void TearDown() override {
+        Trace::SetSink({});
+        SetLogSink(previousLog);
+        world.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Run(int frames, float dt = 1.f / 60.f) {
+        for (int i = 0; i < frames; ++i) world->Frame(dt);
+    }
+    int CountTraces(const std::string& kind) const {
+        int n = 0;
+        for (const auto& t : traces) n += t.kind == kind;
+        return n;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<World> world;
+    std::vector<TraceEntry> traces;
+    std::vector<std::string> warnings;
+    LogSink previousLog;
+};
+
+}  // namespace dn::test

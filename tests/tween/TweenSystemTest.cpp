@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/World.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/tween/Tweens.h"
+
+using namespace dn;
+
+namespace {
+
+class TweenSystemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("dn_tweensys_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+        world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 1, false});
+        world->AddSystem(&tweens);
+        pen = world->CreateObject("Pen");
+    }
+    void TearDown() override {
+        world.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) world->Frame(1.f / 60.f);
+    }
+    static TweenOptions Linear() {
+        TweenOptions o;
+        o.ease = Ease::Linear;
+        return o;
+    }
+
+    std::filesystem::path dir;
+    TweenSystem tweens;  // declared before the world, so it outlives it
+    std::unique_ptr<World> world;
+    GameObject* pen = nullptr;
+};
+
+TEST_F(TweenSystemTest, TransformTweensEndOnTheirEnds) {
+    GameObject* parent = world->CreateObject("Holder");
+    parent->transform().SetPosition(glm::vec3(100.f, 0.f, 0.f));
+    GameObject* child = world->CreateObject("Child", parent);
+    const glm::quat turned = glm::quat(glm::radians(glm::vec3(0.f, 90.f, 0.f)));
+    int completed = 0;
+    TweenOptions counting;
+    counting.onComplete = [&] { ++completed; };
+
+    EXPECT_TRUE(tweens.manager().IsActive(MoveTo(*pen, glm::vec3(1.f, -20.f, 3.f), 0.5f, counting)));
+    LocalMoveTo(*child, glm::vec3(0.f, 2.f, 0.f), 0.5f, counting);
+    ScaleTo(*parent, glm::vec3(2.f), 0.25f, counting);
+    RotateTo(*world->CreateObject("Turner"), glm::vec3(0.f, 90.f, 0.f), 0.5f, counting);
+    GameObject* jumper = world->CreateObject("Jumper");
+    JumpTo(*jumper, glm::vec3(4.f, 0.f, 0.f), 2.f, 2, 0.5f, counting);
+    GameObject* punched = world->CreateObject("Punched");
+    PunchScale(*punched, glm::vec3(0.3f), 0.5f, 10, 1.f, counting);
+    Run(31);
+
+    EXPECT_EQ(completed, 6);
+    EXPECT_EQ(pen->transform().position(), glm::vec3(1.f, -20.f, 3.f));
+    EXPECT_EQ(child->transform().localPosition(), glm::vec3(0.f, 2.f, 0.f));
+    EXPECT_EQ(parent->transform().localScale(), glm::vec3(2.f));
+    EXPECT_NEAR(glm::abs(glm::dot(world->FindObjectByName("Turner")->transform().rotation(), turned)), 1.f,
+                1e-5f);
+    EXPECT_NEAR(glm::length(jumper->transform().position() - glm::vec3(4.f, 0.f, 0.f)), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::length(punched->transform().localScale() - glm::vec3(1.f)), 0.f, 1e-5f);
+    EXPECT_EQ(tweens.manager().ActiveCount(), 0u);
+}
+
+TEST_F(TweenSystemTest, ValueTweensBoundToTheirOwner) {
+    float fill = 0.f;
+    glm::vec4 colour(1.f);
+    FloatTo(
+        *pen, [&] { return fill; }, [&](const float& v) { fill = v; }, 0.75f, 0.2f);
+    ColorTo(
+        *pen, [&] { return colour; }, [&](const glm::vec4& v) { colour = v; }, glm::vec4(0.f, 0.f, 0.f, 1.f),
+        0.2f);
+    Run(13);
+    EXPECT_FLOAT_EQ(fill, 0.75f);
+    EXPECT_EQ(colour, glm::vec4(0.f, 0.f, 0.f, 1.f));
+
+    FloatTo(
+        *pen, [&] { return fill; }, [&](const float& v) { fill = v; }, 0.f, 1.f, Linear());
+    Run(6);
+    world->Destroy(pen);
+    Run(1);
+    const float frozen = fill;
+    Run(60);
+    EXPECT_EQ(fill, frozen) << "the owner is gone, so the value is left alone";
+}
+
+TEST_F(TweenSystemTest, ADestroyedTargetsCompletionNeverRuns) {
+    struct Case {
+        const char* name;
+        int framesBeforeDestroy;  // the tween lasts 30 frames
+        float destroyDelay;
+    };
+    for (Case c :
+         {Case{"destroyed while running", 10, 0.f}, Case{"destroyed in the frame it would end", 29, 0.f},
+          Case{"destroyed before it started", 0, 0.f}, Case{"destroyed later by a delay", 5, 0.2f}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* target = world->CreateObject("Label");
+        GameObject* child = world->CreateObject("Text", target);
+        bool completed = false;
+        TweenOptions options = Linear();
+        options.onComplete = [&] { completed = true; };
+        MoveTo(*target, glm::vec3(0.f, 5.f, 0.f), 0.5f, options);
+        ScaleTo(*child, glm::vec3(3.f), 0.5f, options);
+        Run(c.framesBeforeDestroy);
+        world->Destroy(target, c.destroyDelay);
+        Run(60);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(tweens.manager().ActiveCount(), 0u);
+    }
+}
+
+TEST_F(TweenSystemTest, ScaledTweensStandStillAtTimeScaleZeroAndUnscaledOnesRun) {
+    GameObject* popup = world->CreateObject("Popup");
+    MoveTo(*pen, glm::vec3(10.f, 0.f, 0.f), 1.f, Linear());
+    TweenOptions unscaled = Linear();
+    unscaled.unscaled = true;
+    MoveTo(*popup, glm::vec3(10.f, 0.f, 0.f), 1.f, unscaled);
+    Run(30);
+    world->SetTimeScale(0.f);
+    Run(30);
+    EXPECT_NEAR(pen->transform().position().x, 5.f, 1e-3f);
+    EXPECT_NEAR(popup->transform().position().x, 10.f, 1e-3f);
+    world->SetTimeScale(0.5f);
+    Run(60);
+    EXPECT_NEAR(pen->transform().position().x, 10.f, 1e-3f);
+}
+
+TEST_F(TweenSystemTest, KillTweensStopsTheObjectsTweensOnly) {
+    GameObject* other = world->CreateObject("Other");
+    bool completed = false;
+    TweenOptions options;
+    options.onComplete = [&] { completed = true; };
+    MoveTo(*pen, glm::vec3(1.f), 0.5f, options);
+    ScaleTo(*pen, glm::vec3(2.f), 0.5f, options);
+    const TweenId kept = MoveTo(*other, glm::vec3(1.f), 0.5f);
+    EXPECT_EQ(KillTweens(*pen), 2);
+    Run(40);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(pen->transform().position(), glm::vec3(0.f));
+    EXPECT_EQ(other->transform().position(), glm::vec3(1.f));
+    EXPECT_FALSE(tweens.manager().IsActive(kept));
+}
+
+TEST_F(TweenSystemTest, AUserAliveCheckStillApplies) {
+    bool wanted = true;
+    TweenOptions options = Linear();
+    options.alive = [&] { return wanted; };
+    MoveTo(*pen, glm::vec3(10.f, 0.f, 0.f), 1.f, options);
+    Run(30);
+    wanted = false;
+    Run(30);
+    EXPECT_NEAR(pen->transform().position().x, 5.f, 1e-3f);
+}
+
+TEST_F(TweenSystemTest, WithoutATweenSystemNothingIsMadeAndItSaysSo) {
+    world->RemoveSystem(&tweens);
+    std::vector<std::string> warnings;
+    LogSink previous = SetLogSink([&](LogLevel level, const std::string& line) {
+        if (level != LogLevel::Info) warnings.push_back(line);
+    });
+    const TweenId id = MoveTo(*pen, glm::vec3(1.f), 0.5f);
+    MoveTo(*pen, glm::vec3(1.f), 0.5f);
+    SetLogSink(previous);
+    EXPECT_EQ(id.generation, 0u);
+    EXPECT_EQ(TweenManagerOf(*pen), nullptr);
+    // The warning is given once per process, so only a test that runs first sees it.
+    for (const std::string& w : warnings) EXPECT_NE(w.find("TweenSystem"), std::string::npos) << w;
+    EXPECT_LE(warnings.size(), 1u);
+    world->AddSystem(&tweens);
+    EXPECT_EQ(world->GetSystem<TweenSystem>(), &tweens);
+}
+
+}  // namespace
