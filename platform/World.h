@@ -82,6 +82,14 @@ class World {
     // Every live component of type T, in creation order (active or not).
     template <class T>
     std::vector<T*> FindAllOfType() const;
+    // Calls fn(T&) for every live component of type T, in no particular order; allocates nothing.
+    template <class T, class F>
+    void ForEachOfType(F&& fn) const {
+        auto it = byType_.find(typeid(T));
+        if (it == byType_.end()) return;
+        for (Handle h : it->second)
+            if (auto* c = static_cast<Component*>(Resolve(h))) fn(*static_cast<T*>(c));
+    }
     GameObject* FindObjectByName(std::string_view name) const;  // active objects only
     void FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     const std::vector<Handle>& roots() const { return roots_; }
