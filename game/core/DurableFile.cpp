@@ -1,0 +1,67 @@
+#include "game/core/DurableFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::string Why(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DurableFile::Write(const std::string& folder, const std::string& name, std::string_view text,
+                        std::string& error) {
+    const std::string path = folder + "/" + name;
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Why("cannot create", temp);
+        return false;
+    }
+    bool ok = WriteAll(fd, text);
+    if (!ok) error = Why("cannot write", temp);
+    if (ok && ::fsync(fd) != 0) {
+        error = Why("cannot flush", temp);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = Why("cannot close", temp);
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = Why("cannot rename " + temp + " to", path);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is durable only once the folder's entry is on disk.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error = Why("cannot open the folder", folder);
+        return false;
+    }
+    ok = ::fsync(dir) == 0;
+    if (!ok) error = Why("cannot flush the folder", folder);
+    ::close(dir);
+    return ok;
+}

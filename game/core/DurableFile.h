@@ -1,0 +1,15 @@
+#pragma once
+// Whole-file writes that survive a crash or power cut at any moment: afterwards the file holds either its
+// old text or the new one, never a part. POSIX only.
+#include <string>
+#include <string_view>
+
+class DurableFile {
+  public:
+    // Writes `text` to <folder>/<name>.tmp, flushes it to disk, renames it over <folder>/<name> and flushes
+    // the folder. False, with `error` saying which step failed and why, when any step fails: before the
+    // rename the old file is untouched and the temporary one removed; after it (the folder could not be
+    // flushed) the new file is in place but a power cut may still bring back the old one.
+    static bool Write(const std::string& folder, const std::string& name, std::string_view text,
+                      std::string& error);
+};

@@ -1,0 +1,362 @@
+#include "game/core/GameDataJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/Log.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Calls `visit(key, field)` for every saved field, in file order.
+template <class Data, class Visit>
+void VisitLevelBuildingCount(Data& d, Visit& visit) {
+    visit("BuildingCount", d.BuildingCount);
+}
+template <class Data, class Visit>
+void VisitLevels(Data& d, Visit& visit) {
+    visit("BuildingCollected", d.BuildingCollected);
+    visit("BuildingPurchased", d.BuildingPurchased);
+    visit("BuildingCount", d.BuildingCount);
+}
+
+// ---------------------------------------------------------------- writing
+
+void AppendFloat(std::string& out, float value) {
+    // JSON has no infinity or NaN; a file that holds one could not be read back.
+    if (!std::isfinite(value)) value = 0.f;
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendInt(std::string& out, int value) {
+    char buffer[16];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+size_t Utf8Length(std::string_view s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    const uint32_t cp = n == 1   ? c
+                        : n == 2 ? ((c & 0x1Fu) << 6) | (b(i + 1) & 0x3Fu)
+                        : n == 3 ? ((c & 0x0Fu) << 12) | ((b(i + 1) & 0x3Fu) << 6) | (b(i + 2) & 0x3Fu)
+                                 : ((c & 0x07u) << 18) | ((b(i + 1) & 0x3Fu) << 12) |
+                                       ((b(i + 2) & 0x3Fu) << 6) | (b(i + 3) & 0x3Fu);
+    const bool overlong = (n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+// Names come from scene objects; a byte that is not UTF-8 becomes U+FFFD so the file stays readable.
+void AppendString(std::string& out, std::string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+            ++i;
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+            ++i;
+        } else if (size_t n = Utf8Length(s, i)) {
+            out.append(s.data() + i, n);
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    out += '"';
+}
+
+struct Writer {
+    std::string& out;
+    bool first = true;
+
+    void Key(const char* key) {
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        out += key;
+        out += "\":";
+    }
+    static void Value(std::string& out, int v) { AppendInt(out, v); }
+    static void Value(std::string& out, float v) { AppendFloat(out, v); }
+    static void Value(std::string& out, bool v) { out += v ? "true" : "false"; }
+    static void Value(std::string& out, const std::string& v) { AppendString(out, v); }
+    static void Value(std::string& out, const LevelBuildingCount& v) {
+        out += '{';
+        Writer w{out};
+        VisitLevelBuildingCount(v, w);
+        out += '}';
+    }
+    static void Value(std::string& out, const Levels& v) {
+        out += '{';
+        Writer w{out};
+        VisitLevels(v, w);
+        out += '}';
+    }
+    template <class T>
+    static void Value(std::string& out, const std::vector<T>& list) {
+        out += '[';
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i) out += ',';
+            if constexpr (std::is_same_v<T, bool>)
+                Value(out, bool(list[i]));
+            else
+                Value(out, list[i]);
+        }
+        out += ']';
+    }
+
+    template <class T>
+    void operator()(const char* key, const T& field) {
+        Key(key);
+        Value(out, field);
+    }
+};
+
+// ---------------------------------------------------------------- reading
+
+// Builds a DOM like nlohmann's own parser, except that a number with a fraction or exponent is converted
+// straight from its text to float. Going through double first rounds twice, and for a few values (such as
+// 7.038531e-26) that lands on the neighbouring float, so the file would not read back what was written.
+class FloatDomBuilder {
+  public:
+    explicit FloatDomBuilder(Json& root) : root_(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(Json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+    bool number_float(Json::number_float_t v, const std::string& text) {
+        float f = 0.f;
+        auto result = std::from_chars(text.data(), text.data() + text.size(), f);
+        // Out of the float range: keep the double, which the field reader then refuses.
+        return Put(result.ec == std::errc() ? double(f) : v);
+    }
+    bool string(std::string& v) { return Put(std::move(v)); }
+    bool binary(Json::binary_t& v) { return Put(std::move(v)); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool key(std::string& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_array() {
+        stack_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        error = ex.what();
+        return false;
+    }
+
+    std::string error;
+
+  private:
+    template <class V>
+    Json* Place(V&& v) {
+        if (stack_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Json& top = *stack_.back();
+        if (top.is_array()) {
+            top.push_back(Json(std::forward<V>(v)));
+            return &top.back();
+        }
+        Json& slot = top[key_];
+        slot = Json(std::forward<V>(v));
+        return &slot;
+    }
+    template <class V>
+    bool Put(V&& v) {
+        Place(std::forward<V>(v));
+        return true;
+    }
+    bool Open(Json container) {
+        stack_.push_back(Place(std::move(container)));
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Json*> stack_;
+    std::string key_;
+};
+
+// A fault in one value; the message grows the path (field, element, key) as it unwinds.
+struct ReadFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string Shown(const Json& j) {
+    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+[[noreturn]] void Expected(const Json& j, const char* what) {
+    throw ReadFault(std::string("expected ") + what + ", got " + Shown(j));
+}
+
+struct Reader {
+    const Json& object;
+    bool requireAll;
+
+    static void Value(const Json& j, int& out) {
+        if (j.is_number_unsigned()) {
+            if (j.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max()))
+                Expected(j, "an integer in the 32-bit range");
+        } else if (j.is_number_integer()) {
+            const int64_t v = j.get<int64_t>();
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                Expected(j, "an integer in the 32-bit range");
+        } else {
+            Expected(j, "an integer");
+        }
+        out = int(j.get<int64_t>());
+    }
+    static void Value(const Json& j, float& out) {
+        if (!j.is_number()) Expected(j, "a number");
+        const double v = j.get<double>();
+        if (!(std::fabs(v) <= double(std::numeric_limits<float>::max())))
+            Expected(j, "a number in the single-precision range");
+        out = float(v);
+    }
+    static void Value(const Json& j, bool& out) {
+        if (!j.is_boolean()) Expected(j, "true or false");
+        out = j.get<bool>();
+    }
+    static void Value(const Json& j, std::string& out) {
+        if (!j.is_string()) Expected(j, "a text");
+        out = j.get<std::string>();
+    }
+    template <class Record, class VisitFn>
+    static void ReadRecord(const Json& j, Record& out, VisitFn visitFields) {
+        if (!j.is_object()) Expected(j, "an object");
+        out = Record{};
+        Reader r{j, false};
+        visitFields(out, r);
+    }
+    static void Value(const Json& j, LevelBuildingCount& out) {
+        ReadRecord(j, out, [](LevelBuildingCount& d, Reader& r) { VisitLevelBuildingCount(d, r); });
+    }
+    static void Value(const Json& j, Levels& out) {
+        ReadRecord(j, out, [](Levels& d, Reader& r) { VisitLevels(d, r); });
+    }
+    template <class T>
+    static void Value(const Json& j, std::vector<T>& out) {
+        if (!j.is_array()) Expected(j, "an array");
+        std::vector<T> list(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                T element{};
+                Value(j[i], element);
+                list[i] = std::move(element);
+            } catch (const ReadFault& e) {
+                throw ReadFault("element " + std::to_string(i) + ": " + e.what());
+            }
+        }
+        out = std::move(list);
+    }
+
+    template <class T>
+    void operator()(const char* key, T& field) {
+        auto it = object.find(key);
+        if (it == object.end()) {
+            if (requireAll) throw ReadFault(std::string("key \"") + key + "\": is missing");
+            return;
+        }
+        try {
+            Value(*it, field);
+        } catch (const ReadFault& e) {
+            throw ReadFault(std::string("key \"") + key + "\": " + e.what());
+        }
+    }
+};
+
+}  // namespace
+
+template <class Data, class Visit>
+void GameDataJson::VisitFields(Data& d, Visit& visit) {
+    visit("totalMoney", d.totalMoney);
+    visit("LevelCount", d.LevelCount);
+    visit("HowManyLevel", d.HowManyLevel);
+    visit("UpdateLevelCount", d.UpdateLevelCount);
+    visit("BuildingLevel", d.BuildingLevel);
+    visit("PowerUpIndex", d.PowerUpIndex);
+    visit("StaminaIndex", d.StaminaIndex);
+    visit("IncomeIndex", d.IncomeIndex);
+    visit("ActiveLootLevelIndex", d.ActiveLootLevelIndex);
+    visit("MaxStamina", d.MaxStamina);
+    visit("HighScoreDepth", d.HighScoreDepth);
+    visit("NewZoneCost", d.NewZoneCost);
+    visit("lastGiftDay", d.lastGiftDay);
+    visit("lastGiftMonth", d.lastGiftMonth);
+    visit("lastGiftYear", d.lastGiftYear);
+    visit("RewardedIndex", d.RewardedIndex);
+    visit("x2RewardDay", d.x2RewardDay);
+    visit("x4RewardDay", d.x4RewardDay);
+    visit("x2or4Reward", d.x2or4Reward);
+    visit("penIndex", d.penIndex);
+    visit("NewAreaAvailable", d.NewAreaAvailable);
+    visit("_isTouchedTheMagma", d._isTouchedTheMagma);
+    visit("GetFirstDailyReward", d.GetFirstDailyReward);
+    visit("DestroyedBlocks", d.DestroyedBlocks);
+    visit("DestroyedTreasures", d.DestroyedTreasures);
+    visit("IncomeList", d.IncomeList);
+    visit("MinesAmount", d.MinesAmount);
+    visit("CollectedRewardDayBools", d.CollectedRewardDayBools);
+    visit("levels", d.levels);
+}
+
+void GameDataJson::Write(const GameData& data, std::string& out) {
+    out.clear();
+    out += '{';
+    Writer w{out};
+    VisitFields(data, w);
+    out += '}';
+}
+
+bool GameDataJson::Read(GameData& data, std::string_view text, std::string& error, bool requireAll) {
+    Json root;
+    FloatDomBuilder builder(root);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+        error = "malformed JSON: " + builder.error;
+        return false;
+    }
+    if (!root.is_object()) {
+        error = "expected one JSON object, got " + Shown(root);
+        return false;
+    }
+    GameData read = data;
+    try {
+        Reader r{root, requireAll};
+        VisitFields(read, r);
+    } catch (const ReadFault& e) {
+        error = e.what();
+        return false;
+    }
+    data = std::move(read);
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Base of the components a scene holds exactly one of (the run controller, the camera manager, ...):
+//   class GameManager : public InstanceManager<GameManager> { ... };
+//   GameManager* manager = GameManager::Instance();
+// Instance() returns the cached component while it exists; on first use and after it was destroyed it
+// searches the current World for the earliest-created active T. It never creates one and returns nullptr
+// when there is none. Each T has its own cache.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/World.h"
+
+template <class T>
+class InstanceManager : public dn::Component {
+  public:
+    static T* Instance() {
+        if (T* cached = instance.Get()) return cached;
+        dn::World* world = dn::World::Current();
+        T* found = world ? world->FindObjectOfType<T>() : nullptr;
+        instance = dn::Ref<T>(found);
+        return found;
+    }
+    // Forgets the cached component, so the next Instance() searches.
+    static void ResetInstance() { instance.Reset(); }
+
+  private:
+    static inline dn::Ref<T> instance;
+};

@@ -1,0 +1,13 @@
+#include "game/core/KitHooks.h"
+
+#include "platform/Log.h"
+
+void KitHooks::SetInterstitialInterval(float seconds) {
+    if (!setInterstitialInterval) {
+        DN_WARN(
+            "the publisher kit is not running, so its interstitial interval stays as configured (%g s asked)",
+            double(seconds));
+        return;
+    }
+    setInterstitialInterval(seconds);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Writes the state record to GameData.txt in the data folder and reads it back.
+//
+// A save never leaves a half-written file: it goes to a temporary file that is flushed and renamed over the
+// old one. A save file that exists but cannot be read, is not JSON or holds a value of the wrong type is
+// moved aside as GameData.txt.corrupt-<UTC time> (never overwritten), an error says so, the record keeps the
+// values it had (at launch the authored ones) and a fresh file is written from them.
+#include <string>
+
+#include "game/core/GameData.h"
+
+class SaveManager {
+  public:
+    static constexpr const char* kFileName = "GameData.txt";
+
+    enum class LoadResult {
+        Loaded,     // the file was read into the record
+        Created,    // there was no file; it was written from the record
+        Recovered,  // the file was unusable and moved aside; a fresh one was written from the record
+        NoFolder,   // there is no data folder (no World, or one without a data folder); nothing happened
+    };
+
+    // Writes the whole record; false (logged, record unchanged) when the file cannot be written.
+    static bool SaveData(const GameData& gameData);  // into the current World's data folder
+    static bool SaveData(const GameData& gameData, const std::string& folder);
+
+    // Reads the file into the record, or writes it when there is none.
+    static LoadResult LoadData(GameData& gameData);  // from the current World's data folder
+    static LoadResult LoadData(GameData& gameData, const std::string& folder);
+
+    static std::string FilePath(const std::string& folder);  // <folder>/GameData.txt
+};

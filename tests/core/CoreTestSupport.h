@@ -1,0 +1,103 @@
+#pragma once
+// Helpers shared by the game core's tests: a temporary folder, a fresh World, captured log lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/core/EventManager.h"
+#include "game/core/GameData.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace coretest {
+
+// A folder under /tmp, removed with everything in it when the object goes.
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dn_core_XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        EXPECT_FALSE(path_.empty()) << "could not make a temporary folder";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Captures log lines for as long as it lives.
+class LogCapture {
+  public:
+    LogCapture() {
+        previous_ = dn::SetLogSink([this](dn::LogLevel level, const std::string& line) {
+            lines.push_back({level, line});
+        });
+    }
+    ~LogCapture() { dn::SetLogSink(std::move(previous_)); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Every error line, joined, for matching.
+    std::string Errors() const {
+        std::string all;
+        for (const auto& l : lines)
+            if (l.level == dn::LogLevel::Error) all += l.text + "\n";
+        return all;
+    }
+
+    struct Line {
+        dn::LogLevel level;
+        std::string text;
+    };
+    std::vector<Line> lines;
+
+  private:
+    dn::LogSink previous_;
+};
+
+// A fresh World on the game's content with a temporary data folder, and a clean bus and shared record.
+class WorldTest : public ::testing::Test {
+  protected:
+    WorldTest() {
+        EventManager::Reset();
+        GameData::ResetShared();
+        world_ = std::make_unique<dn::World>(
+            dn::WorldOptions{DEEPNIB_CONTENT_DIR, data_.path(), /*seed=*/7, /*openStore=*/false});
+    }
+    ~WorldTest() override {
+        world_.reset();
+        EventManager::Reset();
+        GameData::ResetShared();
+    }
+    dn::World& world() { return *world_; }
+
+    TempDir data_;
+    std::unique_ptr<dn::World> world_;
+};
+
+}  // namespace coretest

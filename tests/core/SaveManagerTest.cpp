@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "CoreTestSupport.h"
+#include "game/core/GameDataJson.h"
+#include "game/core/SaveManager.h"
+
+namespace {
+
+using coretest::LogCapture;
+using coretest::ReadText;
+using coretest::TempDir;
+using coretest::WriteText;
+
+const char* const kKeys[] = {"totalMoney",
+                             "LevelCount",
+                             "HowManyLevel",
+                             "UpdateLevelCount",
+                             "BuildingLevel",
+                             "PowerUpIndex",
+                             "StaminaIndex",
+                             "IncomeIndex",
+                             "ActiveLootLevelIndex",
+                             "MaxStamina",
+                             "HighScoreDepth",
+                             "NewZoneCost",
+                             "lastGiftDay",
+                             "lastGiftMonth",
+                             "lastGiftYear",
+                             "RewardedIndex",
+                             "x2RewardDay",
+                             "x4RewardDay",
+                             "x2or4Reward",
+                             "penIndex",
+                             "NewAreaAvailable",
+                             "_isTouchedTheMagma",
+                             "GetFirstDailyReward",
+                             "DestroyedBlocks",
+                             "DestroyedTreasures",
+                             "IncomeList",
+                             "MinesAmount",
+                             "CollectedRewardDayBools",
+                             "levels"};
+
+GameData Authored() {
+    GameData d;
+    std::string error;
+    EXPECT_TRUE(LoadAuthoredGameData(d, DEEPNIB_CONTENT_DIR, error)) << error;
+    return d;
+}
+
+std::string TextOf(const GameData& d) {
+    std::string text;
+    GameDataJson::Write(d, text);
+    return text;
+}
+
+class SaveFileTest : public ::testing::Test {
+  protected:
+    std::string FilePath() const { return SaveManager::FilePath(dir_.path()); }
+    // The names in the folder that start with GameData.txt.corrupt-.
+    std::vector<std::string> MovedAside() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            if (e.path().filename().string().rfind("GameData.txt.corrupt-", 0) == 0)
+                out.push_back(e.path().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    TempDir dir_;
+};
+
+TEST_F(SaveFileTest, RoundTripKeepsEveryFieldWithTheKeysInOrder) {
+    GameData saved = Authored();
+    saved.SetTotalMoney(1234.5f);
+    saved.UpdateLevelCount = 3;
+    saved.HighScoreDepth = -17.25f;
+    saved.SetPenIndex(-2);
+    saved._isTouchedTheMagma = true;
+    saved.DestroyedBlocks = {"Block \"7\"", "Back\\slash", "tab\there", "Grüße"};
+    saved.IncomeList = {0.1f, 1.f / 3.f, 250.f};
+    saved.CollectedRewardDayBools = {true, false, true};
+    saved.levels = {Levels{{5}, {true}, {LevelBuildingCount{{1, 2}}, LevelBuildingCount{{3}}}}};
+    ASSERT_TRUE(SaveManager::SaveData(saved, dir_.path()));
+
+    const std::string text = ReadText(FilePath());
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
+    const auto file = nlohmann::ordered_json::parse(text);
+    std::vector<std::string> keys;
+    for (auto it = file.begin(); it != file.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, std::vector<std::string>(std::begin(kKeys), std::end(kKeys)));
+    EXPECT_EQ(
+        file["levels"].dump(),
+        R"([{"BuildingCollected":[5],"BuildingPurchased":[true],"BuildingCount":[{"BuildingCount":[1,2]},)"
+        R"({"BuildingCount":[3]}]}])");
+    EXPECT_TRUE(file["penIndex"].is_number_integer());
+    EXPECT_TRUE(file["NewAreaAvailable"].is_boolean());
+
+    GameData loaded;
+    EXPECT_EQ(SaveManager::LoadData(loaded, dir_.path()), SaveManager::LoadResult::Loaded);
+    EXPECT_EQ(TextOf(loaded), text);
+    EXPECT_EQ(loaded.DestroyedBlocks, saved.DestroyedBlocks);
+    EXPECT_EQ(loaded.PenIndex(), -2);
+}
+
+TEST_F(SaveFileTest, NoFileIsCreatedFromTheRecordThenReadBack) {
+    GameData first = Authored();
+    first.SetTotalMoney(42.f);
+    EXPECT_EQ(SaveManager::LoadData(first, dir_.path()), SaveManager::LoadResult::Created);
+    EXPECT_EQ(ReadText(FilePath()), TextOf(first));
+
+    GameData second;
+    EXPECT_EQ(SaveManager::LoadData(second, dir_.path()), SaveManager::LoadResult::Loaded);
+    EXPECT_EQ(TextOf(second), TextOf(first));
+}
+
+TEST_F(SaveFileTest, AbsentKeysKeepTheirValueAndUnknownKeysAreIgnored) {
+    WriteText(FilePath(), R"({"totalMoney":50,"UpdateLevelCount":2,"SomethingNew":[1,2],"penIndex":1})");
+    GameData d = Authored();
+    d.NewZoneCost = 123.f;
+    d.BuildingLevel = 6;
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Loaded);
+    EXPECT_EQ(d.TotalMoney(), 50.f);
+    EXPECT_EQ(d.UpdateLevelCount, 2);
+    EXPECT_EQ(d.PenIndex(), 1);
+    EXPECT_EQ(d.NewZoneCost, 123.f);
+    EXPECT_EQ(d.BuildingLevel, 6);
+    EXPECT_EQ(d.levels.size(), 3u);
+}
+
+TEST_F(SaveFileTest, ListsAreReplacedWholeAndLevelsRebuilt) {
+    WriteText(FilePath(), R"({"MinesAmount":[7,8],"levels":[{"BuildingPurchased":[true]}]})");
+    GameData d = Authored();
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Loaded);
+    EXPECT_EQ(d.MinesAmount, (std::vector<int>{7, 8}));
+    ASSERT_EQ(d.levels.size(), 1u);
+    EXPECT_EQ(d.levels[0].BuildingPurchased, std::vector<bool>{true});
+    EXPECT_TRUE(d.levels[0].BuildingCollected.empty()) << "an entry is built afresh, not merged";
+    EXPECT_TRUE(d.levels[0].BuildingCount.empty());
+}
+
+TEST(SaveFloats, WrittenInTheShortestFormThatReadsBackExactly) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1f, "0.1"},
+        {12.5f, "12.5"},
+        {250.f, "250"},
+        {0.3f, "0.3"},
+        {-17.25f, "-17.25"},
+        {1.f / 3.f, "0.33333334"},
+        {16777217.f, "16777216"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
+        // Read through double, this one lands on its neighbour.
+        {std::bit_cast<float>(0x15ae43fdu), "7.038531e-26"},
+    };
+    for (const Case& c : cases) {
+        GameData d;
+        d.HighScoreDepth = c.value;
+        const std::string text = TextOf(d);
+        EXPECT_NE(text.find(std::string("\"HighScoreDepth\":") + c.text + ","), std::string::npos) << text;
+        GameData back;
+        std::string error;
+        ASSERT_TRUE(GameDataJson::Read(back, text, error)) << error;
+        EXPECT_EQ(std::bit_cast<uint32_t>(back.HighScoreDepth), std::bit_cast<uint32_t>(c.value)) << c.text;
+    }
+}
+
+TEST(SaveFloats, NonFiniteMoneyStillGivesAReadableFile) {
+    GameData d;
+    d.MaxStamina = std::numeric_limits<float>::infinity();
+    d.IncomeList = {std::numeric_limits<float>::quiet_NaN()};
+    GameData back;
+    std::string error;
+    ASSERT_TRUE(GameDataJson::Read(back, TextOf(d), error)) << error;
+    EXPECT_EQ(back.MaxStamina, 0.f);
+    EXPECT_EQ(back.IncomeList, std::vector<float>{0.f});
+}
+
+TEST(SaveStrings, BytesThatAreNotUtf8StillGiveAReadableFile) {
+    GameData d;
+    d.DestroyedBlocks = {std::string("Block\xff\xfe", 7), std::string("nul\0in", 6), "line\nbreak"};
+    GameData back;
+    std::string error;
+    ASSERT_TRUE(GameDataJson::Read(back, TextOf(d), error)) << error;
+    EXPECT_EQ(back.DestroyedBlocks[0], "Block\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(back.DestroyedBlocks[1], std::string("nul\0in", 6));
+    EXPECT_EQ(back.DestroyedBlocks[2], "line\nbreak");
+}
+
+// A file that cannot be used is moved aside untouched, reported, and replaced by the record's values.
+struct CorruptCase {
+    const char* name;
+    std::string content;
+    const char* reason;  // part of the message
+};
+
+class CorruptFileTest : public SaveFileTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptFileTest, IsMovedAsideReportedAndReplaced) {
+    const CorruptCase& c = GetParam();
+    WriteText(FilePath(), c.content);
+    GameData d = Authored();
+    d.SetTotalMoney(77.f);
+    const std::string before = TextOf(d);
+
+    LogCapture log;
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
+
+    EXPECT_EQ(TextOf(d), before) << "nothing of a bad file reaches the record";
+    const auto aside = MovedAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(aside[0]), c.content) << "the bad file is kept as it was";
+    EXPECT_EQ(ReadText(FilePath()), before) << "a fresh file from the record";
+    const std::string errors = log.Errors();
+    EXPECT_NE(errors.find(FilePath()), std::string::npos) << errors;
+    EXPECT_NE(errors.find(aside[0]), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+}
+
+std::string Truncated() {
+    std::string text;
+    GameData d;
+    std::string error;
+    LoadAuthoredGameData(d, DEEPNIB_CONTENT_DIR, error);
+    GameDataJson::Write(d, text);
+    return text.substr(0, text.size() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorruptFileTest,
+    ::testing::Values(
+        CorruptCase{"Truncated", Truncated(), "malformed JSON"}, CorruptCase{"Empty", "", "empty"},
+        CorruptCase{"Garbage", std::string("\x01\x02\xff") + " not json", "malformed JSON"},
+        CorruptCase{"NotAnObject", "[1,2,3]", "expected one JSON object"},
+        CorruptCase{"TextForMoney", R"({"totalMoney":"lots"})", "\"totalMoney\": expected a number"},
+        CorruptCase{"FractionForInt", R"({"IncomeIndex":2.5})", "\"IncomeIndex\": expected an integer"},
+        CorruptCase{"IntTooBig", R"({"LevelCount":9999999999})",
+                    "\"LevelCount\": expected an integer in the"},
+        CorruptCase{"FloatTooBig", R"({"HighScoreDepth":1e39})",
+                    "\"HighScoreDepth\": expected a number in the"},
+        CorruptCase{"NumberForBool", R"({"NewAreaAvailable":1})",
+                    "\"NewAreaAvailable\": expected true or false"},
+        CorruptCase{"ObjectForList", R"({"MinesAmount":{"a":1}})", "\"MinesAmount\": expected an array"},
+        CorruptCase{"BadElement", R"({"MinesAmount":[1,2,"x"]})", "\"MinesAmount\": element 2: expected an"},
+        CorruptCase{"NullName", R"({"DestroyedBlocks":[null]})",
+                    "\"DestroyedBlocks\": element 0: expected a"},
+        CorruptCase{
+            "DeepBadValue", R"({"levels":[{"BuildingCount":[{"BuildingCount":[true]}]}]})",
+            "\"levels\": element 0: key \"BuildingCount\": element 0: key \"BuildingCount\": element 0"},
+        CorruptCase{"LevelNotAnObject", R"({"levels":[3]})", "\"levels\": element 0: expected an object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFileTest, AnUnreadableFileIsMovedAsideToo) {
+    std::filesystem::create_directory(FilePath());
+    GameData d = Authored();
+    LogCapture log;
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
+    EXPECT_NE(log.Errors().find("cannot be read"), std::string::npos) << log.Errors();
+    ASSERT_EQ(MovedAside().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(MovedAside()[0]));
+    EXPECT_EQ(ReadText(FilePath()), TextOf(d));
+}
+
+TEST_F(SaveFileTest, ASecondBadFileNeverOverwritesTheFirst) {
+    GameData d = Authored();
+    LogCapture log;
+    WriteText(FilePath(), "first");
+    SaveManager::LoadData(d, dir_.path());
+    WriteText(FilePath(), "second");
+    SaveManager::LoadData(d, dir_.path());
+    const auto aside = MovedAside();
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents{ReadText(aside[0]), ReadText(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(SaveFileTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
+    GameData d = Authored();
+    ASSERT_TRUE(SaveManager::SaveData(d, dir_.path()));
+    const std::string old = ReadText(FilePath());
+    // A folder in the way of the temporary file makes the write fail before anything is replaced.
+    std::filesystem::create_directory(FilePath() + ".tmp");
+    d.SetTotalMoney(5.f);
+    LogCapture log;
+    EXPECT_FALSE(SaveManager::SaveData(d, dir_.path()));
+    EXPECT_NE(log.Errors().find(FilePath() + ".tmp"), std::string::npos) << log.Errors();
+    EXPECT_EQ(ReadText(FilePath()), old);
+    std::filesystem::remove(FilePath() + ".tmp");
+    EXPECT_TRUE(SaveManager::SaveData(d, dir_.path())) << "the next save tries again";
+}
+
+TEST(SaveWithoutWorld, NothingIsTouchedWithoutADataFolder) {
+    ASSERT_EQ(dn::World::Current(), nullptr);
+    GameData d;
+    LogCapture log;
+    EXPECT_FALSE(SaveManager::SaveData(d));
+    EXPECT_EQ(SaveManager::LoadData(d), SaveManager::LoadResult::NoFolder);
+    EXPECT_NE(log.Errors().find("no World"), std::string::npos);
+}
+
+class SaveInWorldTest : public coretest::WorldTest {};
+
+TEST_F(SaveInWorldTest, UsesTheWorldsDataFolder) {
+    GameData d = Authored();
+    d.BuildingLevel = 4;
+    ASSERT_TRUE(SaveManager::SaveData(d));
+    GameData back;
+    EXPECT_EQ(SaveManager::LoadData(back), SaveManager::LoadResult::Loaded);
+    EXPECT_EQ(back.BuildingLevel, 4);
+    EXPECT_TRUE(std::filesystem::exists(data_ / "GameData.txt"));
+}
+
+// The worst a save file can hold within the right types: every index out of range, every list empty.
+TEST_F(SaveFileTest, TheWorstFileCannotMakeTheGameReadOutOfRange) {
+    WriteText(FilePath(),
+              R"({"IncomeIndex":-5,"penIndex":2147483647,"StaminaIndex":-2147483648,)"
+              R"("PowerUpIndex":99999,"LevelCount":-1,"HowManyLevel":2147483647,"RewardedIndex":500,)"
+              R"("ActiveLootLevelIndex":-7,"IncomeList":[],"MinesAmount":[],"levels":[],)"
+              R"("CollectedRewardDayBools":[],"totalMoney":-50})");
+    GameData d = Authored();
+    ASSERT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Loaded);
+
+    EXPECT_EQ(d.TotalMoney(), -50.f) << "loading does not validate; the next write through TotalMoney does";
+    EXPECT_EQ(d.PenIndex(), 2147483647);
+    EXPECT_EQ(d.IncomeAt(d.IncomeIndex), 0.f);
+    EXPECT_EQ(d.CurrentLevel(), nullptr);
+    EXPECT_EQ(ListAt(d.MinesAmount, d.ActiveLootLevelIndex), nullptr);
+    EXPECT_FALSE(ListSet(d.CollectedRewardDayBools, d.RewardedIndex, true));
+    const std::vector<int> prices{100, 200};
+    EXPECT_EQ(ListValue(prices, d.PowerUpIndex, -1), -1);
+    EXPECT_EQ(ListValue(prices, d.StaminaIndex, -1), -1);
+    // The resets walk HowManyLevel entries of levels; with none there they must not walk at all.
+    d.NextCityReset();
+    d.ResetData();
+    d.FullSource();
+    EXPECT_TRUE(d.MinesAmount.empty());
+
+    // Indices just past the ends of non-empty lists.
+    WriteText(FilePath(), R"({"IncomeIndex":40,"LevelCount":3,"HowManyLevel":4})");
+    GameData e = Authored();
+    ASSERT_EQ(SaveManager::LoadData(e, dir_.path()), SaveManager::LoadResult::Loaded);
+    EXPECT_EQ(e.IncomeAt(e.IncomeIndex), e.IncomeList.back());
+    EXPECT_EQ(e.IncomeAt(-1), e.IncomeList.front());
+    EXPECT_EQ(e.CurrentLevel(), nullptr);
+    e.levels[2].BuildingPurchased[0] = true;
+    e.ResetData();
+    EXPECT_FALSE(e.levels[2].BuildingPurchased[0]);
+}
+
+// A child process saves over and over and is killed at random moments; the file must always parse.
+TEST_F(SaveFileTest, AKilledSaveNeverLeavesABrokenFile) {
+    GameData d = Authored();
+    for (int i = 0; i < 400; ++i) d.DestroyedBlocks.push_back("Block" + std::to_string(i));
+    ASSERT_TRUE(SaveManager::SaveData(d, dir_.path()));
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    int kills = 0;
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dn::SetLogSink([](dn::LogLevel, const std::string&) {});
+            GameData mine = d;
+            for (int n = 0;; ++n) {
+                mine.SetTotalMoney(float(n));
+                mine.DestroyedBlocks.resize(size_t(100 + n % 300));
+                SaveManager::SaveData(mine, dir_.path());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        kills += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+
+        GameData back;
+        std::string error;
+        ASSERT_TRUE(GameDataJson::Read(back, ReadText(FilePath()), error, true))
+            << "after kill " << round << ": " << error;
+    }
+    EXPECT_EQ(kills, 200);
+}
+
+}  // namespace
