@@ -1,0 +1,30 @@
+#include "platform/MeshRenderer.h"
+
+namespace dn {
+
+namespace {
+constexpr const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane"};
+}
+
+bool MeshShapeFromName(std::string_view name, MeshShape& out) {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        if (name == kNames[i]) {
+            out = MeshShape(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* MeshShapeName(MeshShape shape) {
+    const auto i = size_t(shape);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+void FieldCodec<MeshShape>::Read(const Json& j, MeshShape& out, FieldContext&) {
+    if (!j.is_string() || !MeshShapeFromName(j.get<std::string>(), out))
+        detail::FieldTypeError(
+            j, "a mesh name: \"Cube\", \"Sphere\", \"Cylinder\", \"Cone\", \"Capsule\" or \"Plane\"");
+}
+
+}  // namespace dn

@@ -1,0 +1,20 @@
+#include "platform/SceneComponents.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/MeshRenderer.h"
+#include "platform/TextMesh.h"
+
+namespace dn {
+
+void RegisterSceneComponents(ComponentRegistry& registry) {
+    registry.Register<MeshRenderer>("MeshRenderer")
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("color", &MeshRenderer::color)
+        .Field("outline", &MeshRenderer::outline);
+    registry.Register<TextMesh>("TextMesh")
+        .Field("text", &TextMesh::text)
+        .Field("color", &TextMesh::color)
+        .Field("height", &TextMesh::height);
+}
+
+}  // namespace dn

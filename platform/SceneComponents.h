@@ -1,0 +1,6 @@
+#pragma once
+// Makes the scene's look known to the content loader: MeshRenderer and TextMesh.
+namespace dn {
+class ComponentRegistry;
+void RegisterSceneComponents(ComponentRegistry& registry);
+}  // namespace dn

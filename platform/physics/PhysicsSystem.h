@@ -1,0 +1,83 @@
+#pragma once
+// Binds scene objects to the trigger physics of PhysicsWorld. The app adds one to each World.
+//
+// - Colliders register when enabled and leave when disabled or destroyed; leaving sends no Exit.
+// - Poses are mirrored from the transforms that changed since the last step (World::TrackMoves), so the
+//   many pieces that never move cost nothing per step.
+// - Each fixed step: bodies move, changed poses are copied, PhysicsWorld steps, and every Enter, Stay and
+//   Exit goes to every component of both objects (disabled components too), each told the other
+//   collider's object. A collider that belongs to a Rigidbody on another object also tells that object.
+//   An event whose collider was removed or disabled by an earlier handler of the same step is dropped.
+// - Ray casts from a point or through a Camera's screen point find the nearest enabled collider.
+// Main thread only.
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Handle.h"
+#include "platform/World.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace dn {
+
+class Camera;
+class Collider;
+class Rigidbody;
+
+// A ray cast's result; the pointers are valid until the end of the frame.
+struct PhysicsHit {
+    Collider* collider = nullptr;
+    GameObject* object = nullptr;
+    glm::vec3 point{0.f};
+    glm::vec3 normal{0.f};  // facing the ray
+    float distance = 0.f;
+};
+
+class PhysicsSystem : public WorldSystem {
+  public:
+    explicit PhysicsSystem(const PhysicsSettings& settings = {});
+
+    // The World's physics system, or nullptr when it has none.
+    static PhysicsSystem* Of(const World& world);
+
+    PhysicsWorld& physics() { return physics_; }
+    const PhysicsWorld& physics() const { return physics_; }
+    glm::vec3 gravity() const { return gravity_; }
+
+    // Nearest enabled collider along the ray within maxDistance; colliders holding the origin are passed.
+    std::optional<PhysicsHit> Raycast(glm::vec3 origin, glm::vec3 direction,
+                                      float maxDistance = INFINITY) const;
+    // The same along the camera's ray through a reference-screen point (see Camera.h).
+    std::optional<PhysicsHit> Raycast(const Camera& camera, glm::vec2 screenPoint,
+                                      float maxDistance = INFINITY) const;
+
+    std::size_t BodyCount() const { return bodies_.size(); }  // registered bodies, gone ones included
+    std::size_t MemoryBytes() const;  // the physics world's buffers plus this system's lists
+
+    void FixedStep(World& world) override;
+
+    // Called by Collider and Rigidbody from OnEnable / OnDisable.
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+
+  private:
+    void MoveBodies(float dt);
+    void MirrorMoves(World& world);
+    void Deliver(const TriggerEvent& event);
+    void Notify(GameObject& self, GameObject& other, TriggerEventKind kind);
+    void RebindUnder(GameObject& root);  // re-registers the registered colliders of a subtree
+    void UpdateTracking(GameObject& object);
+
+    PhysicsWorld physics_;
+    glm::vec3 gravity_;
+    std::vector<Handle> bodies_;  // Rigidbody components
+    std::vector<Handle> moved_;   // scratch for TakeMovedObjects
+    std::vector<Handle> notify_;  // scratch: component handles of the object being told
+};
+
+}  // namespace dn
