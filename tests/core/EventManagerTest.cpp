@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CoreTestSupport.h"
@@ -201,6 +202,24 @@ TEST_F(EventBusTest, AFailureInsideAFrameIsLoggedNotThrown) {
     EXPECT_NO_THROW(world().Frame(1.f / 60));
     EXPECT_NE(log.Errors().find("Update of a component on \"Treasure\" failed: OnFoundTreasure"),
               std::string::npos)
+        << log.Errors();
+}
+
+TEST_F(EventBusTest, AFailureInATimerIsLoggedAndTheTimerGoesOn) {
+    Listener* a = Make("a");
+    EventManager::AddHandler(GameEvent::OnMineLootBar, ValueHandler::Of<&Listener::OnValue>(a));
+    int fired = 0;
+    a->InvokeRepeating(
+        "LootTick",
+        [&] {
+            ++fired;
+            EventManager::Broadcast(GameEvent::OnMineLootBar, 2);
+        },
+        0.1f, 0.1f);
+    coretest::LogCapture log;
+    for (int f = 0; f < 30; ++f) EXPECT_NO_THROW(world().Frame(1.f / 60));
+    EXPECT_EQ(fired, 5) << "every 0.1 s over half a second, failing each time";
+    EXPECT_NE(log.Errors().find("the timer \"LootTick\" failed: OnMineLootBar"), std::string::npos)
         << log.Errors();
 }
 
