@@ -1,0 +1,66 @@
+#include "game/hud/HudComponents.h"
+
+#include "game/hud/CityView.h"
+#include "game/hud/DailyReward.h"
+#include "game/hud/Incrementals.h"
+#include "game/hud/MoneyUI.h"
+#include "game/hud/PenSlider.h"
+#include "game/hud/TutorialArrow.h"
+#include "game/hud/UIManager.h"
+#include "platform/camera/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+void RegisterHudComponents(dn::ComponentRegistry& registry) {
+    registry.Register<UIManager>("UIManager")
+        .Field("TotalMoneyText", &UIManager::TotalMoneyText)
+        .Field("PowerUpText", &UIManager::PowerUpText)
+        .Field("StamineUpText", &UIManager::StamineUpText)
+        .Field("IncomeUpText", &UIManager::IncomeUpText)
+        .Field("NextLevelText", &UIManager::NextLevelText)
+        .Field("ButtonPower", &UIManager::ButtonPower)
+        .Field("ButtonStamina", &UIManager::ButtonStamina)
+        .Field("ButtonIncome", &UIManager::ButtonIncome)
+        .Field("ButtonNextLevel", &UIManager::ButtonNextLevel)
+        .Field("PowerUpCost", &UIManager::PowerUpCost)
+        .Field("StaminaCost", &UIManager::StaminaCost)
+        .Field("IncomeCost", &UIManager::IncomeCost)
+        .Field("MiningCanvasObjects", &UIManager::MiningCanvasObjects)
+        .Field("CityCanvasObjects", &UIManager::CityCanvasObjects)
+        .Field("PowerButtonElements", &UIManager::PowerButtonElements)
+        .Field("StaminaButtonElements", &UIManager::StaminaButtonElements)
+        .Field("IncomeButtonElements", &UIManager::IncomeButtonElements)
+        .Field("ClickHandCooldown", &UIManager::ClickHandCooldown)
+        .Field("ClickHand", &UIManager::ClickHand)
+        .Field("DragHand", &UIManager::DragHand)
+        .Field("DailyRewardPanel", &UIManager::DailyRewardPanel)
+        .Field("CitySlider", &UIManager::CitySlider)
+        .Field("RWSizeUpButton", &UIManager::RWSizeUpButton)
+        .Field("RWStaminaButton", &UIManager::RWStaminaButton)
+        .Field("RWIncomeButton", &UIManager::RWIncomeButton)
+        .Method("SizeUpButton", &UIManager::SizeUpButton)
+        .Method("StaminaButton", &UIManager::StaminaButton)
+        .Method("IncomeButton", &UIManager::IncomeButton)
+        .Method("RWSizeUp", &UIManager::RWSizeUp)
+        .Method("RWStamina", &UIManager::RWStamina)
+        .Method("RWIncome", &UIManager::RWIncome)
+        .Method("CityViewButton", &UIManager::CityViewButton)
+        .Method("MineViewButton", &UIManager::MineViewButton)
+        .Method("BRVSetting", &UIManager::BRVSetting)
+        .Method("FreeButtonActivationCheck", &UIManager::FreeButtonActivationCheck);
+    registry.Register<DailyReward>("DailyReward")
+        .Field("RewardButtons", &DailyReward::RewardButtons)
+        .Method("PanelStart", &DailyReward::PanelStart)
+        .Method("GetGift", &DailyReward::GetGift)
+        .Method("ExitButton", &DailyReward::ExitButton);
+    registry.Register<MoneyUI>("MoneyUI")
+        .Field("iconTransform", &MoneyUI::iconTransform)
+        .Method("FullSource", &MoneyUI::FullSource);
+    registry.Register<Incrementals>("Incrementals");
+    registry.Register<TutorialArrow>("TutorialArrow")
+        .Field("tutorialArrowEnum", &TutorialArrow::tutorialArrowEnum);
+    registry.Register<PenSlider>("PenSlider").Field("fillImage", &PenSlider::fillImage);
+    registry.Register<CityView>("CityView");
+}
