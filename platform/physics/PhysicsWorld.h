@@ -1,0 +1,176 @@
+#pragma once
+// Trigger physics: box, sphere and capsule trigger colliders, falling bodies, fixed steps and ray casts.
+// Needs glm and the engine log only; knows nothing of scenes (a component layer maps objects to colliders
+// through the user value). Main thread only.
+//
+// Every collider is a trigger, and every pair of colliders takes part in trigger events, with or without a
+// body, except pairs of two static colliders, which are never tested. Static colliders sit in a loose grid
+// and moving colliders query it, so a step costs in proportion to the moving colliders and what lies near
+// them, never to the number of static ones. Statics wider than two grid cells are kept apart and tested
+// against every mover.
+//
+// Memory per static collider: a 104-byte record and a 4-byte grid link, plus its share of the cell table
+// (12 bytes a slot, at most half the slots used, one cell per piece at the default cell size). A block of
+// touching pieces measures about 140 bytes a piece in a world sized with Reserve; without it, vector growth
+// can leave up to half as much again unused. Moving colliders add a small record with their contact list.
+//
+// A step allocates nothing once its buffers have grown to the largest number of contacts seen.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/physics/StaticGrid.h"
+#include "platform/physics/WorldShape.h"
+
+namespace dn {
+
+// Names a collider; reads as gone once the collider is removed, even after its slot is reused.
+struct ColliderId {
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0 never names a live collider
+
+    bool IsNull() const { return generation == 0; }
+    friend bool operator==(ColliderId, ColliderId) = default;
+};
+
+enum class Motion : uint8_t { Static, Moving };
+
+struct ColliderDesc {
+    ShapeDesc shape;
+    Pose pose;
+    uint64_t user = 0;  // handed back in events and ray hits
+    Motion motion = Motion::Static;
+    bool enabled = true;
+};
+
+enum class TriggerEventKind : uint8_t { Enter, Stay, Exit };
+
+// One pair in one step. a always moves; when both move, a is the one created first. Both user values are
+// given so the caller can notify both objects.
+struct TriggerEvent {
+    TriggerEventKind kind = TriggerEventKind::Enter;
+    ColliderId a;
+    ColliderId b;
+    uint64_t userA = 0;
+    uint64_t userB = 0;
+};
+
+struct RaycastHit {
+    ColliderId collider;
+    uint64_t user = 0;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};  // unit surface normal, facing the ray
+    float distance = 0.0f;
+};
+
+struct PhysicsSettings {
+    float cellSize = 0.25f;  // about one mine piece; statics up to two cells wide stay in the grid
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+};
+
+class PhysicsWorld {
+  public:
+    explicit PhysicsWorld(const PhysicsSettings& settings = {});  // a bad cell size logs and uses the default
+
+    // Colliders. Ids of removed colliders are ignored with a warning by every call below.
+    ColliderId AddCollider(const ColliderDesc& desc);  // null id (and a warning) for an invalid shape or pose
+    void RemoveCollider(ColliderId id);                // ends its contacts silently: no Exit on either side
+    bool IsAlive(ColliderId id) const;                 // false once removed
+    void SetPose(ColliderId id, const Pose& pose);     // statics are re-binned; bodies keep their velocity
+    Pose GetPose(ColliderId id) const;                 // identity pose for a gone id
+    void SetEnabled(ColliderId id, bool enabled);      // disabling ends its contacts silently: no Exit
+    bool IsEnabled(ColliderId id) const;               // false for a gone id
+    bool IsMoving(ColliderId id) const;                // false for a gone id
+    uint64_t GetUser(ColliderId id) const;             // 0 for a gone id
+    std::size_t ColliderCount() const { return liveCount_; }
+    void Reserve(std::size_t colliders);  // avoids regrowth while this many colliders (mostly static) exist
+
+    // Bodies: point masses under gravity without drag, integrated by semi-implicit Euler in each step
+    // (v += g·dt, then p += v·dt); rotation is left alone. A body keeps moving while its collider is
+    // disabled.
+    // Gives the collider a body, making it moving if it was static; a bad mass logs and uses 1.
+    void AddBody(ColliderId id, float mass = 1.0f);
+    void RemoveBody(ColliderId id);  // the collider stays moving, at rest
+    bool HasBody(ColliderId id) const;
+    void AddImpulse(ColliderId id, glm::vec3 impulse);  // velocity += impulse / mass at once
+    glm::vec3 GetVelocity(ColliderId id) const;         // zero without a body
+
+    // One fixed step: bodies move, then contacts update and onEvent(const TriggerEvent&) is called for each
+    // event. Enter comes in the first step a pair overlaps, Stay in every later step it still does, Exit in
+    // the first step it no longer does. Order: by the moving collider, oldest first, then by its partner,
+    // oldest first. Events are delivered after the step is complete, so handlers may add, move, disable and
+    // remove colliders; every event of the step is still delivered. Handlers must not call Step.
+    template <class OnEvent>
+    void Step(float dt, OnEvent&& onEvent);
+    std::span<const TriggerEvent> LastEvents() const { return events_; }  // the events of the last step
+
+    // Nearest enabled collider along the ray within maxDistance (infinity for no limit); colliders holding
+    // the origin are passed through. Cost: moving and oversized colliders, then the grid cells along the ray
+    // from its first static hit or to the edge of the region that has ever held statics, 9 cell lookups per
+    // cell crossed. Equal distances go to the oldest collider found.
+    std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance) const;
+
+    std::size_t MemoryBytes() const;  // bytes held by all of the world's buffers
+
+  private:
+    // One per collider, so its fields are ordered to leave no padding but the tail.
+    struct ColliderRecord {
+        Pose pose;
+        ShapeDesc shape;
+        uint32_t generation = 0;  // 0 while the slot is free; otherwise creation order, unique
+        uint64_t user = 0;
+        uint32_t link = 0;  // index into movers_ when moving, next free slot when free
+        uint8_t flags = 0;
+    };
+    static_assert(sizeof(ColliderRecord) <= 104, "the per-collider cost above names 104 bytes");
+    struct Mover {
+        uint32_t slot = 0;
+        uint32_t generation = 0;
+        bool hasBody = false;
+        float inverseMass = 1.0f;
+        glm::vec3 velocity{0.0f};
+        std::vector<ColliderId> partners;  // overlapping now, ordered by generation
+    };
+
+    ColliderRecord* Find(ColliderId id, const char* operation);
+    const ColliderRecord* Find(ColliderId id, const char* operation) const;
+    const ColliderRecord* Peek(ColliderId id) const;
+    ColliderId IdOf(uint32_t slot) const { return ColliderId{slot, records_[slot].generation}; }
+    WorldShape ShapeOf(uint32_t slot) const;
+    void Bin(uint32_t slot);
+    void Unbin(uint32_t slot);
+    void InsertMover(uint32_t slot);  // the slot becomes moving; it must not be binned
+    void ForgetContacts(ColliderId id);
+    void Simulate(float dt);
+    void Collect(std::size_t moverIndex);
+    void Report(Mover& mover);
+
+    glm::vec3 gravity_;
+    StaticGrid grid_;
+    std::vector<ColliderRecord> records_;
+    std::vector<Mover> movers_;        // ordered by generation
+    std::vector<uint32_t> oversized_;  // static slots too wide for the grid
+    uint32_t freeSlot_ = UINT32_MAX;
+    uint32_t nextGeneration_ = 1;
+    std::size_t liveCount_ = 0;
+    bool dispatching_ = false;
+
+    // Per-step buffers, kept between steps.
+    std::vector<TriggerEvent> events_;
+    std::vector<ColliderId> contacts_;
+    std::vector<WorldShape> moverShapes_;
+    std::vector<Aabb> moverBounds_;
+};
+
+template <class OnEvent>
+void PhysicsWorld::Step(float dt, OnEvent&& onEvent) {
+    Simulate(dt);
+    dispatching_ = true;
+    for (const TriggerEvent& event : events_) onEvent(event);
+    dispatching_ = false;
+}
+
+}  // namespace dn

@@ -1,0 +1,174 @@
+#include "platform/physics/StaticGrid.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace dn {
+namespace {
+
+// Cell coordinates are packed 21 bits per axis, so the top bit of a key is never set and all ones marks a
+// free slot. Coordinates beyond the range clamp to its edge: far cells merge, which costs time but never a
+// contact.
+constexpr int kCellLimit = (1 << 20) - 1;
+constexpr std::size_t kFirstTableSize = 64;
+
+uint64_t Mix(uint64_t key) {
+    key ^= key >> 30;
+    key *= 0xbf58476d1ce4e5b9ull;
+    key ^= key >> 27;
+    key *= 0x94d049bb133111ebull;
+    key ^= key >> 31;
+    return key;
+}
+
+int ClampedFloor(float v) {
+    float f = std::floor(v);
+    if (!(f >= -static_cast<float>(kCellLimit))) return -kCellLimit;  // also catches NaN
+    if (f > static_cast<float>(kCellLimit)) return kCellLimit;
+    return static_cast<int>(f);
+}
+
+}  // namespace
+
+StaticGrid::StaticGrid(float cellSize) : cellSize_(cellSize), inverseCellSize_(1.0f / cellSize) {
+    assert(cellSize > 0.0f && std::isfinite(cellSize));
+}
+
+bool StaticGrid::Fits(glm::vec3 halfSize) const {
+    return halfSize.x <= cellSize_ && halfSize.y <= cellSize_ && halfSize.z <= cellSize_;
+}
+
+StaticGrid::Cell StaticGrid::CellOf(glm::vec3 p) const {
+    return Cell(ClampedFloor(p.x * inverseCellSize_), ClampedFloor(p.y * inverseCellSize_),
+                ClampedFloor(p.z * inverseCellSize_));
+}
+
+uint64_t StaticGrid::Key(Cell c) {
+    auto field = [](int v) { return static_cast<uint64_t>(v + kCellLimit + 1); };
+    return field(c.x) << 42 | field(c.y) << 21 | field(c.z);
+}
+
+StaticGrid::Cell StaticGrid::CellOfKey(uint64_t key) {
+    auto field = [](uint64_t bits) { return static_cast<int>(bits & ((1u << 21) - 1)) - kCellLimit - 1; };
+    return Cell(field(key >> 42), field(key >> 21), field(key));
+}
+
+std::size_t StaticGrid::Find(uint64_t key) const {
+    if (keys_.empty()) return kNoSlot;
+    std::size_t mask = keys_.size() - 1;
+    for (std::size_t slot = Mix(key) & mask;; slot = (slot + 1) & mask) {
+        if (keys_[slot] == key) return slot;
+        if (keys_[slot] == kEmptyKey) return kNoSlot;
+    }
+}
+
+uint32_t StaticGrid::Head(Cell c) const {
+    std::size_t slot = Find(Key(c));
+    return slot == kNoSlot ? kNoItem : heads_[slot];
+}
+
+void StaticGrid::Grow() {
+    std::vector<uint64_t> oldKeys = std::move(keys_);
+    std::vector<uint32_t> oldHeads = std::move(heads_);
+    std::size_t size = std::max(kFirstTableSize, oldKeys.size() * 2);
+    keys_.assign(size, kEmptyKey);
+    heads_.assign(size, kNoItem);
+    std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < oldKeys.size(); ++i) {
+        if (oldKeys[i] == kEmptyKey) continue;
+        std::size_t slot = Mix(oldKeys[i]) & mask;
+        while (keys_[slot] != kEmptyKey) slot = (slot + 1) & mask;
+        keys_[slot] = oldKeys[i];
+        heads_[slot] = oldHeads[i];
+    }
+}
+
+// Backward-shift deletion keeps every probe chain unbroken without tombstones, so a table churned by pieces
+// breaking and patterns spawning never degrades.
+void StaticGrid::EraseSlot(std::size_t slot) {
+    std::size_t mask = keys_.size() - 1;
+    std::size_t hole = slot;
+    for (std::size_t next = (hole + 1) & mask; keys_[next] != kEmptyKey; next = (next + 1) & mask) {
+        std::size_t home = Mix(keys_[next]) & mask;
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            keys_[hole] = keys_[next];
+            heads_[hole] = heads_[next];
+            hole = next;
+        }
+    }
+    keys_[hole] = kEmptyKey;
+    heads_[hole] = kNoItem;
+    --cells_;
+}
+
+void StaticGrid::Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize) {
+    assert(Fits(halfSize));
+    if (item >= next_.size()) next_.resize(std::max<std::size_t>(item + 1, next_.size() * 2), kNoItem);
+    Cell c = CellOf(centre);
+    uint64_t key = Key(c);
+    std::size_t slot = Find(key);
+    if (slot == kNoSlot) {
+        if ((cells_ + 1) * 2 > keys_.size()) Grow();
+        std::size_t mask = keys_.size() - 1;
+        slot = Mix(key) & mask;
+        while (keys_[slot] != kEmptyKey) slot = (slot + 1) & mask;
+        keys_[slot] = key;
+        heads_[slot] = kNoItem;
+        ++cells_;
+    }
+    next_[item] = heads_[slot];
+    heads_[slot] = item;
+    ++items_;
+    margin_ = std::max({margin_, halfSize.x, halfSize.y, halfSize.z});
+    if (items_ == 1) {
+        minCell_ = c;
+        maxCell_ = c;
+    } else {
+        minCell_ = glm::min(minCell_, c);
+        maxCell_ = glm::max(maxCell_, c);
+    }
+}
+
+void StaticGrid::Remove(uint32_t item, glm::vec3 centre) {
+    std::size_t slot = Find(Key(CellOf(centre)));
+    assert(slot != kNoSlot && "item removed from a cell it was never inserted in");
+    if (slot == kNoSlot) return;
+    uint32_t* link = &heads_[slot];
+    while (*link != kNoItem && *link != item) link = &next_[*link];
+    assert(*link == item);
+    if (*link != item) return;
+    *link = next_[item];
+    next_[item] = kNoItem;
+    --items_;
+    if (heads_[slot] == kNoItem) EraseSlot(slot);
+}
+
+void StaticGrid::Reserve(std::size_t items) {
+    if (items > next_.size()) next_.resize(items, kNoItem);
+}
+
+std::size_t StaticGrid::MemoryBytes() const {
+    return keys_.capacity() * sizeof(uint64_t) + heads_.capacity() * sizeof(uint32_t) +
+           next_.capacity() * sizeof(uint32_t);
+}
+
+bool StaticGrid::ClipRay(glm::vec3 origin, glm::vec3 direction, float& t0, float& t1) const {
+    glm::vec3 lo = glm::vec3(minCell_ - 1) * cellSize_;
+    glm::vec3 hi = glm::vec3(maxCell_ + 2) * cellSize_;
+    for (int i = 0; i < 3; ++i) {
+        if (direction[i] == 0.0f) {
+            if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
+            continue;
+        }
+        float ta = (lo[i] - origin[i]) / direction[i];
+        float tb = (hi[i] - origin[i]) / direction[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace dn

@@ -1,0 +1,144 @@
+#pragma once
+// Loose uniform grid for static colliders. Each item lives in the one cell that holds the centre of its
+// bounds, so inserting and removing touch a single cell whatever the item's size, and an item costs one
+// 4-byte link. Items may reach at most one cell beyond their centre; queries widen by the largest half size
+// binned so far. Cells sit in an open-addressed hash table (linear probing, backward-shift removal, at most
+// half full), so memory follows the occupied cells, never the extent of the world.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace dn {
+
+class StaticGrid {
+  public:
+    explicit StaticGrid(float cellSize);  // cellSize must be positive and finite
+
+    float CellSize() const { return cellSize_; }
+    std::size_t Count() const { return items_; }
+    bool Fits(glm::vec3 halfSize) const;  // true when items of this half size may be binned
+    // Adds item (a small index, not binned yet) whose bounds have this centre and half size; it must fit.
+    void Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize);
+    void Remove(uint32_t item, glm::vec3 centre);  // centre must equal the one given to Insert
+    void Reserve(std::size_t items);  // room for item indices below items; the cell table grows as cells fill
+    std::size_t MemoryBytes() const;  // bytes held by the grid's own buffers
+
+    // Calls visit(item) once for every item whose bounds may touch the box [lo, hi], and for few others.
+    // Cost: the cells the widened box covers, capped by the size of the cell table. visit must not change the
+    // grid.
+    template <class Visit>
+    void ForEachNear(glm::vec3 lo, glm::vec3 hi, Visit&& visit) const;
+
+    // Walks the cells along a ray (unit direction) in order and calls visit(item, best) for the items that
+    // may lie on it; visit lowers best to the nearest hit found so far, and the walk stops once no unvisited
+    // item can be hit nearer. Each item is visited at most once. Cost: 27 cells at the start, then 9 per cell
+    // crossed, within the region that has ever held items. visit must not change the grid.
+    template <class Visit>
+    void ForEachAlongRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, Visit&& visit) const;
+
+  private:
+    using Cell = glm::ivec3;
+    static constexpr uint64_t kEmptyKey = ~uint64_t{0};
+    static constexpr uint32_t kNoItem = ~uint32_t{0};
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+
+    Cell CellOf(glm::vec3 p) const;
+    static uint64_t Key(Cell c);
+    static Cell CellOfKey(uint64_t key);
+    std::size_t Find(uint64_t key) const;
+    uint32_t Head(Cell c) const;
+    void Grow();
+    void EraseSlot(std::size_t slot);
+    bool ClipRay(glm::vec3 origin, glm::vec3 direction, float& t0, float& t1) const;
+
+    template <class Visit>
+    void VisitCells(Cell lo, Cell hi, Visit& visit) const;
+
+    float cellSize_;
+    float inverseCellSize_;
+    float margin_ = 0.0f;  // largest half size binned since creation; never shrinks
+    Cell minCell_{0};      // bounds of every cell that has held an item since the grid was last empty
+    Cell maxCell_{-1};
+    std::vector<uint64_t> keys_;   // cell table: packed cell coordinates, kEmptyKey when free
+    std::vector<uint32_t> heads_;  // cell table: first item of the cell
+    std::vector<uint32_t> next_;   // per item: next item of its cell
+    std::size_t cells_ = 0;
+    std::size_t items_ = 0;
+};
+
+template <class Visit>
+void StaticGrid::VisitCells(Cell lo, Cell hi, Visit& visit) const {
+    lo = glm::max(lo, minCell_);
+    hi = glm::min(hi, maxCell_);
+    if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return;
+    uint64_t cellCount = uint64_t(hi.x - lo.x + 1) * uint64_t(hi.y - lo.y + 1) * uint64_t(hi.z - lo.z + 1);
+    if (cellCount > keys_.size()) {
+        for (std::size_t slot = 0; slot < keys_.size(); ++slot) {
+            if (keys_[slot] == kEmptyKey) continue;
+            Cell c = CellOfKey(keys_[slot]);
+            if (glm::any(glm::lessThan(c, lo)) || glm::any(glm::greaterThan(c, hi))) continue;
+            for (uint32_t item = heads_[slot]; item != kNoItem; item = next_[item]) visit(item);
+        }
+        return;
+    }
+    for (int x = lo.x; x <= hi.x; ++x) {
+        for (int y = lo.y; y <= hi.y; ++y) {
+            for (int z = lo.z; z <= hi.z; ++z) {
+                for (uint32_t item = Head(Cell(x, y, z)); item != kNoItem; item = next_[item]) visit(item);
+            }
+        }
+    }
+}
+
+template <class Visit>
+void StaticGrid::ForEachNear(glm::vec3 lo, glm::vec3 hi, Visit&& visit) const {
+    if (items_ == 0) return;
+    VisitCells(CellOf(lo - margin_), CellOf(hi + margin_), visit);
+}
+
+template <class Visit>
+void StaticGrid::ForEachAlongRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                 Visit&& visit) const {
+    float best = maxDistance;
+    float t0 = 0.0f;
+    float t1 = maxDistance;
+    if (items_ == 0 || !ClipRay(origin, direction, t0, t1)) return;
+    auto visitItem = [&](uint32_t item) { visit(item, best); };
+    // An item reaches at most one cell past the cell of its centre, so a hit in a cell is found by visiting
+    // that cell's 3x3x3 neighbourhood; as the walk steps one axis at a time, each step adds one 3x3 layer.
+    Cell lowest = minCell_ - 1;
+    Cell highest = maxCell_ + 1;
+    Cell cell = glm::clamp(CellOf(origin + direction * t0), lowest, highest);
+    Cell step(0);
+    glm::vec3 tNext(INFINITY);
+    glm::vec3 tDelta(INFINITY);
+    for (int i = 0; i < 3; ++i) {
+        if (direction[i] > 0.0f) {
+            step[i] = 1;
+            tNext[i] = (static_cast<float>(cell[i] + 1) * cellSize_ - origin[i]) / direction[i];
+            tDelta[i] = cellSize_ / direction[i];
+        } else if (direction[i] < 0.0f) {
+            step[i] = -1;
+            tNext[i] = (static_cast<float>(cell[i]) * cellSize_ - origin[i]) / direction[i];
+            tDelta[i] = -cellSize_ / direction[i];
+        }
+    }
+    VisitCells(cell - 1, cell + 1, visitItem);
+    for (;;) {
+        int axis = tNext.x <= tNext.y ? (tNext.x <= tNext.z ? 0 : 2) : (tNext.y <= tNext.z ? 1 : 2);
+        float tExit = tNext[axis];
+        if (best < tExit || tExit > t1) return;
+        cell[axis] += step[axis];
+        if (cell[axis] < lowest[axis] || cell[axis] > highest[axis]) return;
+        tNext[axis] += tDelta[axis];
+        Cell lo = cell - 1;
+        Cell hi = cell + 1;
+        lo[axis] = hi[axis] = cell[axis] + step[axis];
+        VisitCells(lo, hi, visitItem);
+    }
+}
+
+}  // namespace dn
