@@ -1,0 +1,51 @@
+#include "services/AdBreak.h"
+
+#include "platform/Log.h"
+#include "services/AdsManager.h"
+#include "services/BVManager.h"
+
+void AdBreak::RequestInterstitial() {
+    if (BVManager::instance && BVManager::instance->adsManager)
+        BVManager::instance->adsManager->ShowInterstitial(nullptr, -1.f, false);
+}
+
+void AdBreak::Start() {
+    RequestInterstitial();
+}
+
+void AdBreak::SetTrigger(const char* trigger) {
+    if (TriggerAnimator* animator = Animator())
+        animator->SetTrigger(trigger);
+    else
+        DN_WARN("AdBreak on \"%s\" has no TriggerAnimator for \"%s\"", gameObject().name().c_str(), trigger);
+}
+
+void AdBreak::Show(const char* text, float fill) {
+    if (dn::Image* i = image.Get()) i->fillAmount = fill;
+    if (dn::Text* t = timerText.Get()) t->text = text;
+}
+
+void AdBreak::AdsShow() {
+    if (adsCount == 0 || isTimerOpen) {
+        adsCount += 1;
+        return;
+    }
+    isTimerOpen = true;
+    StartCoroutine(Timer());
+    SetTrigger("WatchIn");
+}
+
+dn::Routine AdBreak::Timer() {
+    if (dn::Text* t = timerText.Get()) t->text = "3s";
+    if (dn::Image* i = image.Get()) i->fillAmount = 1.f;
+    co_await dn::WaitForSeconds(0.9f);
+    Show("2s", 0.66f);
+    co_await dn::WaitForSeconds(1.f);
+    Show("1s", 0.33f);
+    co_await dn::WaitForSeconds(1.f);
+    Show("", 0.f);
+    co_await dn::WaitForSeconds(0.1f);
+    RequestInterstitial();
+    SetTrigger("WatchOut");
+    isTimerOpen = false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The ad break: a three-second countdown widget ("3s", "2s", "1s" over a draining fill) that announces an
+// interstitial and then asks the kit's ad manager for one. One per city scene. The game asks for a break at
+// its natural pauses, and only when the ad manager's delayInterstitial is <= 0. The first request of each
+// scene is only counted; later ones open the countdown unless one is running.
+//
+// The widget's object carries a TriggerAnimator with the states "WatchIn" (on screen) and "WatchOut" (away).
+#include "game/core/InstanceManager.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/TriggerAnimator.h"
+
+class AdBreak : public InstanceManager<AdBreak> {
+  public:
+    dn::Ref<dn::Text> timerText;
+    bool isTimerOpen = false;
+    dn::Ref<dn::Image> image;  // the draining fill, 0 to 1
+    int adsCount = 0;          // requests that did not open a countdown
+
+    // The widget's animator; nullptr (logged when used) when the object has none.
+    TriggerAnimator* Animator() const { return gameObject().GetComponent<TriggerAnimator>(); }
+
+    void AdsShow();
+    // The countdown: 3.0 s of game time, then the interstitial request and "WatchOut".
+    dn::Routine Timer();
+
+    // Opens the ad manager's interstitial gate at the first scene, and at later scene starts shows an
+    // interstitial at once when one is allowed and ready.
+    void Start() override;
+
+  private:
+    void SetTrigger(const char* trigger);
+    void Show(const char* text, float fill);
+    static void RequestInterstitial();
+};

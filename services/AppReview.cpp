@@ -1,0 +1,36 @@
+#include "services/AppReview.h"
+
+#include "platform/Log.h"
+#include "platform/World.h"
+
+void AppReview::Awake() {
+    world().DontDestroyOnLoad(&gameObject());
+}
+
+void AppReview::Start() {
+    if (auto* service = world().GetSystem<dn::StoreReviewService>())
+        _reviewManager = service->CreateClient();
+    else
+        DN_WARN(
+            "AppReview: no store review service runs (the kit root brings it); review requests will fail");
+}
+
+void AppReview::CallReview() {
+    if (world().prefs().GetInt(kReviewShownKey) != 0) return;
+    StartCoroutine(Review());
+    world().prefs().SetInt(kReviewShownKey, 1);
+}
+
+dn::Routine AppReview::Review() {
+    co_await dn::WaitForSeconds(0.1f);
+    auto request = _reviewManager.RequestReviewFlow();
+    co_await dn::WaitUntil([request] { return request->done; });
+    if (request->error != 0) {
+        DN_INFO("AppReview: the review request failed with code %d; no prompt this time", request->error);
+        co_return;
+    }
+    _playReviewInfo = request->info;
+    auto launch = _reviewManager.LaunchReviewFlow(*_playReviewInfo);
+    co_await dn::WaitUntil([launch] { return launch->done; });
+    _playReviewInfo.reset();
+}

@@ -1,0 +1,82 @@
+#include "services/BVManager.h"
+
+#include "game/core/KitHooks.h"
+#include "platform/Log.h"
+#include "services/AnalyticsManager.h"
+#include "services/BVDataManager.h"
+#include "services/MmpManager.h"
+#include "services/RequestManager.h"
+
+bool BVManager::CreateRoot(dn::World& world) {
+    if (!world.Instantiate(kTemplateName, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f)) && !instance)
+        DN_ERROR(
+            "[Corelay] the kit root could not be made from templates/%s.json; the game runs without ads "
+            "and analytics",
+            kTemplateName);
+    return instance != nullptr;
+}
+
+void BVManager::Awake() {
+    if (instance && instance != this) {
+        // Deactivated first, so none of the copy's managers wakes up and takes the first root's place.
+        gameObject().SetActive(false);
+        world().Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    BaseManager::BVMANAGER = this;
+    world().DontDestroyOnLoad(&gameObject());
+
+    std::string error;
+    if (!BVConfig::Load(world().contentDir(), bvConfig, error))
+        DN_ERROR("[Corelay][CONFIG] %s; the kit runs with the settings it could read", error.c_str());
+    if (!testBuild_) {
+        bvConfig.activeLogs = 0;
+        bvConfig.abTestingDebugLog = false;
+    }
+    analyticsSdk_.Open(world().dataDir());
+    KitHooks::setInterstitialInterval = [this](float seconds) { bvConfig.InterstitialInterval = seconds; };
+    DN_INFO("[Corelay] BVManager : Initialize !");
+}
+
+void BVManager::Start() {
+    if (!dataManager) return;
+    if (dataManager->Increment(BVDataManager::kLaunchNb) == 20 && mmpManager)
+        mmpManager->AddInitializedHandler([] {
+            if (instance && instance->mmpManager) instance->mmpManager->SendEvent("20_game_launch");
+        });
+}
+
+void BVManager::OnGameStarted(int level) {
+    if (HasGameStarted) return;
+    HasGameStarted = true;
+    if (analyticsManager) analyticsManager->OnGameStarted(level);
+    if (dataManager) dataManager->Increment(BVDataManager::kGamesPlayedNb);
+}
+
+void BVManager::OnGameFinished(bool levelComplete, float score) {
+    if (!HasGameStarted) return;
+    HasGameStarted = false;
+    if (analyticsManager) analyticsManager->OnGameFinished(levelComplete, score);
+    if (dataManager) {
+        dataManager->Increment(BVDataManager::kLevelsFinishedNb);
+        if (levelComplete) dataManager->Increment(BVDataManager::kLevelsWonNb);
+    }
+}
+
+void BVManager::OnApplicationPause(bool paused) {
+    if (analyticsManager) analyticsManager->OnApplicationPause(paused);
+}
+
+void BVManager::OnApplicationQuit() {
+    quitting_ = true;
+    if (analyticsManager) analyticsManager->OnApplicationQuit();
+    if (requestManager) requestManager->FlushForQuit();
+}
+
+void BVManager::OnDestroy() {
+    if (instance != this) return;
+    instance = nullptr;
+    BaseManager::BVMANAGER = nullptr;
+    KitHooks::setInterstitialInterval = nullptr;
+}

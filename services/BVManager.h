@@ -1,0 +1,74 @@
+#pragma once
+// The publisher kit's root: made from the "BVManager" template before the first scene, kept across scene
+// loads, and the one way the game reaches the kit's managers (BVManager::instance). Its components start
+// before the game's: the root at -20, the data store, requests, analytics, consent and attribution at -15,
+// ads and settings at -10.
+#include "platform/World.h"
+#include "platform/analytics/AnalyticsSdk.h"
+#include "services/BVConfig.h"
+
+class ABTestingManager;
+class AdsManager;
+class AnalyticsManager;
+class BVDataManager;
+class GdprManager;
+class I18nManager;
+class MmpManager;
+class NoInternetManager;
+class RequestManager;
+class SettingManager;
+
+class BVManager : public dn::Component {
+  public:
+    static constexpr int kExecutionOrder = -20;
+    static constexpr const char* kTemplateName = "BVManager";
+
+    // The one root; nullptr until it is created and after it is gone.
+    static inline BVManager* instance = nullptr;
+
+    // Instantiates the "BVManager" template as the kit root, kept across scene loads. Call once the app has
+    // loaded, before the first scene. True when a kit root exists afterwards; false (logged) when the
+    // template is missing or malformed.
+    static bool CreateRoot(dn::World& world);
+    // A test build (tests, --dev) keeps the configuration's debug log categories; every other build
+    // switches them off at creation. Set it before CreateRoot.
+    static void SetTestBuild(bool testBuild) { testBuild_ = testBuild; }
+    static bool IsTestBuild() { return testBuild_; }
+
+    bool HasGameStarted = false;
+    BVConfig bvConfig;
+
+    AdsManager* adsManager = nullptr;
+    AnalyticsManager* analyticsManager = nullptr;
+    NoInternetManager* noInternetManager = nullptr;
+    SettingManager* settingManager = nullptr;
+    BVDataManager* dataManager = nullptr;
+    GdprManager* gdprManager = nullptr;
+    I18nManager* i18nManager = nullptr;
+    ABTestingManager* abTestingManager = nullptr;
+    MmpManager* mmpManager = nullptr;
+    RequestManager* requestManager = nullptr;
+
+    // A level has started: reported to analytics once until it finishes; a second start is ignored.
+    void OnGameStarted(int level);
+    // The started level has ended; ignored when none was started.
+    void OnGameFinished(bool levelComplete, float score);
+
+    // The app's lifecycle, called by the app: the analytics session ends (and its report is sent) on pause
+    // and on quit, and a new one starts on resume.
+    void OnApplicationPause(bool paused);
+    void OnApplicationQuit();
+    bool isQuitting() const { return quitting_; }
+
+    // The analytics SDK the kit's managers log their events to.
+    dn::AnalyticsSdk& analyticsSdk() { return analyticsSdk_; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    static inline bool testBuild_ = false;
+    bool quitting_ = false;
+    dn::AnalyticsSdk analyticsSdk_;
+};

@@ -1,0 +1,10 @@
+#include "services/BaseManager.h"
+
+#include "services/BVManager.h"
+
+bool BaseManager::BelongsToRoot() const {
+    if (!BVMANAGER) return false;
+    const dn::GameObject* root = &gameObject();
+    while (root->parent()) root = root->parent();
+    return root == &BVMANAGER->gameObject();
+}

@@ -1,0 +1,36 @@
+#include "services/MediationDebugScreen.h"
+
+#include "platform/ads/AdMediation.h"
+#include "services/AdsManager.h"
+#include "services/BVManager.h"
+
+namespace {
+dn::AdMediation* Mediation() {
+    AdsManager* ads = BaseManager::BVMANAGER ? BaseManager::BVMANAGER->adsManager : nullptr;
+    return ads ? ads->mediation() : nullptr;
+}
+}  // namespace
+
+void MediationDebugScreen::Close() {
+    if (dn::AdMediation* m = Mediation()) m->HideDebugger();
+}
+
+void MediationDebugScreen::Awake() {
+    if (dn::GameObject* p = panel.Get()) p->SetActive(false);
+}
+
+void MediationDebugScreen::Update() {
+    dn::GameObject* p = panel.Get();
+    dn::AdMediation* m = Mediation();
+    if (!p || !m) return;
+    const bool open = m->DebuggerVisible();
+    p->SetActive(open);
+    if (!open) return;
+    dn::Text* list = units.Get();
+    if (!list) return;
+    std::string text =
+        std::string(AdsManager::kMediationName) + " " + (m->IsInitialized() ? "ready" : "starting");
+    for (const dn::AdUnitStatus& u : m->DebugUnits())
+        text += "\n" + std::string(dn::AdFormatLabel(u.format)) + "  " + u.adUnitId + "  " + u.state;
+    if (text != list->text) list->text = std::move(text);
+}

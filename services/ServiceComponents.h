@@ -1,0 +1,10 @@
+#pragma once
+// Content registration of the publisher kit's components and of the game's ad break and review prompt.
+namespace dn {
+class ComponentRegistry;
+}
+
+// Registers every kit component with its fields and bindable methods under its class name. Call once at
+// start-up, before the kit root is created (tests call it before loading content); registering again
+// replaces the entries with equal ones.
+void RegisterServiceComponents(dn::ComponentRegistry& registry);
