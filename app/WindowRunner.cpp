@@ -1,12 +1,181 @@
 #include "app/WindowRunner.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/SceneView.h"
+#include "app/SdlAudioBackend.h"
+#include "app/core/GameApp.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
 
 namespace deepnib {
 
-int RunWindow(const AppOptions&, const std::vector<ScriptCommand>*) {
-    std::fprintf(stderr, "deepnib: this build has no window yet; run it with --headless\n");
-    return 2;
+namespace {
+
+constexpr float kScriptStep = 1.f / 60.f;
+
+// The game in a window: events in, one game frame, the scene drawn, presented.
+class WindowedGame {
+  public:
+    explicit WindowedGame(const AppOptions& options) : options_(options), app_(options) {}
+
+    int Run(const std::vector<ScriptCommand>* script);
+
+  private:
+    bool Open();
+    void HandleEvents(bool scripted);
+    void Step(float delta);
+    bool Shoot(const std::string& file);
+    bool PastRunLength(long long frames);
+
+    const AppOptions& options_;
+    // Destroyed bottom-up: the game goes before the sound device it plays on, the renderer before its
+    // context.
+    dn::Window window_;
+    dn::Renderer renderer_;
+    SdlAudioBackend audio_;
+    GameApp app_;
+    std::unique_ptr<SceneView> view_;
+    bool background_ = false;
+    bool timedShotDone_ = false;
+    int frameRate_ = 0;
+};
+
+bool WindowedGame::Open() {
+    dn::WindowConfig config;  // portrait 540 x 960 points, resizable, high-DPI, vsync, 60 fps
+    if (!window_.Open(config)) return false;
+    if (!renderer_.Init()) {
+        DN_ERROR("window: the renderer could not start on driver %s (see above)",
+                 window_.GetVideoDriver().c_str());
+        return false;
+    }
+    frameRate_ = config.targetFrameRate;
+    return true;
+}
+
+int WindowedGame::Run(const std::vector<ScriptCommand>* script) {
+    if (!Open()) {
+        std::fprintf(
+            stderr,
+            "deepnib: no window could be opened (see the message above); --headless plays without one\n");
+        return kNoWindowExitCode;
+    }
+    audio_.Open();
+    std::string error;
+    if (!app_.Start(error)) {
+        std::fprintf(stderr, "deepnib: %s\n", error.c_str());
+        return 1;
+    }
+    view_ = std::make_unique<SceneView>(app_.world(), app_.ui());
+    app_.SetScreenshotter([this](const std::string& file) { return Shoot(file); });
+
+    if (script) {
+        // Scripted frames are steps of 1/60 s of game time, as headless; only a display's vsync paces them,
+        // so an offscreen run goes as fast as the machine draws.
+        window_.SetTargetFrameRate(0);
+        frameRate_ = 0;
+        app_.SetFrameRunner([this] {
+            HandleEvents(true);
+            Step(kScriptStep);
+        });
+        RunScript(*script, app_);
+    } else {
+        for (long long frames = 0; !app_.quitRequested() && !PastRunLength(frames); ++frames) {
+            HandleEvents(false);
+            if (app_.quitRequested()) break;
+            Step(window_.WaitNextFrame());
+            if (!app_.FatalError().empty()) break;
+        }
+    }
+
+    if (!options_.screenshotFile.empty() && !timedShotDone_)
+        DN_WARN("screenshot %s: the run ended before %.2f s", options_.screenshotFile.c_str(),
+                options_.screenshotAt);
+    if (!app_.FatalError().empty()) {
+        std::fprintf(stderr, "deepnib: %s\n", app_.FatalError().c_str());
+        return 1;
+    }
+    if (!app_.quitRequested()) app_.Quit();
+    return 0;
+}
+
+bool WindowedGame::PastRunLength(long long frames) {
+    if (options_.frames >= 0) return frames >= options_.frames;
+    if (options_.seconds >= 0) return app_.world().time().unscaledTime >= options_.seconds;
+    return false;
+}
+
+// A scripted run is played by its script alone: the desktop's fingers and focus changes stay out of it, so
+// it repeats exactly. Closing the window ends any run.
+void WindowedGame::HandleEvents(bool scripted) {
+    for (const dn::WindowEvent& event : window_.PollEvents()) {
+        switch (event.kind) {
+            case dn::WindowEventKind::FingerDown:
+            case dn::WindowEventKind::FingerMove:
+            case dn::WindowEventKind::FingerUp:
+                if (!scripted) view_->DeliverFinger(event);
+                break;
+            case dn::WindowEventKind::Background:
+                if (scripted) break;
+                background_ = true;
+                audio_.SetPaused(true);
+                app_.Background();
+                break;
+            case dn::WindowEventKind::Foreground:
+                if (scripted) break;
+                background_ = false;
+                audio_.SetPaused(false);
+                app_.Foreground();
+                break;
+            case dn::WindowEventKind::Quit:
+                app_.Quit();
+                break;
+            case dn::WindowEventKind::Resize:
+                break;  // the window's canvas follows its size; the next draw uses it
+        }
+    }
+}
+
+void WindowedGame::Step(float delta) {
+    // In the background the game holds still, as on a phone, and nothing is drawn to a window that may be
+    // hidden (a swap there can block until it shows again).
+    if (background_) return;
+    app_.Frame(delta);
+    const int requested = app_.world().time().targetFrameRate;
+    if (frameRate_ > 0 && requested > 0 && requested != frameRate_) {
+        window_.SetTargetFrameRate(requested);
+        frameRate_ = requested;
+    }
+    renderer_.Draw(view_->Build(), window_.GetCanvas());
+    if (!options_.screenshotFile.empty() && !timedShotDone_ &&
+        app_.world().time().unscaledTime >= options_.screenshotAt) {
+        timedShotDone_ = true;
+        dn::Screenshot::Capture(window_.GetDrawableSize()).WritePng(options_.screenshotFile);
+    }
+    window_.Present();
+}
+
+// Between frames the back buffer holds nothing worth keeping, so the scene is drawn again as it stands.
+bool WindowedGame::Shoot(const std::string& file) {
+    renderer_.Draw(view_->Build(), window_.GetCanvas());
+    const dn::Screenshot shot = dn::Screenshot::Capture(window_.GetDrawableSize());
+    if (shot.IsEmpty()) {
+        DN_WARN("screenshot %s: the window has no pixels to take", file.c_str());
+        return false;
+    }
+    return shot.WritePng(file);
+}
+
+}  // namespace
+
+int RunWindow(const AppOptions& options, const std::vector<ScriptCommand>* script) {
+    WindowedGame game(options);
+    return game.Run(script);
 }
 
 }  // namespace deepnib

@@ -7,6 +7,9 @@
 
 namespace deepnib {
 
+// What RunWindow returns when no window or GL context could be made at all.
+inline constexpr int kNoWindowExitCode = 3;
+
 // Runs until the window closes (or the script ends). Returns the process exit code.
 int RunWindow(const AppOptions& options, const std::vector<ScriptCommand>* script);
 

@@ -1,0 +1,44 @@
+#include "app/SdlAudioBackend.h"
+
+namespace deepnib {
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Close();
+}
+
+bool SdlAudioBackend::Open() {
+    const bool open = device_.Open();
+    dn::SetAudioBackend(this);
+    installed_ = true;
+    return open;
+}
+
+void SdlAudioBackend::Close() {
+    if (installed_) dn::SetAudioBackend(nullptr);
+    installed_ = false;
+    loopKey_.clear();
+    device_.Close();
+}
+
+void SdlAudioBackend::SetPaused(bool paused) {
+    device_.SetPaused(paused);
+}
+
+void SdlAudioBackend::PlayOneShot(const dn::AudioClip& clip, float volume) {
+    device_.PlayOneShot(clip.path, volume);
+}
+
+void SdlAudioBackend::StartLoop(std::string_view key, const dn::AudioClip& clip, float volume) {
+    if (device_.StartLoop(clip.path, volume))
+        loopKey_.assign(key);
+    else if (!device_.IsLoopPlaying())
+        loopKey_.clear();  // a clip that cannot load leaves the old loop (if any) sounding under its key
+}
+
+void SdlAudioBackend::StopLoop(std::string_view key) {
+    if (loopKey_.empty() || key != loopKey_) return;
+    device_.StopLoop();
+    loopKey_.clear();
+}
+
+}  // namespace deepnib
