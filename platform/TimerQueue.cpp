@@ -39,7 +39,17 @@ uint32_t TimerQueue::Allocate() {
 
 void TimerQueue::Free(uint32_t s) {
     Slot& slot = slots_[s];
+    if (slot.firing) {
+        slot.cancelled = true;
+        return;
+    }
+    Release(s);
+}
+
+void TimerQueue::Release(uint32_t s) {
+    Slot& slot = slots_[s];
     slot.used = false;
+    slot.cancelled = false;
     slot.fn = nullptr;
     slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
     slot.nextFree = freeHead_;
@@ -47,27 +57,35 @@ void TimerQueue::Free(uint32_t s) {
     --live_;
 }
 
+int TimerQueue::LaneFor(double period) {
+    for (size_t i = 0; i < lanes_.size(); ++i)
+        if (lanes_[i].period == period) return int(i);
+    lanes_.push_back(Lane{period, {}});
+    return int(lanes_.size() - 1);
+}
+
 void TimerQueue::Push(uint32_t s) {
     Slot& slot = slots_[s];
     Entry e{slot.due, slot.seq, s, slot.generation};
     if (slot.period > 0.0) {
-        for (Lane& lane : lanes_) {
-            if (lane.period != slot.period) continue;
-            if (lane.entries.empty() || !Later(lane.entries.back(), e)) {
-                lane.entries.push_back(e);
-                return;
-            }
-            break;
-        }
-        if (std::none_of(lanes_.begin(), lanes_.end(),
-                         [&](const Lane& l) { return l.period == slot.period; })) {
-            lanes_.push_back(Lane{slot.period, {}});
-            lanes_.back().entries.push_back(e);
+        if (slot.lane < 0) slot.lane = LaneFor(slot.period);
+        auto& q = lanes_[slot.lane].entries;
+        if (q.empty() || !Later(q.back(), e)) {
+            q.push_back(e);
             return;
         }
     }
     heap_.push_back(e);
     std::push_heap(heap_.begin(), heap_.end(), [](const Entry& a, const Entry& b) { return Later(a, b); });
+}
+
+void TimerQueue::FireSlot(uint32_t s) {
+    // Called in place: the deque never moves the slot, and a cancel from inside waits for the return.
+    slots_[s].firing = true;
+    Fire(slots_[s].name, slots_[s].fn);
+    Slot& slot = slots_[s];
+    slot.firing = false;
+    if (slot.cancelled || slot.period <= 0.0) Release(s);
 }
 
 TimerId TimerQueue::Schedule(Handle owner, const char* name, std::function<void()> fn, double now,
@@ -83,6 +101,7 @@ TimerId TimerQueue::Schedule(Handle owner, const char* name, std::function<void(
     slot.scheduledFrame = frame;
     slot.firedFrame = UINT64_MAX;
     slot.fn = std::move(fn);
+    slot.lane = -1;
     ++live_;
     Push(s);
     return {s, slot.generation};
@@ -167,14 +186,8 @@ void TimerQueue::Run(double now, uint64_t frame, const std::function<bool(Handle
             slot.due += slot.period;
             slot.firedFrame = frame;
             Push(e.slot);
-            auto fn = slot.fn;  // the callback may cancel its own timer
-            Fire(slot.name, fn);
-        } else {
-            const char* name = slot.name;
-            auto fn = std::move(slot.fn);
-            Free(e.slot);
-            Fire(name, fn);
         }
+        FireSlot(e.slot);
     }
     for (uint32_t s : refire_) {
         if (slots_[s].used) Push(s);

@@ -45,6 +45,9 @@ class TimerQueue {
         uint64_t firedFrame = UINT64_MAX;
         std::function<void()> fn;
         uint32_t nextFree = UINT32_MAX;
+        int lane = -1;        // the FIFO lane of its period, once it has one
+        bool firing = false;  // its callback is running: a cancel waits until it returns
+        bool cancelled = false;
     };
     struct Entry {
         double due;
@@ -59,10 +62,13 @@ class TimerQueue {
 
     uint32_t Allocate();
     void Free(uint32_t slot);
+    void Release(uint32_t slot);
+    int LaneFor(double period);
+    void FireSlot(uint32_t slot);
     void Push(uint32_t slot);
     bool EntryLive(const Entry& e) const;
 
-    std::vector<Slot> slots_;
+    std::deque<Slot> slots_;  // a deque keeps each slot in place while callbacks schedule more
     uint32_t freeHead_ = UINT32_MAX;
     size_t live_ = 0;
     uint64_t nextSeq_ = 1;
