@@ -1,0 +1,137 @@
+#include "platform/render/AudioDevice.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Log.h"
+
+namespace dn {
+namespace {
+
+constexpr int kChannels = 32;
+constexpr int kLoopChannel = 0;
+constexpr int kOneShotGroup = 1;
+
+int MixerVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+}  // namespace
+
+AudioDevice::~AudioDevice() {
+    Close();
+}
+
+bool AudioDevice::Open() {
+    Close();
+    silent_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SaySilent(std::string("no audio driver could start (") + SDL_GetError() + ")");
+        return false;
+    }
+    subsystemStarted_ = true;
+    if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+        const std::string error = Mix_GetError();
+        const char* driver = SDL_GetCurrentAudioDriver();
+        SaySilent(std::string("no output device on driver ") + (driver ? driver : "(none)") + " (" + error +
+                  "); set SDL_AUDIODRIVER to choose another driver");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemStarted_ = false;
+        return false;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(kLoopChannel + 1);
+    Mix_GroupChannels(kLoopChannel + 1, kChannels - 1, kOneShotGroup);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    silent_ = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
+    if (silent_)
+        SaySilent(std::string("SDL's ") + driver + " audio driver is active, so sound plays to nowhere");
+    return true;
+}
+
+void AudioDevice::Close() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [path, clip] : clips_) {
+            if (clip) Mix_FreeChunk(clip);
+        }
+        Mix_CloseAudio();
+    }
+    clips_.clear();
+    loopPath_.clear();
+    open_ = false;
+    silent_ = true;
+    if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemStarted_ = false;
+}
+
+void AudioDevice::SaySilent(const std::string& why) {
+    if (saidSilent_) return;
+    saidSilent_ = true;
+    DN_WARN("audio: %s; the game runs without sound", why.c_str());
+}
+
+Mix_Chunk* AudioDevice::Clip(const std::string& path) {
+    if (const auto it = clips_.find(path); it != clips_.end()) return it->second;
+    Mix_Chunk* clip = Mix_LoadWAV(path.c_str());
+    if (!clip) DN_WARN("audio: cannot load %s (%s); it stays silent", path.c_str(), Mix_GetError());
+    clips_.emplace(path, clip);
+    return clip;
+}
+
+bool AudioDevice::PlayOneShot(const std::string& path, float volume) {
+    if (!open_) return false;
+    Mix_Chunk* clip = Clip(path);
+    if (!clip) return false;
+    int channel = Mix_GroupAvailable(kOneShotGroup);
+    if (channel < 0) {
+        channel = Mix_GroupOldest(kOneShotGroup);
+        Mix_HaltChannel(channel);
+    }
+    Mix_Volume(channel, MixerVolume(volume));
+    return Mix_PlayChannel(channel, clip, 0) >= 0;
+}
+
+bool AudioDevice::StartLoop(const std::string& path, float volume) {
+    if (!open_) return false;
+    Mix_Chunk* clip = Clip(path);
+    if (!clip) return false;
+    Mix_Volume(kLoopChannel, MixerVolume(volume));
+    if (path == loopPath_ && Mix_Playing(kLoopChannel) && Mix_FadingChannel(kLoopChannel) != MIX_FADING_OUT) {
+        return true;
+    }
+    Mix_HaltChannel(kLoopChannel);
+    if (Mix_PlayChannel(kLoopChannel, clip, -1) < 0) {
+        DN_WARN("audio: cannot loop %s (%s)", path.c_str(), Mix_GetError());
+        loopPath_.clear();
+        return false;
+    }
+    loopPath_ = path;
+    return true;
+}
+
+void AudioDevice::StopLoop() {
+    if (open_ && !loopPath_.empty()) Mix_FadeOutChannel(kLoopChannel, 60);
+    loopPath_.clear();
+}
+
+void AudioDevice::SetPaused(bool paused) {
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
+int AudioDevice::GetCachedClipCount() const {
+    return static_cast<int>(
+        std::count_if(clips_.begin(), clips_.end(), [](const auto& entry) { return entry.second; }));
+}
+
+}  // namespace dn

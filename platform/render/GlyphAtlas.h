@@ -1,0 +1,77 @@
+#pragma once
+// Glyphs rasterised by SDL2_ttf on first use into one GL texture, so text that does not change costs no
+// texture work and changing text (a rolling money counter) costs only its new glyphs.
+// Needs a current GL context. Glyphs are cut at a set of pixel sizes and scaled to the asked size.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/RenderFrame.h"
+
+struct _TTF_Font;
+
+namespace dn {
+
+struct Glyph {
+    glm::vec2 uvMin{0.0f};
+    glm::vec2 uvMax{0.0f};
+    glm::vec2 offset{0.0f};  // bitmap's top left from the pen on the baseline, pixels, y down
+    glm::vec2 size{0.0f};    // bitmap pixels; zero for blanks
+    float advance = 0.0f;
+};
+
+struct FontMetrics {
+    float ascent = 0.0f;    // baseline to the top of the tallest glyphs, pixels
+    float lineSkip = 0.0f;  // baseline to baseline
+};
+
+class GlyphAtlas {
+  public:
+    static constexpr int kAtlasSize = 2048;
+    static constexpr int kMaxOutline = 8;  // outline pixels at the cut size
+
+    GlyphAtlas() = default;
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Finds DejaVuSans.ttf and DejaVuSans-Bold.ttf in fontDir. Missing fonts log once and leave text
+    // undrawn; the rest of the renderer is unaffected. Returns whether text can be drawn.
+    bool Init(const std::string& fontDir);
+    void Shutdown();
+    bool IsReady() const { return texture_ != 0; }
+
+    // Starts a frame: when the atlas filled up last frame it is emptied so this frame can cut again.
+    void BeginFrame();
+
+    // The cut size used for text drawn at pixelSize.
+    int PickCutSize(float pixelSize) const;
+    FontMetrics GetMetrics(FontFace face, int cutSize);
+    // The glyph of a code point, outlined by outline pixels (0: plain); nullptr when it cannot be drawn.
+    const Glyph* GetGlyph(FontFace face, int cutSize, int outline, char32_t codePoint);
+    float GetKerning(FontFace face, int cutSize, char32_t previous, char32_t codePoint);
+
+    unsigned GetTexture() const { return texture_; }
+    int GetGlyphsCut() const { return glyphsCut_; }  // since Init; grows only when new glyphs appear
+
+  private:
+    _TTF_Font* Font(FontFace face, int cutSize, int outline);
+    bool Pack(int width, int height, glm::ivec2& at);
+
+    std::string paths_[2];
+    bool ttfStarted_ = false;
+    unsigned texture_ = 0;
+    std::unordered_map<std::uint32_t, _TTF_Font*> fonts_;
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    std::vector<std::uint8_t> scratch_;
+    glm::ivec2 shelf_{0};  // pen of the packer: x along the current shelf, y its top
+    int shelfHeight_ = 0;
+    bool full_ = false;
+    int glyphsCut_ = 0;
+};
+
+}  // namespace dn

@@ -1,0 +1,57 @@
+#pragma once
+// Draws a RenderFrame into the current GL context's back buffer: sky, instanced meshes culled to the
+// camera's view, outlines, particles, world labels, then the interface in its listed order.
+// Needs an open Window (a current OpenGL 3.3 core context) and SDL2_ttf for text.
+//
+// UiRect sprites are procedural shapes: "circle", "ring", "coin", "hand", "arrow", "star", "heart" and
+// "gear"; an unknown name draws a plain rectangle and is reported once.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/Canvas.h"
+#include "platform/render/RenderFrame.h"
+
+namespace dn {
+
+struct RendererConfig {
+    std::string fontDir;  // empty: the fonts the build copied to content/fonts
+};
+
+// What the last Draw did.
+struct RenderStats {
+    int instancesSubmitted = 0;  // mesh instances in the frame
+    int instancesDrawn = 0;      // of those, inside the camera's view
+    int outlinesDrawn = 0;
+    int billboardsDrawn = 0;
+    int labelsDrawn = 0;
+    int uiQuads = 0;  // interface shapes and glyphs
+    int drawCalls = 0;
+    int glyphsCut = 0;  // glyphs rasterised this frame; zero while the text on screen stays the same
+};
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds shaders and buffers in the current context. Returns false (and logs why) when they cannot be
+    // built; a renderer without fonts still draws everything but text.
+    bool Init(const RendererConfig& config = {});
+    void Shutdown();  // frees the GL objects; call while the context is still current
+    bool IsReady() const;
+
+    // Draws the frame over the whole window whose size and canvas mapping the canvas describes.
+    // Allocates nothing once the frame's sizes have been seen before. Does nothing until Init succeeded.
+    void Draw(const RenderFrame& frame, const Canvas& canvas);
+
+    const RenderStats& GetStats() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dn

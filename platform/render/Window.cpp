@@ -1,0 +1,310 @@
+#include "platform/render/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/Log.h"
+
+namespace dn {
+namespace {
+
+constexpr std::int64_t kMouseDevice = -1000;
+
+std::string DriverName() {
+    const char* name = SDL_GetCurrentVideoDriver();
+    if (name) return name;
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    return requested ? requested : "(SDL's default)";
+}
+
+// SDL's error text lives in a buffer the next SDL call may reuse, so it is copied before anything else.
+std::string LastError() {
+    return SDL_GetError();
+}
+
+constexpr const char* kHeadlessHint =
+    "For a headless run set SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1, or run under xvfb-run -a.";
+
+}  // namespace
+
+Window::~Window() {
+    Close();
+}
+
+bool Window::Open(const WindowConfig& config) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const std::string error = LastError();
+        DN_ERROR("window: SDL could not start video with driver %s: %s. %s", DriverName().c_str(),
+                 error.c_str(), kHeadlessHint);
+        return false;
+    }
+    videoStarted_ = true;
+    // A click must not arrive twice, as the mouse and as a finger SDL makes from it. The reverse, mouse
+    // events SDL makes from touches, is dropped in Translate by their SDL_TOUCH_MOUSEID.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    const int samples = std::max(config.msaaSamples, 0);
+    if (!CreateWindowAndContext(config, samples) && (samples == 0 || !CreateWindowAndContext(config, 0))) {
+        Close();
+        return false;
+    }
+    if (epoxy_gl_version() < 33) {
+        DN_ERROR("window: driver %s gave OpenGL %d.%d (%s); the renderer needs 3.3 core. %s",
+                 DriverName().c_str(), epoxy_gl_version() / 10, epoxy_gl_version() % 10,
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), kHeadlessHint);
+        Close();
+        return false;
+    }
+
+    vsync_ = config.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    if (!config.vsync) SDL_GL_SetSwapInterval(0);
+    pacer_.SetMaxDelta(config.maxFrameDelta);
+    SetTargetFrameRate(config.targetFrameRate);
+    canvas_ = Canvas(GetDrawableSize(), config.scaling);
+    background_ = false;
+    events_.reserve(64);
+    contacts_.reserve(10);
+    return true;
+}
+
+bool Window::CreateWindowAndContext(const WindowConfig& config, int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (config.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(config.size.x, 1), std::max(config.size.y, 1), flags);
+    if (!window_) {
+        const std::string error = LastError();
+        DN_ERROR("window: SDL could not create a %dx%d GL window with driver %s (%d samples): %s. %s",
+                 config.size.x, config.size.y, DriverName().c_str(), samples, error.c_str(), kHeadlessHint);
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        const std::string error = LastError();
+        DN_ERROR("window: no OpenGL 3.3 core context on driver %s (%d samples): %s. %s", DriverName().c_str(),
+                 samples, error.c_str(), kHeadlessHint);
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    msaaSamples_ = samples;
+    return true;
+}
+
+void Window::Close() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoStarted_ = false;
+    vsync_ = false;
+    contacts_.clear();
+    events_.clear();
+}
+
+void Window::SetTargetFrameRate(int framesPerSecond) {
+    pacer_.SetTargetFrameRate(framesPerSecond);
+    // Sleeping towards a due time as well as waiting for vsync at the same rate would miss every other
+    // vblank, so when the display refreshes no faster than the target the swap alone paces the frames.
+    swapPacesFrames_ = false;
+    fastFrames_ = 0;
+    if (!vsync_ || !window_ || framesPerSecond <= 0) return;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        swapPacesFrames_ = mode.refresh_rate <= framesPerSecond + 1;
+    }
+}
+
+void Window::SetSize(glm::ivec2 points) {
+    if (window_) SDL_SetWindowSize(window_, std::max(points.x, 1), std::max(points.y, 1));
+}
+
+glm::ivec2 Window::GetDrawableSize() const {
+    glm::ivec2 size(0);
+    if (window_) SDL_GL_GetDrawableSize(window_, &size.x, &size.y);
+    return size;
+}
+
+std::string Window::GetVideoDriver() const {
+    const char* name = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
+double Window::Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+float Window::WaitNextFrame() {
+    if (!swapPacesFrames_) {
+        const double wait = pacer_.SecondsUntilNextFrame(Now());
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    const float delta = pacer_.Advance(Now());
+    // Some drivers accept vsync yet never block (hidden or minimised windows, some compositors): after a
+    // run of frames far faster than the target, the pacer takes over again.
+    if (swapPacesFrames_) {
+        fastFrames_ = delta < 0.5f / static_cast<float>(pacer_.GetTargetFrameRate()) ? fastFrames_ + 1 : 0;
+        if (fastFrames_ >= 10) swapPacesFrames_ = false;
+    }
+    return delta;
+}
+
+void Window::Present() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+const std::vector<WindowEvent>& Window::PollEvents() {
+    events_.clear();
+    if (!window_) return events_;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event);
+    return events_;
+}
+
+glm::vec2 Window::MouseToPixels(int x, int y) const {
+    glm::ivec2 points(1);
+    SDL_GetWindowSize(window_, &points.x, &points.y);
+    const glm::vec2 pixelsPerPoint =
+        glm::vec2(GetDrawableSize()) / glm::vec2(glm::max(points, glm::ivec2(1)));
+    return (glm::vec2(x, y) + 0.5f) * pixelsPerPoint;
+}
+
+void Window::Translate(const SDL_Event& event) {
+    const glm::vec2 drawable(GetDrawableSize());
+    if ((event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP) &&
+        event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
+        return;
+    }
+    switch (event.type) {
+        case SDL_FINGERDOWN:
+            ContactDown(event.tfinger.touchId, event.tfinger.fingerId,
+                        glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
+            break;
+        case SDL_FINGERMOTION:
+            ContactMove(event.tfinger.touchId, event.tfinger.fingerId,
+                        glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
+            break;
+        case SDL_FINGERUP:
+            ContactUp(event.tfinger.touchId, event.tfinger.fingerId,
+                      glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                ContactDown(kMouseDevice, 0, MouseToPixels(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                ContactMove(kMouseDevice, 0, MouseToPixels(event.motion.x, event.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                ContactUp(kMouseDevice, 0, MouseToPixels(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            GoBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            GoForeground();
+            break;
+        case SDL_QUIT:
+            PushQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    GoBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    GoForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    const glm::ivec2 size = GetDrawableSize();
+                    canvas_.SetWindowSize(size);
+                    events_.push_back({.kind = WindowEventKind::Resize, .size = size});
+                    break;
+                }
+                case SDL_WINDOWEVENT_CLOSE:
+                    PushQuit();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::ContactDown(std::int64_t device, std::int64_t finger, glm::vec2 pixels) {
+    ContactUp(device, finger, pixels);
+    int id = 0;
+    while (std::any_of(contacts_.begin(), contacts_.end(), [id](const Contact& c) { return c.id == id; }))
+        ++id;
+    const glm::vec2 position = canvas_.ToReference(pixels);
+    contacts_.push_back({device, finger, id, position});
+    events_.push_back({.kind = WindowEventKind::FingerDown, .finger = id, .position = position});
+}
+
+void Window::ContactMove(std::int64_t device, std::int64_t finger, glm::vec2 pixels) {
+    for (Contact& c : contacts_) {
+        if (c.device != device || c.finger != finger) continue;
+        c.position = canvas_.ToReference(pixels);
+        events_.push_back({.kind = WindowEventKind::FingerMove, .finger = c.id, .position = c.position});
+        return;
+    }
+}
+
+void Window::ContactUp(std::int64_t device, std::int64_t finger, glm::vec2 pixels) {
+    const auto it = std::find_if(contacts_.begin(), contacts_.end(),
+                                 [&](const Contact& c) { return c.device == device && c.finger == finger; });
+    if (it == contacts_.end()) return;
+    events_.push_back(
+        {.kind = WindowEventKind::FingerUp, .finger = it->id, .position = canvas_.ToReference(pixels)});
+    contacts_.erase(it);
+}
+
+void Window::PushQuit() {
+    // Closing the last window sends both a close and a quit; the game hears it once per poll.
+    const bool reported = std::any_of(events_.begin(), events_.end(),
+                                      [](const WindowEvent& e) { return e.kind == WindowEventKind::Quit; });
+    if (!reported) events_.push_back({.kind = WindowEventKind::Quit});
+}
+
+void Window::GoBackground() {
+    if (background_) return;
+    background_ = true;
+    for (const Contact& c : contacts_) {
+        events_.push_back({.kind = WindowEventKind::FingerUp, .finger = c.id, .position = c.position});
+    }
+    contacts_.clear();
+    events_.push_back({.kind = WindowEventKind::Background});
+}
+
+void Window::GoForeground() {
+    if (!background_) return;
+    background_ = false;
+    events_.push_back({.kind = WindowEventKind::Foreground});
+}
+
+}  // namespace dn

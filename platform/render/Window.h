@@ -1,0 +1,96 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (through libepoxy), frame pacing and plain events.
+// Needs SDL2 and a GL 3.3 driver. Headless runs use SDL_VIDEODRIVER=offscreen with LIBGL_ALWAYS_SOFTWARE=1
+// (Mesa's llvmpipe) or an X server such as xvfb-run. One window per process: it takes every SDL event.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/Canvas.h"
+#include "platform/render/FramePacer.h"
+#include "platform/render/WindowEvent.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace dn {
+
+struct WindowConfig {
+    std::string title = "Deepnib";
+    glm::ivec2 size{540, 960};  // screen points; the drawable may hold more pixels on high-DPI screens
+    bool resizable = true;
+    bool highDpi = true;
+    bool vsync = true;
+    int msaaSamples = 4;  // 0 turns multisampling off; refused sample counts fall back to 0
+    int targetFrameRate = 60;
+    float maxFrameDelta = 0.1f;
+    CanvasScaling scaling = CanvasScaling::MatchWidth;
+};
+
+class Window {
+  public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and makes its GL context current. On failure logs which video driver was tried and
+    // what to set, and returns false; the window then stays closed and every other call is harmless.
+    bool Open(const WindowConfig& config = {});
+    void Close();  // releases the context and the window; safe to call twice
+    bool IsReady() const { return window_ != nullptr; }
+
+    // Drains SDL's queue into plain events, positions in reference pixels. The list is valid until the next
+    // call. The mouse is a finger as well (touch-emulated mouse events are dropped, the touch itself counts);
+    // each contact gets the lowest id no other contact holds, so one finger or the mouse alone is finger 0.
+    // Going to the background lifts every finger still down.
+    const std::vector<WindowEvent>& PollEvents();
+
+    // Waits until the next frame is due at the target rate and returns the clamped seconds since the last.
+    float WaitNextFrame();
+    void Present();  // shows the back buffer; capture screenshots before this
+
+    void SetTargetFrameRate(int framesPerSecond);  // 0 or less: no pacing beyond vsync
+    void SetSize(glm::ivec2 points);               // asks for a new size; a Resize event follows
+
+    glm::ivec2 GetDrawableSize() const;  // pixels the renderer draws into
+    const Canvas& GetCanvas() const { return canvas_; }
+    std::string GetVideoDriver() const;  // empty while closed
+    int GetMsaaSamples() const { return msaaSamples_; }
+    bool HasVsync() const { return vsync_; }
+
+  private:
+    struct Contact {
+        std::int64_t device;  // SDL touch id, or kMouseDevice
+        std::int64_t finger;
+        int id;
+        glm::vec2 position;
+    };
+
+    bool CreateWindowAndContext(const WindowConfig& config, int samples);
+    void Translate(const SDL_Event& event);
+    void ContactDown(std::int64_t device, std::int64_t finger, glm::vec2 pixels);
+    void ContactMove(std::int64_t device, std::int64_t finger, glm::vec2 pixels);
+    void ContactUp(std::int64_t device, std::int64_t finger, glm::vec2 pixels);
+    void PushQuit();
+    void GoBackground();
+    void GoForeground();
+    glm::vec2 MouseToPixels(int x, int y) const;
+    double Now() const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    bool vsync_ = false;
+    bool swapPacesFrames_ = false;
+    int fastFrames_ = 0;
+    bool background_ = false;
+    int msaaSamples_ = 0;
+    Canvas canvas_;
+    FramePacer pacer_;
+    std::vector<WindowEvent> events_;
+    std::vector<Contact> contacts_;
+};
+
+}  // namespace dn

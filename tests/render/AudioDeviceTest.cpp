@@ -1,0 +1,119 @@
+#include "platform/render/AudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/render/RenderTestSupport.h"
+
+namespace dn {
+namespace {
+
+// Writes a short 16-bit mono tone as a WAV file.
+void WriteTone(const std::string& path, int samples) {
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(samples) * 2;
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050 * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (int i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>((i / 25) % 2 ? 6000 : -6000));
+}
+
+class AudioDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto folder = std::filesystem::temp_directory_path() / "dn_audio_test";
+        std::filesystem::create_directories(folder);
+        clip = (folder / "dig.wav").string();
+        hum = (folder / "hum.wav").string();
+        WriteTone(clip, 2205);
+        WriteTone(hum, 22050);
+    }
+
+    std::string clip, hum;
+    std::string missing = "/nonexistent/sounds/crash.wav";
+};
+
+TEST_F(AudioDeviceTest, DummyDriverPlaysSilentlyAndSaysSoOnce) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::LogCapture log;
+    AudioDevice audio;
+    ASSERT_TRUE(audio.Open());
+    EXPECT_TRUE(audio.IsOpen());
+    EXPECT_TRUE(audio.IsSilent());
+    ASSERT_TRUE(audio.Open()) << "reopening works";
+    EXPECT_EQ(log.Count("audio:"), 1);
+}
+
+TEST_F(AudioDeviceTest, OneShotsOverlapAndShareOneDecodedClip) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioDevice audio;
+    ASSERT_TRUE(audio.Open());
+    // More at once than there are channels: the oldest give way, none is refused.
+    for (int i = 0; i < 48; ++i) EXPECT_TRUE(audio.PlayOneShot(clip, 0.5f)) << "play " << i;
+    EXPECT_EQ(audio.GetCachedClipCount(), 1);
+}
+
+TEST_F(AudioDeviceTest, UnreadableClipsAreReportedOnceAndSkipped) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::LogCapture log;
+    AudioDevice audio;
+    ASSERT_TRUE(audio.Open());
+    EXPECT_FALSE(audio.PlayOneShot(missing));
+    EXPECT_FALSE(audio.PlayOneShot(missing));
+    EXPECT_FALSE(audio.StartLoop(missing));
+    EXPECT_FALSE(audio.IsLoopPlaying());
+    EXPECT_EQ(log.Count(missing), 1);
+    EXPECT_EQ(audio.GetCachedClipCount(), 0);
+}
+
+TEST_F(AudioDeviceTest, LoopStartsOnceStopsAndIsNotTakenByOneShots) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioDevice audio;
+    ASSERT_TRUE(audio.Open());
+    ASSERT_TRUE(audio.StartLoop(hum, 0.6f));
+    EXPECT_TRUE(audio.StartLoop(hum, 0.3f)) << "starting it again only changes its volume";
+    for (int i = 0; i < 40; ++i) audio.PlayOneShot(clip);
+    EXPECT_TRUE(audio.IsLoopPlaying());
+    EXPECT_TRUE(audio.StartLoop(clip)) << "another clip replaces the loop";
+    audio.StopLoop();
+    EXPECT_FALSE(audio.IsLoopPlaying());
+    EXPECT_TRUE(audio.StartLoop(hum)) << "a stopped loop can start again";
+    audio.SetPaused(true);
+    audio.SetPaused(false);
+    EXPECT_TRUE(audio.IsLoopPlaying());
+}
+
+TEST_F(AudioDeviceTest, WithoutADeviceEverythingIsAQuietNoOp) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    test::LogCapture log;
+    AudioDevice audio;
+    EXPECT_FALSE(audio.Open());
+    EXPECT_FALSE(audio.Open());
+    EXPECT_FALSE(audio.IsOpen());
+    EXPECT_TRUE(audio.IsSilent());
+    EXPECT_FALSE(audio.PlayOneShot(clip));
+    EXPECT_FALSE(audio.StartLoop(hum));
+    EXPECT_FALSE(audio.IsLoopPlaying());
+    audio.StopLoop();
+    audio.SetPaused(true);
+    EXPECT_EQ(log.Count("audio:"), 1) << "said once, however often it is opened";
+    audio.Close();
+    audio.Close();
+}
+
+}  // namespace
+}  // namespace dn
