@@ -190,8 +190,9 @@ void SceneView::FillInterface() {
             rect.raised = false;
             rect.sprite = item.sprite;
             if (!item.shine) continue;
+            // The glint keeps its slot while it rests (with no width), so the elements after it stay where
+            // they are and their texts keep their buffers.
             const glm::vec4 band = ShineBand(item.rect, time);
-            if (band.z <= 0.f) continue;
             dn::UiRect& glint = NextElement<dn::UiRect>(ui, used);
             glint.rect = band;
             glint.color = {1.f, 1.f, 1.f, kShineAlpha * item.color.a};

@@ -1,0 +1,244 @@
+// Frame cost of the windowed game on the machine's GL driver (Mesa's llvmpipe in CI) at 540 x 960, after a
+// scripted dig deep into the mine: the whole frame (game step, scene filmed, drawn, waited for with
+// glFinish), the filming alone and the drawing alone. Counters: pieces in the scene and pieces drawn after
+// culling, draw calls, billboards, and heap allocations per frame.
+//
+// BM_PeakMemory plays the same scripted minute twice more, each in a fresh process of this program (peak
+// memory is a whole process's): once in a window and once headless, and reports VmHWM of each.
+//
+// Runs headless by default: SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1 unless set already.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/SceneView.h"
+#include "app/WindowRunner.h"
+#include "app/core/GameApp.h"
+#include "app/core/Script.h"
+#include "platform/World.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+// Freed through a pointer GCC cannot see through, so it does not pair the new below with a free.
+void (*volatile g_release)(void*) = std::free;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    g_release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    g_release(p);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A minute of play: dig, overheat and fly home, dig again, deeper each time as the pen cuts through.
+constexpr const char* kMinute =
+    "wait 1\n"
+    "tap 6 14\n"
+    "wait 4\n"
+    "tap 6 14\n"
+    "wait 4\n"
+    "tap 7 23\n";
+
+std::vector<deepnib::ScriptCommand> Minute() {
+    std::string error;
+    auto script = deepnib::ParseScript(kMinute, true, error);
+    if (!script) {
+        std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+        std::exit(2);
+    }
+    return *script;
+}
+
+deepnib::AppOptions Options(bool headless, const std::string& tag) {
+    deepnib::AppOptions options;
+    options.headless = headless;
+    options.contentDir = DEEPNIB_CONTENT_DIR;
+    options.dataDir =
+        (fs::temp_directory_path() / ("dn_frame_bench_" + tag + std::to_string(::getpid()))).string();
+    fs::remove_all(options.dataDir);
+    options.seed = 7;
+    options.seedGiven = true;
+    return options;
+}
+
+long PeakKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// The game dug deep, in a window, filmed and drawn by the benchmark's own hand.
+struct DeepMine {
+    explicit DeepMine(benchmark::State& state) : app(Options(false, "frame")) {
+        std::string error;
+        if (!window.Open() || !renderer.Init()) {
+            state.SkipWithError(
+                "no OpenGL 3.3 context (set SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1)");
+            return;
+        }
+        if (!app.Start(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        view = std::make_unique<deepnib::SceneView>(app.world(), app.ui());
+        app.SetFrameRunner([this] { app.Frame(1.f / 60.f); });
+        deepnib::RunScript(Minute(), app);
+        app.SetFrameRunner({});
+        // Warm up: lists reach their size, glyphs are cut, the driver compiles its shader variants.
+        for (int i = 0; i < 10; ++i) Frame();
+        ready = true;
+    }
+    ~DeepMine() {
+        if (ready) app.Quit();
+    }
+
+    void Frame() {
+        app.Frame(1.f / 60.f);
+        renderer.Draw(view->Build(), window.GetCanvas());
+        glFinish();
+        window.Present();
+    }
+
+    void Report(benchmark::State& state, long allocations) const {
+        const dn::RenderStats& stats = renderer.GetStats();
+        state.counters["pieces"] = stats.instancesSubmitted;
+        state.counters["drawn"] = stats.instancesDrawn;
+        state.counters["draw_calls"] = stats.drawCalls;
+        state.counters["billboards"] = stats.billboardsDrawn;
+        state.counters["ui_quads"] = stats.uiQuads;
+        state.counters["allocs_per_frame"] =
+            benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    }
+
+    dn::Window window;
+    dn::Renderer renderer;
+    deepnib::GameApp app;
+    std::unique_ptr<deepnib::SceneView> view;
+    bool ready = false;
+};
+
+void BM_WholeFrame(benchmark::State& state) {
+    DeepMine mine(state);
+    if (!mine.ready) return;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        mine.Frame();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    mine.Report(state, allocations);
+}
+BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SceneViewBuild(benchmark::State& state) {
+    DeepMine mine(state);
+    if (!mine.ready) return;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        benchmark::DoNotOptimize(&mine.view->Build());
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["meshes"] = mine.view->counts().meshes;
+    state.counters["ui"] = mine.view->counts().ui;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SceneViewBuild)->Unit(benchmark::kMillisecond);
+
+void BM_DrawOnly(benchmark::State& state) {
+    DeepMine mine(state);
+    if (!mine.ready) return;
+    const dn::RenderFrame& frame = mine.view->Build();
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        mine.renderer.Draw(frame, mine.window.GetCanvas());
+        glFinish();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    mine.Report(state, allocations);
+}
+BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
+
+// Plays the minute in a fresh process of this program and returns its VmHWM in kB (-1 when it failed).
+long PeakOfChild(const char* mode) {
+    const std::string command = "'/proc/" + std::to_string(::getpid()) + "/exe' --peak-memory " + mode;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    long kilobytes = -1;
+    if (std::fscanf(pipe, "%ld", &kilobytes) != 1) kilobytes = -1;
+    return ::pclose(pipe) == 0 ? kilobytes : -1;
+}
+
+void BM_PeakMemory(benchmark::State& state) {
+    long windowed = -1, headless = -1;
+    for (auto _ : state) {
+        windowed = PeakOfChild("windowed");
+        headless = PeakOfChild("headless");
+    }
+    if (windowed < 0 || headless < 0) state.SkipWithError("a scripted minute did not finish (see stderr)");
+    state.counters["windowed_MB"] = double(windowed) / 1024.0;
+    state.counters["headless_MB"] = double(headless) / 1024.0;
+}
+BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The child of BM_PeakMemory: one scripted minute, then its peak memory on stdout.
+int PlayMinute(const std::string& mode) {
+    const bool headless = mode == "headless";
+    const deepnib::AppOptions options = Options(headless, mode);
+    const std::vector<deepnib::ScriptCommand> script = Minute();
+    if (headless) {
+        deepnib::GameApp app(options);
+        std::string error;
+        if (!app.Start(error)) {
+            std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+            return 1;
+        }
+        app.SetFrameRunner([&app] { app.Frame(1.f / 60.f); });
+        deepnib::RunScript(script, app);
+        app.Quit();
+    } else if (const int code = deepnib::RunWindow(options, &script); code != 0) {
+        return code;
+    }
+    std::printf("%ld\n", PeakKilobytes());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return PlayMinute(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

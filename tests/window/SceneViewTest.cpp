@@ -1,0 +1,372 @@
+#include "app/SceneView.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <variant>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/MeshRenderer.h"
+#include "platform/TextMesh.h"
+#include "platform/World.h"
+#include "platform/camera/Camera.h"
+#include "platform/media/ParticleEmitter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ShineEffect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
+#include "tests/window/AllocationCounter.h"
+
+namespace deepnib {
+namespace {
+
+using dn::GameObject;
+
+class SceneViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("dn_view_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+        world = std::make_unique<dn::World>(dn::WorldOptions{dir.string(), dir.string(), 1, false});
+        ui = std::make_unique<dn::UISystem>(*world);
+        world->AddSystem(ui.get());
+        view = std::make_unique<SceneView>(*world, *ui);
+    }
+    void TearDown() override {
+        view.reset();
+        world.reset();
+        ui.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    dn::MeshRenderer* MakeMesh(const std::string& name, glm::vec3 position, GameObject* parent = nullptr) {
+        GameObject* o = world->CreateObject(name, parent);
+        o->transform().SetLocalPosition(position);
+        return o->AddComponent<dn::MeshRenderer>();
+    }
+    GameObject* MakeCanvas() {
+        GameObject* o = world->CreateObject("Canvas");
+        o->AddComponent<dn::Canvas>();
+        return o;
+    }
+    GameObject* MakeElement(const std::string& name, GameObject* parent, glm::vec4 xywh) {
+        GameObject* o = world->CreateObject(name, parent);
+        auto* rt = o->AddComponent<dn::RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.f, 0.f};
+        rt->anchoredPosition = {xywh.x, xywh.y};
+        rt->sizeDelta = {xywh.z, xywh.w};
+        return o;
+    }
+    template <class T>
+    const T& UiAt(size_t index) {
+        const auto& ui = view->frame().ui;
+        EXPECT_LT(index, ui.size());
+        EXPECT_TRUE(std::holds_alternative<T>(ui.at(index))) << "element " << index;
+        return std::get<T>(ui.at(index));
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<dn::World> world;
+    std::unique_ptr<dn::UISystem> ui;
+    std::unique_ptr<SceneView> view;
+};
+
+TEST_F(SceneViewTest, EveryActiveMeshRendererIsAnInstanceWithItsWorldMatrix) {
+    GameObject* pen = world->CreateObject("Pen");
+    pen->transform().SetLocalPosition({1.f, -20.f, 0.f});
+    pen->transform().SetLocalScale(glm::vec3(2.f));
+    dn::MeshRenderer* tip = MakeMesh("Tip", {0.f, -0.5f, 0.f}, pen);
+    tip->mesh = dn::MeshShape::Cone;
+    tip->color = {0.9f, 0.2f, 0.1f, 1.f};
+    tip->outline = true;
+    MakeMesh("Hidden", {}, nullptr)->gameObject().SetActive(false);
+    MakeMesh("Disabled", {}, nullptr)->SetEnabled(false);
+    MakeMesh("Clear", {}, nullptr)->color.a = 0.f;
+
+    const dn::RenderFrame& frame = view->Build();
+    ASSERT_EQ(frame.meshes.size(), 1u);
+    const dn::MeshInstance& instance = frame.meshes[0];
+    EXPECT_EQ(instance.mesh, dn::MeshKind::Cone);
+    EXPECT_EQ(instance.color, tip->color);
+    EXPECT_TRUE(instance.outline);
+    const glm::vec4 apex = instance.model * glm::vec4(0.f, 0.5f, 0.f, 1.f);
+    EXPECT_NEAR(apex.x, 1.f, 1e-5f);
+    EXPECT_NEAR(apex.y, -20.f, 1e-5f);  // parent at -20, child 0.5 * 2 down, apex 0.5 * 2 up
+    EXPECT_EQ(view->counts().meshes, 1);
+
+    // Each shape is drawn as the renderer's mesh of the same name.
+    const std::pair<dn::MeshShape, dn::MeshKind> shapes[] = {
+        {dn::MeshShape::Cube, dn::MeshKind::Cube},         {dn::MeshShape::Sphere, dn::MeshKind::Sphere},
+        {dn::MeshShape::Cylinder, dn::MeshKind::Cylinder}, {dn::MeshShape::Cone, dn::MeshKind::Cone},
+        {dn::MeshShape::Capsule, dn::MeshKind::Capsule},   {dn::MeshShape::Plane, dn::MeshKind::Plane}};
+    for (const auto& [shape, kind] : shapes) {
+        tip->mesh = shape;
+        EXPECT_EQ(view->Build().meshes.at(0).mesh, kind) << dn::MeshShapeName(shape);
+    }
+
+    // Moving and hiding show up on the next build.
+    pen->transform().SetLocalPosition({1.f, -30.f, 0.f});
+    EXPECT_NEAR((view->Build().meshes.at(0).model * glm::vec4(0.f, 0.f, 0.f, 1.f)).y, -31.f, 1e-5f);
+    pen->SetActive(false);
+    EXPECT_TRUE(view->Build().meshes.empty());
+}
+
+TEST_F(SceneViewTest, TheCameraIsTheMainCamerasPoseAndLens) {
+    GameObject* other = world->CreateObject("Other");
+    other->AddComponent<dn::Camera>()->fieldOfView = 20.f;
+    other->transform().SetLocalPosition({50.f, 0.f, 0.f});
+    GameObject* main = world->CreateObject("Main");
+    main->SetTag("MainCamera");
+    auto* lens = main->AddComponent<dn::Camera>();
+    lens->fieldOfView = 42.f;
+    lens->nearClip = 0.5f;
+    lens->farClip = 300.f;
+    main->transform().SetLocalPosition({0.f, -12.f, -18.f});
+    main->transform().SetLocalEulerAngles({15.f, 0.f, 0.f});
+
+    const dn::RenderCamera& camera = view->Build().camera;
+    EXPECT_EQ(camera.position, glm::vec3(0.f, -12.f, -18.f));
+    EXPECT_NEAR(glm::dot(camera.rotation, main->transform().rotation()), 1.f, 1e-5f);
+    EXPECT_FLOAT_EQ(camera.fovDegrees, 42.f);
+    EXPECT_FLOAT_EQ(camera.nearPlane, 0.5f);
+    EXPECT_FLOAT_EQ(camera.farPlane, 300.f);
+
+    // The rig moves the main camera; without one, the view holds where it last was.
+    main->transform().SetLocalPosition({0.f, -40.f, -18.f});
+    EXPECT_FLOAT_EQ(view->Build().camera.position.y, -40.f);
+    main->SetActive(false);
+    EXPECT_FLOAT_EQ(view->Build().camera.position.y, -40.f);
+    EXPECT_FLOAT_EQ(view->Build().camera.fovDegrees, 42.f);
+}
+
+TEST_F(SceneViewTest, ParticlesOfActiveEmittersAreBillboards) {
+    GameObject* smoke = world->CreateObject("Smoke");
+    smoke->SetActive(false);
+    auto* emitter = smoke->AddComponent<dn::ParticleEmitter>();
+    emitter->burstCount = 7;
+    emitter->emissionRate = 0.f;
+    emitter->startSpeed = 0.f;
+    emitter->startSize = 0.3f;
+    emitter->color = {1.f, 0.5f, 0.f, 1.f};
+    smoke->transform().SetLocalPosition({2.f, -5.f, 0.f});
+    smoke->SetActive(true);
+    world->Frame(1.f / 60.f);
+
+    const dn::RenderFrame& frame = view->Build();
+    ASSERT_EQ(frame.billboards.size(), 7u);
+    const dn::Particle& first = emitter->particles()[0];
+    EXPECT_EQ(frame.billboards[0].position, first.position);
+    EXPECT_FLOAT_EQ(frame.billboards[0].size, first.size);
+    EXPECT_EQ(frame.billboards[0].color, first.color);
+    EXPECT_EQ(view->counts().billboards, 7);
+
+    smoke->SetActive(false);
+    EXPECT_TRUE(view->Build().billboards.empty());
+}
+
+TEST_F(SceneViewTest, TextMeshesAreOutlinedWorldLabelsSizedByTheirScale) {
+    GameObject* earn = world->CreateObject("EarnAmount");
+    earn->transform().SetLocalPosition({3.f, -8.f, -1.f});
+    earn->transform().SetLocalScale(glm::vec3(1.5f));
+    auto* text = earn->AddComponent<dn::TextMesh>();
+    text->text = "$125";
+    text->height = 0.8f;
+    text->color = {0.4f, 1.f, 0.4f, 1.f};
+    world->CreateObject("Blank")->AddComponent<dn::TextMesh>();
+
+    const dn::RenderFrame& frame = view->Build();
+    ASSERT_EQ(frame.labels.size(), 1u);
+    const dn::WorldText& label = frame.labels[0];
+    EXPECT_EQ(label.text, "$125");
+    EXPECT_EQ(label.position, glm::vec3(3.f, -8.f, -1.f));
+    EXPECT_FLOAT_EQ(label.height, 1.2f);
+    EXPECT_EQ(label.color, text->color);
+    EXPECT_GT(label.outlineColor.a, 0.f);
+    EXPECT_LT(glm::length(glm::vec3(label.outlineColor)), glm::length(glm::vec3(text->color)) * 0.5f);
+
+    // The pop-in tween starts from scale 0: nothing to draw yet.
+    earn->transform().SetLocalScale(glm::vec3(0.f));
+    EXPECT_TRUE(view->Build().labels.empty());
+}
+
+TEST_F(SceneViewTest, InterfaceItemsMapToRectsAndTextsInDrawOrder) {
+    GameObject* canvas = MakeCanvas();
+    struct Case {
+        int fillMethod;
+        float fillAmount;
+        dn::FillMethod method;
+        float shown;
+    };
+    const Case cases[] = {{dn::Image::kFillNone, 0.3f, dn::FillMethod::Horizontal, 1.f},
+                          {dn::Image::kFillHorizontal, 0.3f, dn::FillMethod::Horizontal, 0.3f},
+                          {dn::Image::kFillVertical, 0.6f, dn::FillMethod::Vertical, 0.6f},
+                          {dn::Image::kFillRadial, 0.9f, dn::FillMethod::Radial, 0.9f}};
+    for (int i = 0; i < 4; ++i) {
+        auto* image = MakeElement("Bar" + std::to_string(i), canvas, {10.f, 100.f * i, 200.f, 50.f})
+                          ->AddComponent<dn::Image>();
+        image->fillMethod = cases[i].fillMethod;
+        image->fillAmount = cases[i].fillAmount;
+        image->sprite = i == 3 ? "coin" : "";
+        image->cornerRadius = 12.f;
+        image->color = {0.2f, 0.6f, 1.f, 1.f};
+    }
+    auto* money = MakeElement("Money", canvas, {600.f, 40.f, 400.f, 90.f})->AddComponent<dn::Text>();
+    money->text = "$1.25K";
+    money->fontSize = 70.f;
+    money->alignment = dn::Text::kRight;
+    money->bold = true;
+    auto* hint = MakeElement("Hint", canvas, {0.f, 1500.f, 1080.f, 60.f})->AddComponent<dn::Text>();
+    hint->text = "Tap and hold to dig";
+    hint->color = {0.1f, 0.1f, 0.2f, 1.f};
+    hint->alignment = dn::Text::kLeft;
+
+    view->Build();
+    ASSERT_EQ(view->frame().ui.size(), 6u);
+    for (int i = 0; i < 4; ++i) {
+        const dn::UiRect& rect = UiAt<dn::UiRect>(i);
+        EXPECT_EQ(rect.rect, glm::vec4(10.f, 100.f * i, 200.f, 50.f));
+        EXPECT_EQ(rect.fillMethod, cases[i].method) << "fill method " << cases[i].fillMethod;
+        EXPECT_FLOAT_EQ(rect.fillAmount, cases[i].shown) << "fill method " << cases[i].fillMethod;
+        EXPECT_FLOAT_EQ(rect.cornerRadius, 12.f);
+        EXPECT_EQ(rect.sprite, i == 3 ? "coin" : "");
+    }
+    const dn::UiText& moneyText = UiAt<dn::UiText>(4);
+    EXPECT_EQ(moneyText.text, "$1.25K");
+    EXPECT_FLOAT_EQ(moneyText.size, 70.f);
+    EXPECT_EQ(moneyText.align, dn::TextAlign::Right);
+    EXPECT_EQ(moneyText.face, dn::FontFace::Bold);
+    EXPECT_GT(moneyText.outlineColor.a, 0.f);  // white on the scene: a dark rim keeps it readable
+    EXPECT_GT(moneyText.outlineWidth, 0.f);
+    const dn::UiText& hintText = UiAt<dn::UiText>(5);
+    EXPECT_EQ(hintText.align, dn::TextAlign::Left);
+    EXPECT_EQ(hintText.face, dn::FontFace::Regular);
+    EXPECT_EQ(hintText.outlineColor.a, 0.f);  // dark text needs no rim
+    EXPECT_EQ(view->counts().ui, 6);
+
+    // An element that turns from a text into an image takes the other kind of slot.
+    money->text.clear();
+    MakeElement("Late", canvas, {0.f, 0.f, 10.f, 10.f})->AddComponent<dn::Image>();
+    view->Build();
+    ASSERT_EQ(view->frame().ui.size(), 6u);
+    EXPECT_EQ(UiAt<dn::UiText>(4).text, "Tap and hold to dig");
+    EXPECT_EQ(UiAt<dn::UiRect>(5).rect, glm::vec4(0.f, 0.f, 10.f, 10.f));
+}
+
+TEST_F(SceneViewTest, AShineSweepsAGlintAcrossItsImageAndRests) {
+    GameObject* button = MakeElement("Upgrade", MakeCanvas(), {100.f, 1600.f, 300.f, 150.f});
+    button->AddComponent<dn::Image>()->cornerRadius = 30.f;
+    button->AddComponent<dn::ShineEffect>();
+
+    std::vector<float> glintCentres;
+    int resting = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        world->Frame(1.f / 60.f);
+        view->Build();
+        const auto& ui = view->frame().ui;
+        ASSERT_EQ(ui.size(), 2u);
+        const glm::vec4 glint = std::get<dn::UiRect>(ui[1]).rect;
+        if (glint.z <= 0.f) {
+            ++resting;
+            continue;
+        }
+        EXPECT_GE(glint.x, 100.f);
+        EXPECT_LE(glint.x + glint.z, 400.f + 1e-3f);
+        EXPECT_EQ(glint.y, 1600.f);
+        EXPECT_EQ(glint.w, 150.f);
+        EXPECT_LE(std::get<dn::UiRect>(ui[1]).cornerRadius, glint.z * 0.5f);
+        glintCentres.push_back(glint.x + glint.z * 0.5f);
+    }
+    ASSERT_GT(glintCentres.size(), 10u);
+    EXPECT_GT(resting, 30);
+    EXPECT_TRUE(std::is_sorted(glintCentres.begin(), glintCentres.begin() + 10));  // left to right
+    EXPECT_LT(glintCentres.front(), 160.f);
+    EXPECT_GT(*std::max_element(glintCentres.begin(), glintCentres.end()), 340.f);
+
+    button->GetComponent<dn::ShineEffect>()->SetEnabled(false);
+    world->Frame(1.f / 60.f);
+    EXPECT_EQ(view->Build().ui.size(), 1u);
+}
+
+TEST_F(SceneViewTest, FingersGoThroughTheUiHitTest) {
+    GameObject* canvas = MakeCanvas();
+    int presses = 0;
+    auto* button =
+        MakeElement("SizeButton", canvas, {100.f, 1500.f, 300.f, 200.f})->AddComponent<dn::Button>();
+    button->gameObject().AddComponent<dn::Image>();
+    button->onClick.AddListener([&presses] { ++presses; });
+    using Kind = dn::WindowEventKind;
+    auto finger = [this](Kind kind, int id, glm::vec2 at) {
+        view->DeliverFinger({.kind = kind, .finger = id, .position = at});
+    };
+
+    finger(Kind::FingerDown, 0, {200.f, 1600.f});
+    finger(Kind::FingerMove, 0, {210.f, 1610.f});
+    finger(Kind::FingerUp, 0, {210.f, 1610.f});
+    EXPECT_EQ(presses, 1);
+
+    // Two fingers at once; one lifts away from the button, which does not press it.
+    finger(Kind::FingerDown, 0, {200.f, 1600.f});
+    finger(Kind::FingerDown, 1, {300.f, 1600.f});
+    finger(Kind::FingerUp, 1, {900.f, 200.f});
+    finger(Kind::FingerUp, 0, {200.f, 1600.f});
+    EXPECT_EQ(presses, 2);
+
+    // Lifecycle events carry no finger.
+    finger(Kind::Background, 0, {200.f, 1600.f});
+    finger(Kind::FingerUp, 0, {200.f, 1600.f});
+    EXPECT_EQ(presses, 2);
+    EXPECT_FALSE(ui->PrimaryPointerHeld());
+}
+
+TEST_F(SceneViewTest, ASteadyFrameAllocatesNothing) {
+    for (int i = 0; i < 300; ++i) {
+        dn::MeshRenderer* piece = MakeMesh("Piece", {float(i % 20), -float(i / 20), 0.f});
+        piece->color = {0.5f, 0.3f, 0.2f, 1.f};
+    }
+    GameObject* main = world->CreateObject("Main");
+    main->SetTag("MainCamera");
+    main->AddComponent<dn::Camera>();
+    GameObject* smoke = world->CreateObject("Smoke");
+    auto* emitter = smoke->AddComponent<dn::ParticleEmitter>();
+    emitter->emissionRate = 30.f;
+    for (int i = 0; i < 3; ++i) {
+        auto* label = world->CreateObject("Label")->AddComponent<dn::TextMesh>();
+        label->text = "$" + std::to_string(1000000 + i) + " and a long tail to leave the small-string buffer";
+    }
+    GameObject* canvas = MakeCanvas();
+    MakeElement("Panel", canvas, {0.f, 1500.f, 1080.f, 420.f})->AddComponent<dn::Image>();
+    GameObject* shine = MakeElement("Shine", canvas, {100.f, 1600.f, 300.f, 150.f});
+    shine->AddComponent<dn::Image>();
+    shine->AddComponent<dn::ShineEffect>();
+    auto* money = MakeElement("Money", canvas, {600.f, 40.f, 400.f, 90.f})->AddComponent<dn::Text>();
+    money->text = "$1.25K";
+
+    // Warm up past the emitter's pool filling and a full shine period, so every list has seen its peak.
+    for (int i = 0; i < 200; ++i) {
+        world->Frame(1.f / 60.f);
+        view->Build();
+    }
+    long allocations = 0;
+    for (int i = 0; i < 200; ++i) {
+        world->Frame(1.f / 60.f);
+        money->text[2] = char('0' + i % 10);
+        test::AllocationCounter counter;
+        view->Build();
+        allocations += counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(view->counts().meshes, 300);
+    EXPECT_EQ(view->counts().labels, 3);
+}
+
+}  // namespace
+}  // namespace deepnib

@@ -1,0 +1,148 @@
+#include "app/SdlAudioBackend.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/World.h"
+
+namespace deepnib {
+namespace {
+
+// Sets an environment variable for the life of the object, restoring the old value afterwards.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            had_ = true;
+            old_ = old;
+        }
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+  private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+// A short 16-bit mono square tone.
+void WriteTone(const std::filesystem::path& path, int samples) {
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + uint32_t(samples) * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050 * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(uint32_t(samples) * 2);
+    for (int i = 0; i < samples; ++i) u16(uint16_t((i / 25) % 2 ? 6000 : -6000));
+}
+
+class SdlAudioBackendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("dn_sound_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "sounds");
+        std::filesystem::create_directories(dir / "scenes");
+        WriteTone(dir / "sounds" / "DigSound.wav", 2205);
+        WriteTone(dir / "sounds" / "CarEngine.wav", 22050);
+        std::ofstream(dir / "sounds" / "Broken.wav") << "not a wave file";
+        world = std::make_unique<dn::World>(dn::WorldOptions{dir.string(), dir.string(), 1, false});
+    }
+    void TearDown() override {
+        world.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<dn::World> world;
+};
+
+TEST_F(SdlAudioBackendTest, CuesReachTheMixerWhileOpenAndTheSilentBackendAfterClose) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.Open());
+    EXPECT_EQ(&dn::Audio().backend(), &audio);
+    EXPECT_TRUE(audio.device().IsOpen());
+
+    dn::Audio().PlayOneShot("DigSound");
+    dn::Audio().PlayOneShot("DigSound", 0.4f);
+    dn::Audio().PlayOneShot("NoSuchClip");
+    EXPECT_EQ(audio.device().GetCachedClipCount(), 1);  // decoded once, played twice
+    audio.SetPaused(true);
+    audio.SetPaused(false);
+
+    audio.Close();
+    EXPECT_NE(&dn::Audio().backend(), &audio);
+    EXPECT_FALSE(audio.device().IsOpen());
+    dn::Audio().PlayOneShot("DigSound");  // goes nowhere, harmlessly
+    audio.Close();
+}
+
+TEST_F(SdlAudioBackendTest, TheLoopStartedLastSoundsUnderItsKey) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.Open());
+    struct Step {
+        const char* action;  // "start" or "stop"
+        const char* key;
+        const char* clip;
+        const char* loopKeyAfter;
+        bool soundingAfter;
+    };
+    const Step steps[] = {
+        {"start", "car", "CarEngine", "car", true},
+        {"stop", "flow", "", "car", true},           // another key's stop leaves the engine running
+        {"start", "car", "CarEngine", "car", true},  // starting it again keeps it going
+        {"start", "car", "Broken", "car", true},     // a clip that cannot load leaves the old loop
+        {"stop", "car", "", "", false},
+        {"stop", "car", "", "", false},  // twice is harmless
+        {"start", "hum", "CarEngine", "hum", true},
+        {"start", "car", "CarEngine", "car", true},   // a loop under a new key replaces the old one
+        {"start", "car", "NoSuchClip", "car", true},  // missing clips never reach the backend
+    };
+    for (const Step& step : steps) {
+        if (std::string(step.action) == "start")
+            dn::Audio().StartLoop(step.key, step.clip);
+        else
+            dn::Audio().StopLoop(step.key);
+        EXPECT_EQ(audio.loopKey(), step.loopKeyAfter) << step.action << " " << step.key << " " << step.clip;
+        EXPECT_EQ(audio.device().IsLoopPlaying(), step.soundingAfter)
+            << step.action << " " << step.key << " " << step.clip;
+    }
+}
+
+TEST_F(SdlAudioBackendTest, WithoutAnAudioDeviceTheGameRunsSilently) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    SdlAudioBackend audio;
+    EXPECT_FALSE(audio.Open());
+    EXPECT_EQ(&dn::Audio().backend(), &audio);  // installed all the same, so cues keep being recorded
+    dn::Audio().PlayOneShot("DigSound");
+    dn::Audio().StartLoop("car", "CarEngine");
+    EXPECT_EQ(audio.loopKey(), "");
+    dn::Audio().StopLoop("car");
+    EXPECT_EQ(audio.device().GetCachedClipCount(), 0);
+}
+
+}  // namespace
+}  // namespace deepnib

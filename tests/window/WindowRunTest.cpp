@@ -1,0 +1,305 @@
+// Plays the real executable in a window on a headless GL driver and looks at what it drew: a scripted
+// minute in the mine, with screenshots taken by the script and by --screenshot.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/WindowRunner.h"
+#include "app/core/GameApp.h"
+#include "platform/World.h"
+#include "platform/ui/RectTransform.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace deepnib {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr glm::ivec2 kWindow{540, 960};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    glm::ivec3 At(int x, int y) const {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Image LoadPng(const fs::path& path) {
+    Image image;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+    if (!data) return {};
+    image.rgb.assign(data, data + size_t(image.width) * size_t(image.height) * 3);
+    stbi_image_free(data);
+    return image;
+}
+
+int Luma(glm::ivec3 c) {
+    return (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
+}
+
+// Share of the box's pixels that stand out from its most common colour: ink on a panel, a scene on a sky.
+double InkShare(const Image& image, glm::ivec4 box) {
+    std::map<int, int> histogram;
+    for (int y = box.y; y < box.y + box.w; ++y)
+        for (int x = box.x; x < box.x + box.z; ++x) {
+            const glm::ivec3 c = image.At(x, y) / 16;
+            ++histogram[(c.r << 8) | (c.g << 4) | c.b];
+        }
+    const auto common = std::max_element(histogram.begin(), histogram.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    const glm::ivec3 background((common->first >> 8) & 15, (common->first >> 4) & 15, common->first & 15);
+    int ink = 0;
+    for (int y = box.y; y < box.y + box.w; ++y)
+        for (int x = box.x; x < box.x + box.z; ++x) {
+            const glm::ivec3 d = glm::abs(image.At(x, y) / 16 - background);
+            ink += std::max({d.r, d.g, d.b}) >= 4;
+        }
+    return double(ink) / double(box.z * box.w);
+}
+
+// Distinct colours of the box at 4 bits a channel.
+int ColourCount(const Image& image, glm::ivec4 box) {
+    std::vector<bool> seen(4096);
+    int count = 0;
+    for (int y = box.y; y < box.y + box.w; ++y)
+        for (int x = box.x; x < box.x + box.z; ++x) {
+            const glm::ivec3 c = image.At(x, y) / 16;
+            const int key = (c.r << 8) | (c.g << 4) | c.b;
+            if (!seen[key]) count += 1;
+            seen[key] = true;
+        }
+    return count;
+}
+
+// Mean absolute difference of two shots over the box, 0..255.
+double MeanDifference(const Image& a, const Image& b, glm::ivec4 box) {
+    double sum = 0.0;
+    for (int y = box.y; y < box.y + box.w; ++y)
+        for (int x = box.x; x < box.x + box.z; ++x) sum += std::abs(Luma(a.At(x, y)) - Luma(b.At(x, y)));
+    return sum / double(box.z * box.w);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// How this machine makes a GL context without a display: SDL's offscreen driver on Mesa's llvmpipe, or an
+// X server of its own under xvfb-run. Decided once, by opening the real executable's window.
+class HeadlessRoute {
+  public:
+    static const HeadlessRoute& Get() {
+        static const HeadlessRoute route;
+        return route;
+    }
+
+    bool Works() const { return !prefix_.empty(); }
+    const std::string& Name() const { return name_; }
+    const std::string& Tried() const { return tried_; }
+
+    // Runs the executable with `args` in `folder`, its own data folder and seed, on this route.
+    Outcome Run(const fs::path& folder, const std::string& args) const {
+        return RunWith(prefix_, folder, args);
+    }
+
+  private:
+    HeadlessRoute() {
+        folder_ = fs::temp_directory_path() / ("dn_window_route_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        // Mesa's driver keeps a little memory to the end of the process; the game's own leaks still count.
+        std::ofstream(folder_ / "lsan.supp")
+            << "leak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\n"
+               "leak:libglapi.so\nleak:libLLVM\nleak:libX11.so\nleak:libdbus\n";
+        const std::string common =
+            "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" + (folder_ / "lsan.supp").string() +
+            ":print_suppressions=0 ";
+        const std::pair<const char*, std::string> routes[] = {
+            {"SDL's offscreen driver on Mesa's llvmpipe",
+             "env " + common + "SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 "},
+            {"xvfb-run", "xvfb-run -a -s '-screen 0 1080x1920x24' env " + common +
+                             "SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 "},
+        };
+        for (const auto& [name, prefix] : routes) {
+            const Outcome probe = RunWith(prefix, folder_, "--frames 2");
+            tried_ += std::string(tried_.empty() ? "" : "; ") + name + " (exit " +
+                      std::to_string(probe.exitCode) + ")";
+            if (probe.exitCode == kNoWindowExitCode || probe.exitCode == 127) continue;
+            name_ = name;
+            prefix_ = prefix;
+            return;
+        }
+    }
+
+    static Outcome RunWith(const std::string& prefix, const fs::path& folder, const std::string& args) {
+        const std::string command = "cd '" + folder.string() + "' && " + prefix +
+                                    "'" DEEPNIB_EXE "' --data-dir data --seed 7 " + args +
+                                    " >stdout.txt 2>stderr.txt";
+        Outcome outcome;
+        const int status = std::system(command.c_str());
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadAll(folder / "stdout.txt");
+        outcome.err = ReadAll(folder / "stderr.txt");
+        return outcome;
+    }
+
+    fs::path folder_;
+    std::string name_;
+    std::string prefix_;
+    std::string tried_;
+};
+
+class WindowRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const HeadlessRoute& route = HeadlessRoute::Get();
+        if (!route.Works())
+            GTEST_SKIP() << "no OpenGL 3.3 context could be made without a display; tried " << route.Tried()
+                         << ". Install Mesa's software driver (libgl1-mesa-dri) or xvfb.";
+        folder =
+            fs::temp_directory_path() / ("dn_window_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(folder);
+    }
+
+    Outcome Play(const std::string& script, const std::string& args = "") {
+        std::ofstream(folder / "play.script") << script;
+        return HeadlessRoute::Get().Run(folder, "--script play.script " + args);
+    }
+
+    fs::path folder;
+};
+
+// Where an interface element lies in the window, found by laying out the game's own HUD.
+glm::ivec4 ElementBox(const std::string& name) {
+    AppOptions options;
+    options.headless = true;
+    options.contentDir = DEEPNIB_CONTENT_DIR;
+    options.dataDir =
+        (fs::temp_directory_path() / ("dn_window_layout_" + std::to_string(::getpid()))).string();
+    options.seed = 7;
+    options.adsMode = "none";
+    GameApp app(options);
+    std::string error;
+    if (!app.Start(error)) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    app.RunFrames(10);
+    dn::GameObject* object = app.world().FindObjectByName(name);
+    dn::RectTransform* rect = object ? object->GetComponent<dn::RectTransform>() : nullptr;
+    if (!rect) {
+        ADD_FAILURE() << "the HUD has no element " << name;
+        return {};
+    }
+    // The reference width fills the window (540 / 1080), and the portrait aspects match.
+    const glm::vec4 box = rect->WorldRect().AsVec4() * 0.5f;
+    app.Quit();
+    return glm::ivec4(glm::floor(glm::vec2(box.x, box.y)), glm::ceil(glm::vec2(box.z, box.w)));
+}
+
+std::vector<nlohmann::json> StateLines(const std::string& out) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.front() == '{') lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+TEST_F(WindowRunTest, ATimedScreenshotIsTheWindowAtThatTime) {
+    const Outcome run = HeadlessRoute::Get().Run(folder, "--seconds 1.5 --screenshot early.png --at 0.5");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image shot = LoadPng(folder / "early.png");
+    ASSERT_EQ(shot.width, kWindow.x) << "no screenshot was written: " << run.err;
+    EXPECT_EQ(shot.height, kWindow.y);
+    EXPECT_GT(ColourCount(shot, {0, 0, kWindow.x, kWindow.y}), 40) << "a blank frame";
+
+    // A time the run never reaches is reported, and the run still ends well.
+    const Outcome late = HeadlessRoute::Get().Run(folder, "--frames 3 --screenshot late.png --at 60");
+    EXPECT_EQ(late.exitCode, 0) << late.err;
+    EXPECT_FALSE(fs::exists(folder / "late.png"));
+    EXPECT_NE(late.err.find("the run ended before"), std::string::npos) << late.err;
+}
+
+TEST_F(WindowRunTest, AScriptedMinuteInTheMineDrawsTheDescentAndTheHud) {
+    // Dig, let the pen overheat and fly home, dig again; shots at the start, mid-dig and deeper.
+    const Outcome run = Play(
+        "wait 2\n"
+        "state\n"
+        "screenshot start.png\n"
+        "tap 6 8\n"
+        "state\n"
+        "screenshot digging.png\n"
+        "tap 6 12\n"
+        "state\n"
+        "screenshot deeper.png\n"
+        "wait 6\n"
+        "tap 7 30\n"
+        "state\n"
+        "screenshot late.png\n"
+        "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<nlohmann::json> states = StateLines(run.out);
+    ASSERT_EQ(states.size(), 4u) << run.out;
+
+    const char* names[] = {"start.png", "digging.png", "deeper.png", "late.png"};
+    std::vector<Image> shots;
+    for (const char* name : names) {
+        shots.push_back(LoadPng(folder / name));
+        ASSERT_EQ(shots.back().width, kWindow.x) << name << " was not written: " << run.err;
+        ASSERT_EQ(shots.back().height, kWindow.y) << name;
+    }
+
+    const glm::ivec4 whole{0, 0, kWindow.x, kWindow.y};
+    const glm::ivec4 money = ElementBox("MoneyText");
+    ASSERT_GT(money.z * money.w, 0);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_GT(ColourCount(shots[i], whole), 60) << names[i] << " looks blank";
+        EXPECT_GT(InkShare(shots[i], whole), 0.2) << names[i] << " is mostly one colour";
+        EXPECT_GT(InkShare(shots[i], money), 0.04)
+            << names[i] << ": no money text at " << money.x << "," << money.y;
+    }
+
+    // The digger went down, and the camera with it: the middle of the screen (between the HUD bars) shows
+    // another part of the mine.
+    const float startY = states[0]["diggerY"].get<float>();
+    const float deeperY = states[2]["diggerY"].get<float>();
+    EXPECT_LT(deeperY, startY - 1.f);
+    const glm::ivec4 scene{0, kWindow.y / 4, kWindow.x, kWindow.y / 3};
+    EXPECT_GT(MeanDifference(shots[0], shots[2], scene), 6.0) << "the scene did not change as the pen dug";
+    EXPECT_GT(MeanDifference(shots[1], shots[2], scene), 3.0);
+}
+
+}  // namespace
+}  // namespace deepnib
