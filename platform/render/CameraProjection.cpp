@@ -6,7 +6,7 @@
 
 namespace dn {
 
-CameraProjection::CameraProjection(const RenderCamera& camera, const Canvas& canvas) : canvas_(canvas) {
+CameraProjection::CameraProjection(const RenderCamera& camera, const ScreenCanvas& canvas) : canvas_(canvas) {
     // The game's world looks down +z; OpenGL's eye space looks down -z, so the view mirrors z.
     const glm::mat4 cameraToWorld =
         glm::translate(glm::mat4(1.0f), camera.position) * glm::mat4_cast(camera.rotation);

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/Canvas.h"
+#include "platform/render/ScreenCanvas.h"
 #include "platform/render/RenderFrame.h"
 
 namespace dn {
@@ -19,7 +19,7 @@ struct Ray {
 class CameraProjection {
   public:
     // The view fills the whole window (the canvas' window size), whatever the canvas scaling.
-    CameraProjection(const RenderCamera& camera, const Canvas& canvas);
+    CameraProjection(const RenderCamera& camera, const ScreenCanvas& canvas);
 
     // World to OpenGL eye space (right-handed, looking down -z), and eye space to clip space.
     const glm::mat4& GetView() const { return view_; }
@@ -33,7 +33,7 @@ class CameraProjection {
     Ray ReferenceToRay(glm::vec2 reference) const;
 
   private:
-    Canvas canvas_;
+    ScreenCanvas canvas_;
     glm::mat4 view_;
     glm::mat4 projection_;
     glm::mat4 viewProjection_;

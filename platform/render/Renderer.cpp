@@ -155,9 +155,9 @@ struct Renderer::Impl {
     void DrawMeshes(const std::array<std::vector<GpuInstance>, kMeshKindCount>& lists, bool outline);
     void DrawBillboards(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection);
     void BuildLabels(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection,
-                     const Canvas& canvas);
-    void BuildUi(const RenderFrame& frame, const Canvas& canvas);
-    void DrawQuads(const RenderFrame& frame, const CameraProjection& projection, const Canvas& canvas);
+                     const ScreenCanvas& canvas);
+    void BuildUi(const RenderFrame& frame, const ScreenCanvas& canvas);
+    void DrawQuads(const RenderFrame& frame, const CameraProjection& projection, const ScreenCanvas& canvas);
     void EnsureQuadIndices(int quads);
     void SetFog(int colorLocation, int fogLocation, const RenderFrame& frame) const;
 };
@@ -381,7 +381,7 @@ void Renderer::Impl::DrawBillboards(const RenderFrame& frame, const Frustum& fru
 }
 
 void Renderer::Impl::BuildLabels(const RenderFrame& frame, const Frustum& frustum,
-                                 const CameraProjection& projection, const Canvas& canvas) {
+                                 const CameraProjection& projection, const ScreenCanvas& canvas) {
     const glm::vec3 right = frame.camera.rotation * glm::vec3(1, 0, 0);
     const glm::vec3 up = frame.camera.rotation * glm::vec3(0, 1, 0);
     // Pixels on screen per world unit at unit depth: the label's cut size follows its size on screen.
@@ -397,7 +397,7 @@ void Renderer::Impl::BuildLabels(const RenderFrame& frame, const Frustum& frustu
     }
 }
 
-void Renderer::Impl::BuildUi(const RenderFrame& frame, const Canvas& canvas) {
+void Renderer::Impl::BuildUi(const RenderFrame& frame, const ScreenCanvas& canvas) {
     const float scale = canvas.GetScale();
     for (const UiElement& element : frame.ui) {
         if (const auto* text = std::get_if<UiText>(&element)) {
@@ -437,7 +437,7 @@ void Renderer::Impl::BuildUi(const RenderFrame& frame, const Canvas& canvas) {
 }
 
 void Renderer::Impl::DrawQuads(const RenderFrame& frame, const CameraProjection& projection,
-                               const Canvas& canvas) {
+                               const ScreenCanvas& canvas) {
     const int labelQuads = labels.GetQuadCount();
     const int uiQuads = ui.GetQuadCount();
     stats.uiQuads = uiQuads;
@@ -513,7 +513,7 @@ const RenderStats& Renderer::GetStats() const {
     return impl_->stats;
 }
 
-void Renderer::Draw(const RenderFrame& frame, const Canvas& canvas) {
+void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     Impl& r = *impl_;
     r.stats = {};
     r.stats.instancesSubmitted = static_cast<int>(frame.meshes.size());

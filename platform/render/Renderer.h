@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Canvas.h"
+#include "platform/render/ScreenCanvas.h"
 #include "platform/render/RenderFrame.h"
 
 namespace dn {
@@ -45,7 +45,7 @@ class Renderer {
 
     // Draws the frame over the whole window whose size and canvas mapping the canvas describes.
     // Allocates nothing once the frame's sizes have been seen before. Does nothing until Init succeeded.
-    void Draw(const RenderFrame& frame, const Canvas& canvas);
+    void Draw(const RenderFrame& frame, const ScreenCanvas& canvas);
 
     const RenderStats& GetStats() const;
 

@@ -90,7 +90,7 @@ void TextLayout::Emit(QuadBatch& batch, std::string_view text, FontFace face, in
     }
 }
 
-void TextLayout::AddUiText(QuadBatch& batch, const UiText& text, const Canvas& canvas) {
+void TextLayout::AddUiText(QuadBatch& batch, const UiText& text, const ScreenCanvas& canvas) {
     if (text.text.empty() || !atlas_.IsReady() || text.size <= 0.0f) return;
     const float pixelSize = text.size * canvas.GetScale();
     const int cutSize = atlas_.PickCutSize(pixelSize);

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/Canvas.h"
+#include "platform/render/ScreenCanvas.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/QuadBatch.h"
 #include "platform/render/RenderFrame.h"
@@ -19,7 +19,7 @@ class TextLayout {
     explicit TextLayout(GlyphAtlas& atlas) : atlas_(atlas) {}
 
     // Interface text in window pixels, centred vertically in its rectangle.
-    void AddUiText(QuadBatch& batch, const UiText& text, const Canvas& canvas);
+    void AddUiText(QuadBatch& batch, const UiText& text, const ScreenCanvas& canvas);
     // A label centred on its position in the plane spanned by the camera's right and up vectors;
     // pixelHeight is its font size on screen, which picks the cut size.
     void AddWorldText(QuadBatch& batch, const WorldText& text, glm::vec3 right, glm::vec3 up,

@@ -65,7 +65,7 @@ bool Window::Open(const WindowConfig& config) {
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
     pacer_.SetMaxDelta(config.maxFrameDelta);
     SetTargetFrameRate(config.targetFrameRate);
-    canvas_ = Canvas(GetDrawableSize(), config.scaling);
+    canvas_ = ScreenCanvas(GetDrawableSize(), config.scaling);
     background_ = false;
     events_.reserve(64);
     contacts_.reserve(10);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Canvas.h"
+#include "platform/render/ScreenCanvas.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/WindowEvent.h"
 
@@ -55,7 +55,7 @@ class Window {
     void SetSize(glm::ivec2 points);               // asks for a new size; a Resize event follows
 
     glm::ivec2 GetDrawableSize() const;  // pixels the renderer draws into
-    const Canvas& GetCanvas() const { return canvas_; }
+    const ScreenCanvas& GetCanvas() const { return canvas_; }
     std::string GetVideoDriver() const;  // empty while closed
     int GetMsaaSamples() const { return msaaSamples_; }
     bool HasVsync() const { return vsync_; }
@@ -87,7 +87,7 @@ class Window {
     int fastFrames_ = 0;
     bool background_ = false;
     int msaaSamples_ = 0;
-    Canvas canvas_;
+    ScreenCanvas canvas_;
     FramePacer pacer_;
     std::vector<WindowEvent> events_;
     std::vector<Contact> contacts_;

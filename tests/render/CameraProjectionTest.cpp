@@ -10,7 +10,7 @@ namespace {
 class CameraProjectionTest : public ::testing::Test {
   protected:
     RenderCamera camera;
-    Canvas canvas{{540, 960}};
+    ScreenCanvas canvas{{540, 960}};
 };
 
 TEST_F(CameraProjectionTest, IdentityCameraLooksAlongPositiveZ) {

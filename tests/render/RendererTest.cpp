@@ -476,7 +476,7 @@ TEST(RendererWithoutContext, InitFailsAndDrawIsHarmless) {
     EXPECT_EQ(log.Count("open a Window"), 1);
     RenderFrame frame;
     frame.meshes.resize(3);
-    renderer.Draw(frame, Canvas());
+    renderer.Draw(frame, ScreenCanvas());
     EXPECT_EQ(renderer.GetStats().instancesSubmitted, 3);
     EXPECT_EQ(renderer.GetStats().instancesDrawn, 0);
 }

@@ -13,11 +13,11 @@ enum class CanvasScaling : std::uint8_t {
     Fit,         // the whole reference canvas is visible, centred, bars where the aspect differs
 };
 
-class Canvas {
+class ScreenCanvas {
   public:
     static constexpr glm::vec2 kReferenceSize{1080.0f, 1920.0f};
 
-    explicit Canvas(glm::ivec2 windowPixels = {1080, 1920},
+    explicit ScreenCanvas(glm::ivec2 windowPixels = {1080, 1920},
                     CanvasScaling scaling = CanvasScaling::MatchWidth);
 
     void SetWindowSize(glm::ivec2 pixels);  // sizes below 1 count as 1

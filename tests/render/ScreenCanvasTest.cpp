@@ -1,4 +1,4 @@
-#include "platform/render/Canvas.h"
+#include "platform/render/ScreenCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,12 @@ class CanvasMapping : public ::testing::TestWithParam<CanvasCase> {};
 
 TEST_P(CanvasMapping, MapsReferenceOntoTheWindow) {
     const CanvasCase& c = GetParam();
-    const Canvas canvas(c.window, c.scaling);
+    const ScreenCanvas canvas(c.window, c.scaling);
     EXPECT_FLOAT_EQ(canvas.GetScale(), c.scale);
     const glm::vec2 origin = canvas.ToWindow({0.0f, 0.0f});
     EXPECT_NEAR(origin.x, c.originInWindow.x, 1e-3f);
     EXPECT_NEAR(origin.y, c.originInWindow.y, 1e-3f);
-    const glm::vec2 far = canvas.ToWindow(Canvas::kReferenceSize);
+    const glm::vec2 far = canvas.ToWindow(ScreenCanvas::kReferenceSize);
     EXPECT_NEAR(far.x, c.originInWindow.x + 1080.0f * c.scale, 1e-3f);
     EXPECT_NEAR(far.y, c.originInWindow.y + 1920.0f * c.scale, 1e-3f);
     const glm::vec4 visible = canvas.GetVisibleReferenceRect();
@@ -35,7 +35,7 @@ TEST_P(CanvasMapping, MapsReferenceOntoTheWindow) {
 }
 
 TEST_P(CanvasMapping, ToReferenceUndoesToWindow) {
-    const Canvas canvas(GetParam().window, GetParam().scaling);
+    const ScreenCanvas canvas(GetParam().window, GetParam().scaling);
     for (const glm::vec2 p :
          {glm::vec2(0, 0), glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(-50, 2100)}) {
         const glm::vec2 back = canvas.ToReference(canvas.ToWindow(p));
@@ -66,14 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
             "WideFitLetterboxes", {1440, 1920}, CanvasScaling::Fit, 1.0f, {180, 0}, {-180, 0, 1440, 1920}}),
     [](const ::testing::TestParamInfo<CanvasCase>& info) { return info.param.name; });
 
-TEST(Canvas, EmptyWindowCountsAsOnePixel) {
-    Canvas canvas({0, -5});
+TEST(ScreenCanvas, EmptyWindowCountsAsOnePixel) {
+    ScreenCanvas canvas({0, -5});
     EXPECT_EQ(canvas.GetWindowSize(), glm::ivec2(1, 1));
     EXPECT_GT(canvas.GetScale(), 0.0f);
 }
 
-TEST(Canvas, FollowsResizeAndScalingChanges) {
-    Canvas canvas({540, 960});
+TEST(ScreenCanvas, FollowsResizeAndScalingChanges) {
+    ScreenCanvas canvas({540, 960});
     canvas.SetWindowSize({1440, 1920});
     EXPECT_FLOAT_EQ(canvas.GetScale(), 4.0f / 3.0f);
     canvas.SetScaling(CanvasScaling::Fit);
