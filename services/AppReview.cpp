@@ -24,13 +24,16 @@ void AppReview::CallReview() {
 dn::Routine AppReview::Review() {
     co_await dn::WaitForSeconds(0.1f);
     auto request = _reviewManager.RequestReviewFlow();
-    co_await dn::WaitUntil([request] { return request->done; });
+    // The awaiters are named: GCC 12 destroys a capturing lambda made inside a co_await expression twice.
+    auto requested = dn::WaitUntil([request] { return request->done; });
+    co_await requested;
     if (request->error != 0) {
         DN_INFO("AppReview: the review request failed with code %d; no prompt this time", request->error);
         co_return;
     }
     _playReviewInfo = request->info;
     auto launch = _reviewManager.LaunchReviewFlow(*_playReviewInfo);
-    co_await dn::WaitUntil([launch] { return launch->done; });
+    auto launched = dn::WaitUntil([launch] { return launch->done; });
+    co_await launched;
     _playReviewInfo.reset();
 }
