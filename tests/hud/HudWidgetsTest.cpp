@@ -1,0 +1,125 @@
+#include "game/hud/CityView.h"
+#include "game/hud/MoneyUI.h"
+#include "game/hud/PenSlider.h"
+#include "game/hud/TutorialArrow.h"
+#include "platform/camera/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ShineEffect.h"
+#include "tests/hud/HudTestWorld.h"
+
+namespace hud_test {
+namespace {
+
+class HudWidgetsTest : public HudTestWorld {
+  protected:
+    float PenFill() const { return Hud("PenSlider/PenSliderFill")->GetComponent<dn::Image>()->fillAmount; }
+};
+
+TEST_F(HudWidgetsTest, PenBarStartsAtThePenAndEasesTowardsANewOne) {
+    for (int pen : {0, 15}) {
+        Data().SetPenIndex(pen);
+        OpenScene("LevelUpdate1", 16);
+        Frames(1);
+        EXPECT_FLOAT_EQ(PenFill(), pen / 15.f) << "pen " << pen;
+    }
+    Data().SetPenIndex(0);
+    OpenScene("LevelUpdate1", 16);
+    Frames(1);
+    Data().SetPenIndex(3);
+    Frames(1);
+    EXPECT_GT(PenFill(), 0.f);
+    EXPECT_LT(PenFill(), 0.2f * 0.2f) << "one frame closes only about a twelfth of the gap";
+    Seconds(0.3f);
+    EXPECT_LT(PenFill(), 0.2f);
+    Seconds(1.2f);
+    EXPECT_NEAR(PenFill(), 0.2f, 0.001f);
+}
+
+TEST_F(HudWidgetsTest, UpgradeButtonShinesWhileItCanBePressedAndPulsesEveryFourSeconds) {
+    Data().SetTotalMoney(0.f);
+    OpenScene("LevelUpdate1", 5, Prices({60, 100, 5000}, {40, 60, 80}, {50, 70, 90}));
+    dn::GameObject* button = Hud("UpgradePanel/ButtonPower");
+    auto* shine = button->GetComponent<dn::ShineEffect>();
+    Seconds(4.3f);
+    EXPECT_FALSE(shine->enabled());
+    EXPECT_EQ(button->transform().localScale(), glm::vec3(1.f)) << "no pulse while it cannot be pressed";
+
+    Data().SetTotalMoney(60.f);
+    Seconds(0.25f);
+    EXPECT_TRUE(shine->enabled()) << "shines within 0.1 s of the panel's refresh";
+    Seconds(3.3f);
+    EXPECT_EQ(button->transform().localScale(), glm::vec3(1.f)) << "the next pulse comes at the 8 s tick";
+    float peak = 0.f;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        peak = std::max(peak, button->transform().localScale().x);
+    }
+    EXPECT_GT(peak, 1.02f) << "pulsing";
+    EXPECT_LE(peak, 1.1f + 1e-5f) << "a pulse peaks at 1.1 times the scale";
+    Seconds(1.f);
+    EXPECT_NEAR(button->transform().localScale().x, 1.f, 1e-4f) << "the pulse settles back";
+}
+
+TEST_F(HudWidgetsTest, ArrowOfAFinishedStepStaysHidden) {
+    OpenScene("LevelUpdate1", 5);
+    auto makeArrow = [&](TutorialArrowEnum arrow) {
+        dn::GameObject* o = world->CreateObject("Arrow");
+        o->SetActive(false);
+        o->AddComponent<TutorialArrow>()->tutorialArrowEnum = arrow;
+        o->SetActive(true);
+        return o->activeSelf();
+    };
+    struct Case {
+        int firstBuild;
+        int firstMineArea;
+        bool arrow1Shown;
+        bool arrow2Shown;
+    } cases[] = {{0, 0, true, true}, {1, 0, false, true}, {0, 1, true, false}, {1, 1, false, false}};
+    for (const Case& c : cases) {
+        world->prefs().SetInt("FirstBuild", c.firstBuild);
+        world->prefs().SetInt("FirstMineArea", c.firstMineArea);
+        EXPECT_EQ(makeArrow(TutorialArrowEnum::Arrow1), c.arrow1Shown) << c.firstBuild << c.firstMineArea;
+        EXPECT_EQ(makeArrow(TutorialArrowEnum::Arrow2), c.arrow2Shown) << c.firstBuild << c.firstMineArea;
+    }
+}
+
+TEST_F(HudWidgetsTest, CityButtonAppearsWithItsKeyAndLosesItsHandAfterTheFirstVisit) {
+    OpenScene("LevelUpdate1", 5);
+    dn::GameObject* button = Hud("CityViewButton");
+    Frames(1);
+    EXPECT_EQ(button->transform().localScale(), glm::vec3(0.f));
+    EXPECT_EQ(ui->ElementCenter("CityViewButton"), std::nullopt);
+
+    world->prefs().SetInt("CityButtonActive", 1);
+    Seconds(0.12f);
+    EXPECT_EQ(button->transform().localScale(), glm::vec3(1.f));
+    EXPECT_TRUE(button->GetChild(2)->activeSelf()) << "the hand points at it until the first city view";
+
+    world->prefs().SetInt("CityButtonActive", 7);
+    button->transform().SetLocalScale(glm::vec3(0.5f));
+    Seconds(0.12f);
+    EXPECT_EQ(button->transform().localScale(), glm::vec3(0.5f)) << "other values leave it";
+
+    world->prefs().SetInt("CityButtonActive", 1);
+    world->prefs().SetInt("FirstCityView", 1);
+    Seconds(0.12f);
+    EXPECT_FALSE(button->GetChild(2)->activeSelf());
+}
+
+TEST_F(HudWidgetsTest, IconPositionIsTheWorldPointDrawnAtTheCoinAtTheTargetsDepth) {
+    OpenScene("LevelUpdate1", 5);
+    auto* camera = world->FindObjectByName("MainCamera")->GetComponent<dn::Camera>();
+    auto* money = Hud("MoneyPanel")->GetComponent<MoneyUI>();
+    ASSERT_NE(money, nullptr);
+    const glm::vec3 target{3.f, -4.f, 5.f};
+    const glm::vec3 at = money->GetIconPosition(target);
+    const glm::vec3 screen = camera->WorldToScreenPoint(at);
+    const glm::vec2 icon = Hud("MoneyPanel/CoinIcon")->GetComponent<dn::RectTransform>()->Center();
+    EXPECT_NEAR(screen.x, icon.x, 0.01f);
+    EXPECT_NEAR(screen.y, icon.y, 0.01f);
+    EXPECT_NEAR(at.z, target.z, 1e-4f) << "a camera looking along z puts the point at the target's depth";
+}
+
+}  // namespace
+}  // namespace hud_test
