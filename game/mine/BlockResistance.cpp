@@ -1,0 +1,60 @@
+#include "game/mine/BlockResistance.h"
+
+#include <array>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace {
+constexpr std::array<float, 16> kCubeFactors = {2.5f,  2.2f, 1.9f, 1.6f, 1.3f, 1.0f,  0.8f, 0.7f,
+                                                0.65f, 0.6f, 0.5f, 0.4f, 0.3f, 0.25f, 0.2f, 0.15f};
+constexpr std::array<float, 16> kFirstCityPenFactors = {0.5f, 0.65f, 0.85f, 1.0f, 1.2f, 1.4f, 1.5f, 1.7f,
+                                                        1.8f, 2.0f,  2.1f,  2.3f, 2.5f, 2.6f, 2.8f, 3.0f};
+constexpr std::array<float, 5> kLaterCityPenFactors = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f};
+constexpr int kFirstCityBuildIndex = 1;
+
+template <size_t N>
+float Lookup(const std::array<float, N>& table, int index, float previous) {
+    return index >= 0 && size_t(index) < N ? table[size_t(index)] : previous;
+}
+}  // namespace
+
+float BlockResistance::CubeFactor(int cubeIndex, float previous) {
+    return Lookup(kCubeFactors, cubeIndex - 1, previous);
+}
+
+float BlockResistance::PenFactor(int penIndex, bool firstCityScene, float previous) {
+    return firstCityScene ? Lookup(kFirstCityPenFactors, penIndex, previous)
+                          : Lookup(kLaterCityPenFactors, penIndex, previous);
+}
+
+void BlockResistance::Awake() {
+    if (CubeIndex < 1 || CubeIndex > 16)
+        DN_ERROR("the block pattern \"%s\" has CubeIndex %d; block types run from 1 to 16",
+                 gameObject().name().c_str(), CubeIndex);
+    BlockResistanceUpdate();
+}
+
+void BlockResistance::Update() {
+    if (gameObject().childCount() == 0) {
+        data->DestroyedBlocks.push_back(MainCubeName);
+        world().Destroy(&gameObject());
+        return;
+    }
+    BlockResistanceUpdate();
+}
+
+float BlockResistance::SetCubeResistance() {
+    cubeResistance = CubeFactor(CubeIndex, cubeResistance);
+    return cubeResistance;
+}
+
+float BlockResistance::SetPenResistance() {
+    penResistance =
+        PenFactor(data->PenIndex(), world().activeSceneBuildIndex() == kFirstCityBuildIndex, penResistance);
+    return penResistance;
+}
+
+void BlockResistance::BlockResistanceUpdate() {
+    blockResistance = SetCubeResistance() * SetPenResistance();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The root of a block pattern; its direct children are the pieces. Every frame it recomputes the block's
+// resistance factor (cube factor of its type times pen factor of the current pen; a larger factor is a
+// softer block) and, once the last piece has gone, records the placeholder it replaced in DestroyedBlocks
+// and removes itself.
+#include <string>
+
+#include "game/core/GameData.h"
+#include "platform/Component.h"
+
+class BlockResistance : public dn::Component {
+  public:
+    GameData* data = &GameData::Shared();
+    float blockResistance = 0.f;  // cube factor x pen factor
+    std::string MainCubeName;     // the placeholder this pattern replaced; set by the digger
+    int CubeIndex = 1;            // block type 1 .. 16
+    float penResistance = 0.f;    // last pen factor found
+    float cubeResistance = 0.f;   // last cube factor found
+
+    void Awake() override;  // checks the type and computes the first factor
+    void Update() override;
+
+    float SetCubeResistance();  // by CubeIndex; outside 1 .. 16 the last factor stays
+    // By PenIndex: the first city's table of 16 in the scene of build index 1, else a table of 5; outside
+    // the table the last factor stays.
+    float SetPenResistance();
+    void BlockResistanceUpdate();  // blockResistance = SetCubeResistance() x SetPenResistance()
+
+    static float CubeFactor(int cubeIndex, float previous);                     // the cube table
+    static float PenFactor(int penIndex, bool firstCityScene, float previous);  // the pen tables
+};

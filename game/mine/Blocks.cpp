@@ -1,0 +1,37 @@
+#include "game/mine/Blocks.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/World.h"
+
+void Blocks::Start() {
+    const int quarterTurns = world().random().Range(0, 4);
+    transform().Rotate(glm::vec3(0.f, 0.f, 1.f), 90.f * float(quarterTurns), dn::Space::Self);
+}
+
+void Blocks::Update() {
+    dn::GameObject* pieces = gameObject().GetChild(1);
+    if (pieces && pieces->childCount() == 0) world().Destroy(&gameObject());
+}
+
+void Blocks::ActivateCourotine() {
+    if (touched) return;
+    touched = true;
+    dn::GameObject* shell = gameObject().GetChild(0);
+    dn::GameObject* pieces = gameObject().GetChild(1);
+    if (!pieces) return;
+    pieces->SetActive(true);
+    for (int i = 0; i < pieces->childCount(); ++i) {
+        if (dn::GameObject* piece = pieces->GetChild(i)) piece->SetActive(true);
+        if (i > pieces->childCount() - 5 && shell) shell->SetActive(false);
+    }
+}
+
+void Blocks::ChildActivateCheck() {
+    StartCoroutine(Reveal());
+}
+
+dn::Routine Blocks::Reveal() {
+    ActivateCourotine();
+    co_await dn::WaitForSeconds(0.f);
+}

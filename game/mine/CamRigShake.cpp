@@ -1,0 +1,22 @@
+#include "game/mine/CamRigShake.h"
+
+#include "platform/World.h"
+#include "platform/camera/CameraNoise.h"
+#include "platform/camera/VirtualCamera.h"
+
+void CamRigShake::SetGain(float gain) {
+    dn::VirtualCamera* camera = virtualCamera.Get();
+    noiseComponent = camera ? camera->gameObject().GetComponent<dn::CameraNoise>() : nullptr;
+    if (dn::CameraNoise* noise = noiseComponent.Get()) noise->amplitudeGain = gain;
+}
+
+void CamRigShake::ShakeCamera(float intensity, float time) {
+    SetGain(intensity);
+    shakeTimer = time;
+}
+
+void CamRigShake::Update() {
+    if (shakeTimer <= 0.f) return;
+    shakeTimer -= world().time().deltaTime;
+    if (shakeTimer <= 0.f) SetGain(0.f);
+}

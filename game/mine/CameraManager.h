@@ -1,0 +1,33 @@
+#pragma once
+// Owns the camera mode and keeps exactly one of the five virtual cameras active. The view events change the
+// mode at once; the cameras follow at the next 0.1 s tick of CamControl. One per scene.
+#include <vector>
+
+#include "game/core/EventValue.h"
+#include "game/core/InstanceManager.h"
+#include "game/mine/CMCam.h"
+#include "platform/Ref.h"
+
+class CameraManager : public InstanceManager<CameraManager> {
+  public:
+    CMCam cMCamEnum = CMCam::CMMining;
+    dn::ObjectRef CMMining;
+    dn::ObjectRef CMCity;
+    dn::ObjectRef CMPurchaseRight;
+    dn::ObjectRef CMPurchaseLeft;
+    dn::ObjectRef CMCityTPS;
+    std::vector<dn::ObjectRef> CamList;  // filled once at start
+
+    void Start() override;  // fills CamList, CamControl every 0.1 s
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void CamControl();  // activates the camera of the current mode; nothing outside 0..4
+    void CamUpdate(dn::GameObject* activeCam);  // activates activeCam, deactivates the rest of CamList
+
+    void OnCityView();  // city camera; analytics custom event 0
+    void OnMineView();  // mine camera; analytics custom event 1
+    // "RightSide" or "LeftSide" and the object the purchase camera follows (from the second city on).
+    void OnBuildingEnter(const EventValue& value, const EventValue& value2);
+    void OnBuildingExit();
+};

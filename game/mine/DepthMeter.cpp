@@ -1,0 +1,56 @@
+#include "game/mine/DepthMeter.h"
+
+#include <cmath>
+
+#include "game/core/EventManager.h"
+#include "game/mine/GameManager.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextMesh.h"
+#include "platform/World.h"
+
+namespace {
+constexpr float kPlayerPeriod = 0.05f;
+const glm::vec3 kBesidePen(1.3f, 0.f, -0.68f);
+constexpr float kZeroOffset = 2.8f;
+}  // namespace
+
+std::string DepthMeter::DepthLabel(float meterY, float firstDepth) {
+    return "---" + dn::FormatFixed(std::fabs(meterY - firstDepth - kZeroOffset), 1) + "m";
+}
+
+void DepthMeter::Start() {
+    manager = world().FindObjectOfType<GameManager>();
+    DepthText = gameObject().GetComponent<dn::TextMesh>();
+    CurrentPlayerUpdate();
+    InvokeRepeating(
+        "CurrentPlayerUpdate", [this] { CurrentPlayerUpdate(); }, kPlayerPeriod, kPlayerPeriod);
+    firstDepth = transform().position().y;
+}
+
+void DepthMeter::OnEnable() {
+    EventManager::AddHandler(GameEvent::OnPowerUp, Handler::Of<&DepthMeter::OnPowerUp>(this));
+    EventManager::AddHandler(GameEvent::OnCrash, Handler::Of<&DepthMeter::OnCrash>(this));
+    EventManager::AddHandler(GameEvent::OnCityView, Handler::Of<&DepthMeter::OnCityView>(this));
+}
+
+void DepthMeter::OnDisable() {
+    EventManager::RemoveHandler(GameEvent::OnPowerUp, Handler::Of<&DepthMeter::OnPowerUp>(this));
+    EventManager::RemoveHandler(GameEvent::OnCrash, Handler::Of<&DepthMeter::OnCrash>(this));
+    EventManager::RemoveHandler(GameEvent::OnCityView, Handler::Of<&DepthMeter::OnCityView>(this));
+}
+
+void DepthMeter::CurrentPlayerUpdate() {
+    if (const GameManager* run = manager.Get()) player = run->CurrentPen;
+}
+
+void DepthMeter::DepthUpdate() {
+    if (dn::GameObject* pen = player.Get()) transform().SetPosition(pen->transform().position() + kBesidePen);
+    if (dn::TextMesh* text = DepthText.Get()) text->text = DepthLabel(transform().position().y, firstDepth);
+}
+
+void DepthMeter::HighScoreUpdate() {
+    GameData& data = manager ? *manager->data : GameData::Shared();
+    const float y = transform().position().y;
+    if (y < data.HighScoreDepth) data.HighScoreDepth = y;
+    EventManager::Broadcast(GameEvent::OnHighScore);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A world-space label beside the digger reading how far it is below its start ("---12.3m"), and the check
+// of the best depth at the end of a descent (power-up, crash, city view).
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+class GameManager;
+namespace dn {
+class TextMesh;
+}
+
+class DepthMeter : public dn::Component {
+  public:
+    dn::Ref<dn::TextMesh> DepthText;  // the label on this object, taken at start
+    dn::ObjectRef player;             // the current pen, refreshed every 0.05 s
+    float firstDepth = 0.f;           // this object's world y at start: the zero of the scale
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override { DepthUpdate(); }
+
+    void CurrentPlayerUpdate();  // player = the run controller's CurrentPen
+    void DepthUpdate();          // follows the pen and rewrites the text
+    void HighScoreUpdate();      // a new best below the record, then OnHighScore in every case
+
+    void OnPowerUp() { HighScoreUpdate(); }
+    void OnCrash() { HighScoreUpdate(); }
+    void OnCityView() { HighScoreUpdate(); }
+
+    // "---" + |meterY - firstDepth - 2.8| with one decimal + "m".
+    static std::string DepthLabel(float meterY, float firstDepth);
+
+  private:
+    dn::Ref<GameManager> manager;
+};

@@ -1,0 +1,12 @@
+#include "game/mine/EndlessSpawn.h"
+
+#include "platform/Log.h"
+#include "platform/World.h"
+
+void EndlessSpawn::SpawnNewPattern() {
+    if (CubePattern.empty()) {
+        DN_WARN("EndlessSpawn on \"%s\" has no CubePattern to add", gameObject().name().c_str());
+        return;
+    }
+    world().Instantiate(CubePattern, transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+}

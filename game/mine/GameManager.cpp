@@ -1,0 +1,157 @@
+#include "game/mine/GameManager.h"
+
+#include <algorithm>
+
+#include "game/core/EventManager.h"
+#include "game/core/KitHooks.h"
+#include "game/core/SaveManager.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "services/BVManager.h"
+#include "services/NoInternetManager.h"
+
+namespace {
+constexpr float kSpeedMin = 3.f;
+constexpr float kSpeedMax = 17.f;
+constexpr float kDragFallPerSecond = 4.f;
+constexpr int kCityButtonMaterial = 120;
+}  // namespace
+
+void GameManager::SetCrashAmount(float value) {
+    crashAmount = value < 0.f ? 0.f : value;
+}
+
+int GameManager::PenGroupOf(int penIndex, int penCount) {
+    const int perGroup = penCount / 4;
+    return perGroup == 0 ? 0 : penIndex / perGroup;
+}
+
+void GameManager::Awake() {
+    data->penRoster = this;
+    SaveManager::LoadData(*data);
+    const std::string& scene = world().activeSceneName();
+    if (scene == "LevelUpdate1")
+        data->UpdateLevelCount = 1;
+    else if (scene == "LevelUpdate2")
+        data->UpdateLevelCount = 2;
+    else if (scene == "LevelUpdate3")
+        data->UpdateLevelCount = 3;
+    LevelIncomeMultiplier = float(data->UpdateLevelCount);
+    // The save file may hold any pen index; one below 0 would leave the digger without a pen to dig with.
+    if (data->PenIndex() < 0) {
+        DN_WARN("GameManager: the save holds pen index %d; showing the first pen", data->PenIndex());
+        data->SetPenIndex(0);
+    }
+    world().SetTargetFrameRate(60);
+    CurrentPenUpdate();
+    InvokeRepeating(
+        "SpeedCooldown", [this] { SpeedCooldown(); }, 0.05f, 0.05f);
+    InvokeRepeating(
+        "SaveData", [this] { SaveData(); }, 0.5f, 0.5f);
+    InvokeRepeating(
+        "CityButtonCheck", [this] { CityButtonCheck(); }, 0.1f, 0.1f);
+    for (const std::string& name : data->DestroyedBlocks)
+        for (const dn::ObjectRef& ref : allBlocks)
+            if (dn::GameObject* block = ref.Get(); block && block->name() == name) world().Destroy(block);
+    // The haptics service is initialised once by the app at launch; doing it again here would take a
+    // desktop for a phone.
+}
+
+void GameManager::Start() {
+    Invoke(
+        "PositionUpdate", [this] { PositionUpdate(); }, 0.7f);
+    KitHooks::SetInterstitialInterval(50.f);
+}
+
+void GameManager::OnEnable() {
+    EventManager::AddHandler(GameEvent::OnStart, Handler::Of<&GameManager::OnStart>(this));
+    EventManager::AddHandler(GameEvent::OnPowerUp, Handler::Of<&GameManager::OnPowerUp>(this));
+    EventManager::AddHandler(GameEvent::OnCrash, Handler::Of<&GameManager::OnCrash>(this));
+    EventManager::AddHandler(GameEvent::OnFoundTreasure,
+                             ValueHandler::Of<&GameManager::OnFoundTreasure>(this));
+}
+
+void GameManager::OnDisable() {
+    EventManager::RemoveHandler(GameEvent::OnStart, Handler::Of<&GameManager::OnStart>(this));
+    EventManager::RemoveHandler(GameEvent::OnPowerUp, Handler::Of<&GameManager::OnPowerUp>(this));
+    EventManager::RemoveHandler(GameEvent::OnCrash, Handler::Of<&GameManager::OnCrash>(this));
+    EventManager::RemoveHandler(GameEvent::OnFoundTreasure,
+                                ValueHandler::Of<&GameManager::OnFoundTreasure>(this));
+}
+
+void GameManager::Update() {
+    if (GameStarted) speed = std::clamp(speed, kSpeedMin, kSpeedMax);
+    if (DragCooldown > 0.f) {
+        DragCooldown -= kDragFallPerSecond * world().time().deltaTime;
+        isDragging = true;
+    }
+    if (DragCooldown <= 0.f) isDragging = false;
+    if (BVManager::instance && BVManager::instance->noInternetManager)
+        BVManager::instance->noInternetManager->CheckInternet();
+}
+
+void GameManager::OnDestroy() {
+    if (data->penRoster == this) data->penRoster = nullptr;
+}
+
+void GameManager::PositionUpdate() {
+    GameReadyToStart = true;
+}
+
+void GameManager::SpeedCooldown() {
+    if (GameStarted) speed -= 0.4f;
+}
+
+void GameManager::SaveData() {
+    SaveManager::SaveData(*data);
+}
+
+void GameManager::CityButtonCheck() {
+    if (ListValue(data->MinesAmount, 0) > kCityButtonMaterial &&
+        world().prefs().GetInt("CityButtonActive", 0) == 0)
+        world().prefs().SetInt("CityButtonActive", 1);
+}
+
+void GameManager::CurrentPenUpdate() {
+    const int penIndex = data->PenIndex();
+    for (size_t i = 0; i < allPens.size(); ++i) {
+        dn::GameObject* pen = allPens[i].Get();
+        if (!pen) continue;
+        if (int(i) == penIndex) {
+            pen->SetActive(true);
+            CurrentPen = pen;
+        } else {
+            pen->SetActive(false);
+        }
+    }
+    EventManager::Broadcast(GameEvent::OnPenPropertiesUpdate);
+}
+
+void GameManager::GroundBoxControl() {
+    for (const dn::ObjectRef& ref : addedPieces)
+        if (dn::GameObject* pattern = ref.Get()) world().Destroy(pattern);
+    for (const dn::ObjectRef& ref : passiveBlocks)
+        if (dn::GameObject* cube = ref.Get()) cube->SetActive(true);
+    addedPieces.clear();
+    passiveBlocks.clear();
+}
+
+void GameManager::OnStart() {
+    GameStarted = true;
+    speed = 0.5f;
+}
+
+void GameManager::OnPowerUp() {
+    GameStarted = false;
+    data->SetPenIndex(data->PenIndex() + 1);
+    CurrentPenUpdate();
+    EventManager::Broadcast(GameEvent::OnPenPropertiesUpdate);
+}
+
+void GameManager::OnCrash() {
+    GameStarted = false;
+}
+
+void GameManager::OnFoundTreasure(const EventValue& value) {
+    data->SetTotalMoney(std::max(data->TotalMoney() + value.AsFloat(), 0.f));
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The run controller of a city scene. It loads the state record, fixes the city stage from the scene's
+// name, shows the current pen, removes the blocks dug out in earlier sessions, and keeps the run state that
+// the input, the digger, the stamina parts and the HUD share: whether a run is going, the digger's speed,
+// the tap cooldown and the heat. One per scene, reached through GameManager::Instance().
+//
+// Timers: SpeedCooldown every 0.05 s, SaveData every 0.5 s, CityButtonCheck every 0.1 s, from creation;
+// PositionUpdate once, 0.7 s after start.
+#include <string>
+#include <vector>
+
+#include "game/core/EventValue.h"
+#include "game/core/GameData.h"
+#include "game/core/InstanceManager.h"
+#include "platform/Ref.h"
+
+class GameManager : public InstanceManager<GameManager>, public PenRoster {
+  public:
+    GameData* data = &GameData::Shared();
+    dn::ObjectRef CurrentPen;  // the pen shown now; set by CurrentPenUpdate
+    dn::ObjectRef TutorialArrow1;
+    dn::ObjectRef TutorialArrow2;
+    std::vector<dn::TemplateRef> PiecesBox;    // block patterns, indexed by a placeholder's CubeIndex
+    int VibrationCount = 0;                    // material units delivered to purchase boxes
+    float speed = 0.f;                         // 3 .. 17 while a run is going
+    float DragCooldown = 0.f;                  // 1 after each counted tap, falling by 4 per second
+    float LevelIncomeMultiplier = 1.f;         // the city stage, as the income factor of a piece
+    bool GameReadyToStart = false;             // true from 0.7 s after start
+    bool GameStarted = false;                  // a run is going
+    bool isDragging = false;                   // DragCooldown is above 0: the digger heats
+    bool PlayerAvailable = true;               // false while the crash sequence runs
+    std::vector<dn::ObjectRef> allPens;        // in upgrade order: index = PenIndex
+    std::vector<dn::ObjectRef> allBlocks;      // every placeholder whose name DestroyedBlocks may hold
+    std::vector<dn::ObjectRef> passiveBlocks;  // placeholders replaced by a pattern since the scene loaded
+    std::vector<dn::ObjectRef> addedPieces;    // patterns spawned since the scene loaded
+    std::vector<float> SmokeLifetime;          // per pen group
+    std::vector<float> FireLifetime;           // per pen group
+    std::vector<std::string> SpriteList;       // one icon per material kind
+
+    float CrashAmount() const { return crashAmount; }  // the heat
+    void SetCrashAmount(float value);                  // stores 0 for a value below 0
+
+    // The pen group of a pen index: penIndex / (penCount / 4), 0 with fewer than 4 pens.
+    static int PenGroupOf(int penIndex, int penCount);
+    int PenCount() const override { return int(allPens.size()); }
+
+    void Awake() override;  // record, stage, pen, timers, dug-out blocks
+    void Start() override;  // PositionUpdate in 0.7 s; the kit's interstitial interval
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;  // speed clamp, tap cooldown, connectivity check
+    void OnDestroy() override;
+
+    void PositionUpdate();   // a run may start from now on
+    void SpeedCooldown();    // -0.4 while a run is going
+    void SaveData();         // writes the record
+    void CityButtonCheck();  // "CityButtonActive" = 1 once MinesAmount[0] exceeds 120
+    // Shows exactly the pen at PenIndex, makes it CurrentPen, then raises OnPenPropertiesUpdate.
+    void CurrentPenUpdate();
+    // Destroys the patterns spawned and brings back the placeholders they replaced; for scene bindings.
+    void GroundBoxControl();
+
+    void OnStart();
+    void OnPowerUp();
+    void OnCrash();
+    void OnFoundTreasure(const EventValue& value);  // the treasure's money, a float
+
+  private:
+    float crashAmount = 0.f;
+};

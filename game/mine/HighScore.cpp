@@ -1,0 +1,31 @@
+#include "game/mine/HighScore.h"
+
+#include "game/core/EventManager.h"
+#include "game/mine/GameManager.h"
+#include "platform/World.h"
+
+namespace {
+GameData& DataOf(const dn::Ref<GameManager>& manager) {
+    const GameManager* run = manager.Get();
+    return run ? *run->data : GameData::Shared();
+}
+}  // namespace
+
+void HighScore::Start() {
+    manager = world().FindObjectOfType<GameManager>();
+    if (DataOf(manager).HighScoreDepth != 0.f) EventManager::Broadcast(GameEvent::OnHighScore);
+}
+
+void HighScore::OnEnable() {
+    EventManager::AddHandler(GameEvent::OnHighScore, Handler::Of<&HighScore::OnHighScore>(this));
+}
+
+void HighScore::OnDisable() {
+    EventManager::RemoveHandler(GameEvent::OnHighScore, Handler::Of<&HighScore::OnHighScore>(this));
+}
+
+void HighScore::OnHighScore() {
+    glm::vec3 p = transform().position();
+    p.y = DataOf(manager).HighScoreDepth;
+    transform().SetPosition(p);
+}

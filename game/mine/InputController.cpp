@@ -1,0 +1,41 @@
+#include "game/mine/InputController.h"
+
+#include "game/core/EventManager.h"
+#include "game/hud/UIManager.h"
+#include "game/mine/CameraManager.h"
+#include "game/mine/GameManager.h"
+#include "game/mine/StaminaBar.h"
+#include "platform/World.h"
+#include "platform/media/Haptics.h"
+
+namespace {
+constexpr float kStartBelowFill = 0.6f;
+constexpr float kTapSpeed = 5.f;
+constexpr float kClickHandDelay = 10.f;
+constexpr int kTapPulseMs = 15;
+
+bool InMine() {
+    CameraManager* cameras = CameraManager::Instance();
+    return cameras && cameras->cMCamEnum == CMCam::CMMining;
+}
+}  // namespace
+
+void InputController::Awake() {
+    manager = world().FindObjectOfType<GameManager>();
+}
+
+void InputController::OnPointerDown(const dn::PointerEventData&) {
+    GameManager* run = manager.Get();
+    if (!run) return;
+    StaminaBar* bar = StaminaBar::Instance();
+    if (bar && !run->GameStarted && bar->Fill() < kStartBelowFill && run->GameReadyToStart && InMine() &&
+        run->PlayerAvailable)
+        EventManager::Broadcast(GameEvent::OnStart);
+    // The touch that starts a run is also its first tap.
+    if (run->GameStarted && InMine()) {
+        run->DragCooldown = 1.f;
+        run->speed += kTapSpeed;
+        if (UIManager* hud = UIManager::Instance()) hud->ClickHandCooldown = kClickHandDelay;
+        dn::Haptics::Pulse(kTapPulseMs);
+    }
+}

@@ -1,0 +1,9 @@
+#include "game/mine/ObsidienBlock.h"
+
+#include "game/core/EventManager.h"
+
+void ObsidienBlock::OnTriggerEnter(dn::GameObject& other) {
+    if (!other.CompareTag("Player")) return;
+    EventManager::Broadcast(GameEvent::OnCrash);
+    data->_isTouchedTheMagma = true;
+}

@@ -1,0 +1,150 @@
+#include "game/mine/Pieces.h"
+
+#include "game/core/EventManager.h"
+#include "game/mine/BlockResistance.h"
+#include "game/mine/CamRigShake.h"
+#include "game/mine/GameManager.h"
+#include "platform/Log.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextMesh.h"
+#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tweens.h"
+
+namespace {
+constexpr float kResistancePeriod = 0.1f;
+constexpr float kTagDelayMax = 0.2f;
+constexpr float kDustLife = 0.5f;
+constexpr float kPieceLife = 1.5f;
+constexpr float kShakeIntensity = 0.4f;
+constexpr float kShakeTime = 0.4f;
+constexpr float kLabelZ = -2.f;
+const glm::vec4 kPayGreen(0.f, 1.f, 0.f, 1.f);
+const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
+
+// What one break pays now: income of the level times the gift multiplier times the city stage.
+float PieceIncome(const GameData& data, const GameManager& run) {
+    return data.IncomeAt(data.IncomeIndex) * data.x2or4Reward * run.LevelIncomeMultiplier;
+}
+
+bool RunMayStart() {
+    GameManager* run = GameManager::Instance();
+    return run && run->GameReadyToStart;
+}
+}  // namespace
+
+void Pieces::Awake() {
+    dn::GameObject* parent = gameObject().parent();
+    block = parent ? parent->GetComponent<BlockResistance>() : nullptr;
+    if (BlockResistance* b = block.Get()) {
+        blockResistance = b->blockResistance;
+        cubeIndex = b->CubeIndex - 1;
+    } else {
+        DN_ERROR("the piece \"%s\" is not a direct child of a block pattern with BlockResistance",
+                 gameObject().name().c_str());
+    }
+}
+
+void Pieces::Start() {
+    InvokeRepeating(
+        "SetBlockResistance", [this] { SetBlockResistance(); }, kResistancePeriod, kResistancePeriod);
+    Invoke(
+        "TagActive", [this] { TagActive(); }, world().random().Range(0.f, kTagDelayMax));
+}
+
+void Pieces::SetBlockResistance() {
+    if (BlockResistance* b = block.Get()) blockResistance = b->blockResistance;
+}
+
+void Pieces::TagActive() {
+    gameObject().SetTag("Piece");
+}
+
+void Pieces::ExplodePiece(int CountRatio) {
+    ExplodePieceDelay(CountRatio);
+    touched = true;
+}
+
+void Pieces::Digging(dn::GameObject*, int CountRatio) {
+    currentValue += 2.f * world().time().deltaTime;
+    if (explodeValue <= currentValue) {
+        ExplodePieceDelay(CountRatio);
+        touched = true;
+    }
+}
+
+void Pieces::DigParticleSpawn() {
+    dn::World& w = world();
+    const glm::vec3 at = transform().position() + glm::vec3(0.f, 0.f, -0.5f);
+    if (dn::GameObject* dust = w.Instantiate("DigParticle", at, kNoRotation)) w.Destroy(dust, kDustLife);
+    GameManager* run = GameManager::Instance();
+    if (run && run->GameReadyToStart)
+        data->SetTotalMoney(std::max(0.f, data->TotalMoney() + PieceIncome(*data, *run)));
+    if (CamRigShake* shake = CamRigShake::Instance()) shake->ShakeCamera(kShakeIntensity, kShakeTime);
+    EventManager::Broadcast(GameEvent::OnDig);
+}
+
+void Pieces::ExplodePieceDelay(int CountRatio) {
+    DigParticleSpawn();
+    if (CountRatio == 0 && RunMayStart()) EventManager::Broadcast(GameEvent::OnMineLootBar, cubeIndex);
+    // Off at once, so the rest of this step's contacts skip it, and gone at the end of the frame.
+    if (auto* collider = gameObject().GetComponent<dn::Collider>()) {
+        collider->SetEnabled(false);
+        world().Destroy(collider);
+    }
+    dn::Random& random = world().random();
+    const float x = random.Range(-1.f, 1.f);
+    const float y = random.Range(1.f, 2.f);
+    const float z = random.Range(-1.f, -0.5f);
+    gameObject().AddComponent<dn::Rigidbody>()->AddForce(glm::vec3(x, y, z), dn::ForceMode::Impulse);
+    world().Destroy(&gameObject(), kPieceLife);
+    GameManager* run = GameManager::Instance();
+    const float amount = run ? PieceIncome(*data, *run) : 0.f;
+    StartCoroutine(DolarTextSpawn(kPayGreen, amount, "+"));
+}
+
+float Pieces::TextTime() {
+    switch (data->PenIndex()) {
+        case 0:
+            TextSpawnTime = 0.5f;
+            break;
+        case 1:
+            TextSpawnTime = 0.55f;
+            break;
+        case 2:
+            TextSpawnTime = 0.65f;
+            break;
+        default:
+            TextSpawnTime = 0.7f;
+            break;
+    }
+    return TextSpawnTime;
+}
+
+dn::Routine Pieces::DolarTextSpawn(glm::vec4 textColor, float amount, std::string) {
+    co_await dn::WaitForSeconds(TextTime());
+    const bool drawn = world().random().Range(0, 8) == 0;
+    if (!drawn || !RunMayStart()) co_return;
+    const glm::vec3 piece = transform().position();
+    dn::GameObject* label =
+        world().Instantiate("EarnAmount", glm::vec3(piece.x, piece.y, kLabelZ), kNoRotation);
+    if (!label) co_return;
+    if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
+        text->color = textColor;
+        text->text = "$" + dn::FormatGeneral(amount);
+    }
+    dn::TweenOptions grow;
+    grow.ease = dn::Ease::Spring;
+    const dn::ObjectRef labelRef(label);
+    grow.onComplete = [labelRef] {
+        dn::GameObject* l = labelRef.Get();
+        if (!l) return;
+        dn::TweenOptions shrink;
+        shrink.ease = dn::Ease::InExpo;
+        shrink.delay = 0.4f;
+        dn::ScaleTo(*l, glm::vec3(0.f), 0.2f, std::move(shrink));
+        l->world().Destroy(l, 1.f);
+    };
+    dn::ScaleTo(*label, glm::vec3(1.f) * TextTime(), 0.2f, std::move(grow));
+}

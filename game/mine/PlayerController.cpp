@@ -1,0 +1,191 @@
+#include "game/mine/PlayerController.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/core/EventManager.h"
+#include "game/mine/BlockResistance.h"
+#include "game/mine/CameraManager.h"
+#include "game/mine/EndlessSpawn.h"
+#include "game/mine/GameManager.h"
+#include "game/mine/MainCube.h"
+#include "game/mine/Pieces.h"
+#include "platform/Log.h"
+#include "platform/MathUtil.h"
+#include "platform/World.h"
+#include "platform/media/Haptics.h"
+#include "platform/tween/Tweens.h"
+#include "services/AdBreak.h"
+#include "services/AdsManager.h"
+#include "services/BVManager.h"
+
+namespace {
+constexpr float kOpenGroundFactor = 15.f;
+constexpr int kOpenGroundPieces = 7;
+constexpr float kFallPerSpeed = 0.05f;
+constexpr float kSpinPerSpeed = 80.f;
+constexpr float kPowerUpGlideSpeed = 15.f;
+constexpr float kCityViewGlide = 2.f;
+constexpr int kCrashPulseMs = 200;
+
+const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
+
+bool InMine() {
+    CameraManager* cameras = CameraManager::Instance();
+    return cameras && cameras->cMCamEnum == CMCam::CMMining;
+}
+
+dn::TweenOptions Eased(dn::Ease ease, float delay = 0.f) {
+    dn::TweenOptions options;
+    options.ease = ease;
+    options.delay = delay;
+    return options;
+}
+}  // namespace
+
+void PlayerController::Awake() {
+    world().SetTargetFrameRate(60);
+    manager = world().FindObjectOfType<GameManager>();
+    previousPosition = transform().position();
+}
+
+void PlayerController::OnEnable() {
+    EventManager::AddHandler(GameEvent::OnPowerUp, Handler::Of<&PlayerController::OnPowerUp>(this));
+    EventManager::AddHandler(GameEvent::OnCrash, Handler::Of<&PlayerController::OnCrash>(this));
+    EventManager::AddHandler(GameEvent::OnStart, Handler::Of<&PlayerController::OnStart>(this));
+    EventManager::AddHandler(GameEvent::OnCityView, Handler::Of<&PlayerController::OnCityView>(this));
+}
+
+void PlayerController::OnDisable() {
+    EventManager::RemoveHandler(GameEvent::OnPowerUp, Handler::Of<&PlayerController::OnPowerUp>(this));
+    EventManager::RemoveHandler(GameEvent::OnCrash, Handler::Of<&PlayerController::OnCrash>(this));
+    EventManager::RemoveHandler(GameEvent::OnStart, Handler::Of<&PlayerController::OnStart>(this));
+    EventManager::RemoveHandler(GameEvent::OnCityView, Handler::Of<&PlayerController::OnCityView>(this));
+}
+
+void PlayerController::Update() {
+    GameManager* run = manager.Get();
+    if (run && run->GameStarted && run->PlayerAvailable && InMine()) {
+        // The ladder reads the piece count before this frame's upkeep, so pieces gone since the last frame
+        // still count.
+        const float step = run->speed * SpeedMultiplier() * world().time().deltaTime;
+        dn::Transform& t = transform();
+        glm::vec3 p = t.position();
+        p.y -= step * kFallPerSpeed;
+        t.SetPosition(p);
+        t.Rotate(glm::vec3(0.f, 1.f, 0.f), step * kSpinPerSpeed, dn::Space::Self);
+    }
+    std::erase_if(CollisionPieces, [](const dn::ObjectRef& piece) { return !piece; });
+    if (resistanceMultiplier == 0.f) resistanceMultiplier = 1.f;
+}
+
+float PlayerController::SpeedMultiplier() const {
+    const int n = int(CollisionPieces.size());
+    const float r = resistanceMultiplier;
+    if (n <= kOpenGroundPieces) return kOpenGroundFactor;
+    if (n < speed1) return r * 1.8f;
+    if (n < speed2) return r * 1.6f;
+    if (n < speed3) return r * 1.4f;
+    if (n < speed4) return r * 1.2f;
+    if (n < speed5) return r;
+    if (n < speed6) return r * 0.8f;
+    if (n < speed7) return r * 0.7f;
+    return r * 0.6f;
+}
+
+void PlayerController::CollisionWithPieces(dn::GameObject* piece) {
+    const dn::ObjectRef ref(piece);
+    if (std::find(CollisionPieces.begin(), CollisionPieces.end(), ref) == CollisionPieces.end())
+        CollisionPieces.push_back(ref);
+}
+
+float PlayerController::DepthDistance() const {
+    return dn::Distance(transform().position(), previousPosition);
+}
+
+void PlayerController::OnTriggerEnter(dn::GameObject& other) {
+    if (other.CompareTag("Piece"))
+        DigPiece(other);
+    else if (other.CompareTag("MainCube"))
+        ReplaceCube(other);
+    else if (other.CompareTag("SpawnNewPattern"))
+        SpawnBelow(other);
+}
+
+void PlayerController::DigPiece(dn::GameObject& piece) {
+    Pieces* p = piece.GetComponent<Pieces>();
+    if (!p) return;
+    if (!p->touched) {
+        p->ExplodePieceDelay(DigCountRatio);
+        p->touched = true;
+    }
+    DigCountRatio = DigCountRatio < 4 ? DigCountRatio + 1 : 0;
+    CollisionWithPieces(&piece);
+    resistanceMultiplier = p->blockResistance;
+}
+
+void PlayerController::ReplaceCube(dn::GameObject& cube) {
+    GameManager* run = manager.Get();
+    const MainCube* mainCube = cube.GetComponent<MainCube>();
+    if (!run || !mainCube) return;
+    const dn::TemplateRef* pattern = ListAt(run->PiecesBox, mainCube->CubeIndex);
+    if (!pattern) {
+        DN_ERROR("the placeholder \"%s\" has CubeIndex %d, but PiecesBox holds %zu patterns; it stays",
+                 cube.name().c_str(), mainCube->CubeIndex, run->PiecesBox.size());
+        return;
+    }
+    const int quarterTurns = world().random().Range(0, 4);
+    const glm::quat turn = glm::angleAxis(glm::radians(90.f * float(quarterTurns)), glm::vec3(0.f, 1.f, 0.f));
+    dn::GameObject* spawned = world().Instantiate(*pattern, cube.transform().position(), turn);
+    if (spawned) {
+        if (auto* block = spawned->GetComponent<BlockResistance>()) block->MainCubeName = cube.name();
+        run->addedPieces.push_back(spawned);
+    }
+    run->passiveBlocks.push_back(&cube);
+    world().Destroy(&cube);
+}
+
+void PlayerController::SpawnBelow(dn::GameObject& trigger) {
+    dn::GameObject* parent = trigger.parent();
+    if (auto* spawner = parent ? parent->GetComponent<EndlessSpawn>() : nullptr) spawner->SpawnNewPattern();
+    world().Destroy(&trigger);
+}
+
+void PlayerController::OnStart() {
+    if (GameManager* run = manager.Get()) run->GameStarted = true;
+}
+
+void PlayerController::OnPowerUp() {
+    dn::MoveTo(gameObject(), previousPosition, DepthDistance() / kPowerUpGlideSpeed, Eased(dn::Ease::Linear));
+}
+
+void PlayerController::OnCityView() {
+    dn::MoveTo(gameObject(), previousPosition, kCityViewGlide, Eased(dn::Ease::Linear));
+}
+
+void PlayerController::OnCrash() {
+    dn::Haptics::Pulse(kCrashPulseMs);
+    if (BVManager::instance && BVManager::instance->adsManager &&
+        BVManager::instance->adsManager->delayInterstitial() <= 0.f) {
+        if (AdBreak* adBreak = AdBreak::Instance()) adBreak->AdsShow();
+    }
+    const glm::vec3 fullScale = transform().localScale();
+    dn::ScaleTo(gameObject(), glm::vec3(0.f), 0.1f, Eased(dn::Ease::Linear));
+    if (!explodePen.empty()) {
+        if (dn::GameObject* explosion = world().Instantiate(explodePen, transform().position(), kNoRotation))
+            world().Destroy(explosion, 3.f);
+    }
+    GameManager* run = manager.Get();
+    if (run) run->PlayerAvailable = false;
+    dn::TweenOptions flyHome = Eased(dn::Ease::OutExpo, 2.f);
+    const dn::Ref<PlayerController> self(this);
+    flyHome.onComplete = [self, fullScale] {
+        PlayerController* player = self.Get();
+        if (!player) return;
+        dn::ScaleTo(player->gameObject(), fullScale, 0.5f, Eased(dn::Ease::Spring));
+        if (GameManager* owner = player->manager.Get()) owner->PlayerAvailable = true;
+    };
+    dn::MoveTo(gameObject(), previousPosition, 1.f, std::move(flyHome));
+    if (run) run->GameStarted = false;
+}

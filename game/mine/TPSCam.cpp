@@ -1,0 +1,29 @@
+#include "game/mine/TPSCam.h"
+
+#include "game/core/ListIndex.h"
+#include "game/mine/CameraManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+void TPSCam::Awake() {
+    dn::GameObject* label = gameObject().GetChild(0);
+    CamStateText = label ? label->GetComponent<dn::Text>() : nullptr;
+}
+
+void TPSCam::CameraChangeButton() {
+    CameraManager* cameras = CameraManager::Instance();
+    if (!cameras) return;
+    if (cameras->cMCamEnum == CMCam::CMCity)
+        cameras->cMCamEnum = CMCam::CMCityTPS;
+    else if (cameras->cMCamEnum == CMCam::CMCityTPS)
+        cameras->cMCamEnum = CMCam::CMCity;
+}
+
+void TPSCam::CamCheck() {
+    CameraManager* cameras = CameraManager::Instance();
+    const bool top = cameras && cameras->cMCamEnum == CMCam::CMCity;
+    if (dn::Text* label = CamStateText.Get()) label->text = top ? "TOP" : "TPS";
+    if (dn::Image* icon = IconImage.Get()) {
+        if (const std::string* sprite = ListAt(iconList, top ? 0 : 1)) icon->sprite = *sprite;
+    }
+}

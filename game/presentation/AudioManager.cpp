@@ -1,0 +1,66 @@
+#include "game/presentation/AudioManager.h"
+
+#include "game/core/EventManager.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/media/AudioSource.h"
+
+namespace {
+constexpr float kDigQuiet = 1.f;
+}
+
+void AudioManager::OnEnable() {
+    EventManager::AddHandler(GameEvent::OnCrash, Handler::Of<&AudioManager::OnCrash>(this));
+    EventManager::AddHandler(GameEvent::OnDig, Handler::Of<&AudioManager::OnDig>(this));
+    EventManager::AddHandler(GameEvent::OnFoundTreasure,
+                             ValueHandler::Of<&AudioManager::OnFoundTreasure>(this));
+    EventManager::AddHandler(GameEvent::OnFlowPiece, Handler::Of<&AudioManager::OnFlowPiece>(this));
+    EventManager::AddHandler(GameEvent::OnUnlockBuild, Handler::Of<&AudioManager::OnUnlockBuild>(this));
+}
+
+void AudioManager::OnDisable() {
+    EventManager::RemoveHandler(GameEvent::OnCrash, Handler::Of<&AudioManager::OnCrash>(this));
+    EventManager::RemoveHandler(GameEvent::OnDig, Handler::Of<&AudioManager::OnDig>(this));
+    EventManager::RemoveHandler(GameEvent::OnFoundTreasure,
+                                ValueHandler::Of<&AudioManager::OnFoundTreasure>(this));
+    EventManager::RemoveHandler(GameEvent::OnFlowPiece, Handler::Of<&AudioManager::OnFlowPiece>(this));
+    EventManager::RemoveHandler(GameEvent::OnUnlockBuild, Handler::Of<&AudioManager::OnUnlockBuild>(this));
+}
+
+void AudioManager::Update() {
+    if (timer > 0.f) timer -= world().time().deltaTime;
+}
+
+void AudioManager::Play(const char* clipName) {
+    dn::AudioSource* source = audioPlay.Get();
+    if (!source) {
+        DN_WARN("AudioManager on \"%s\" has no audioPlay source; \"%s\" stays silent",
+                gameObject().name().c_str(), clipName);
+        return;
+    }
+    source->clip = clipName;
+    source->PlayOneShot(clipName);
+}
+
+void AudioManager::OnCrash() {
+    DN_INFO("AudioManager: crash");
+    Play("CrashSound");
+}
+
+void AudioManager::OnDig() {
+    if (timer > 0.f) return;
+    Play("DigSound");
+    timer = kDigQuiet;
+}
+
+void AudioManager::OnFoundTreasure(const EventValue&) {
+    Play("TreasureSound");
+}
+
+void AudioManager::OnFlowPiece() {
+    Play("FlowSound");
+}
+
+void AudioManager::OnUnlockBuild() {
+    Play("UnlockSound");
+}

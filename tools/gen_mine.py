@@ -1,0 +1,409 @@
+#!/usr/bin/env python3
+"""Writes the mine's content: block patterns, the three mines, the game roots, the cameras, the three cities
+and the small effect templates, as JSON under content/templates. The output is committed; run this again
+after changing a value below:
+
+    python3 tools/gen_mine.py [content dir]
+
+Everything a designer tunes for the mine lives in the tables at the top. The layout is drawn from a fixed
+seed per city, so the same script always writes the same files.
+"""
+
+import json
+import os
+import random
+import sys
+
+# --- materials, from soft (top) to hard (bottom) -------------------------------------------------------
+MATERIALS = [  # name, colour (sRGB 0..1)
+    ("Topsoil", (0.63, 0.44, 0.24)),
+    ("Clay", (0.85, 0.47, 0.23)),
+    ("Sand", (0.92, 0.82, 0.48)),
+    ("Chalk", (0.95, 0.93, 0.89)),
+    ("Slate", (0.43, 0.50, 0.55)),
+    ("Coal", (0.18, 0.18, 0.20)),
+    ("Iron", (0.61, 0.29, 0.20)),
+    ("Malachite", (0.25, 0.64, 0.48)),
+    ("Salt", (0.75, 0.90, 0.95)),
+    ("Amethyst", (0.56, 0.36, 0.79)),
+    ("Ruby", (0.84, 0.14, 0.35)),
+    ("Gold", (0.94, 0.70, 0.12)),
+    ("Sapphire", (0.18, 0.36, 0.84)),
+    ("Jade", (0.56, 0.82, 0.31)),
+    ("RoseQuartz", (0.95, 0.61, 0.77)),
+    ("Diamond", (0.37, 0.94, 0.90)),
+]
+OBSIDIAN = (0.12, 0.05, 0.18)
+
+# --- block geometry ------------------------------------------------------------------------------------
+PIECE = 0.5        # edge of a piece's trigger; the physics grid takes statics up to 0.5 wide
+PIECE_LOOK = 0.47  # drawn a little smaller, so the pieces read as pieces
+FOOT = 4           # pieces across and deep: the column is 2 units square
+LAYERS = 4         # pieces high: a block is a 2-unit cube
+BLOCK = FOOT * PIECE
+LOOK_AHEAD = 3.2   # a placeholder's trigger reaches this far above its block, so the pattern is made (and its
+                   # pieces diggable, 0.2 s at most) before the fastest pen gets there
+FIRST_TOP = -1.0   # top of the first block; the pen's tip starts at 0
+
+# --- cities --------------------------------------------------------------------------------------------
+CITIES = {
+    1: dict(seed=11, blocks=[3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 12], endless=60,
+            obsidian_from=4, obsidian_every=5, treasure_every=4, treasure_value=(40, 90), pens=16),
+    2: dict(seed=22, blocks=[2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10], endless=60,
+            obsidian_from=3, obsidian_every=4, treasure_every=4, treasure_value=(80, 180), pens=5),
+    3: dict(seed=33, blocks=[2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 10], endless=60,
+            obsidian_from=2, obsidian_every=3, treasure_every=3, treasure_value=(120, 270), pens=5),
+}
+# The speed ladder: piece counts (touched in the last 1.5 s) at which the digger slows a step.
+SPEED_LADDER = [10, 13, 16, 19, 22, 25, 28]
+
+# --- pens ----------------------------------------------------------------------------------------------
+PEN_COLOURS = [
+    (0.95, 0.30, 0.25), (0.98, 0.55, 0.20), (0.98, 0.80, 0.20), (0.55, 0.85, 0.30), (0.25, 0.75, 0.45),
+    (0.20, 0.75, 0.80), (0.25, 0.55, 0.95), (0.40, 0.40, 0.95), (0.60, 0.35, 0.90), (0.85, 0.35, 0.85),
+    (0.95, 0.40, 0.60), (0.80, 0.80, 0.85), (0.95, 0.85, 0.55), (0.30, 0.30, 0.35), (0.85, 0.65, 0.20),
+    (0.98, 0.95, 0.80),
+]
+# Per pen group (allPens / 4 pens each in the first city; one pen a group in the later ones).
+SMOKE_LIFETIME = [0.6, 0.75, 0.9, 1.05, 1.2]
+FIRE_LIFETIME = [0.45, 0.55, 0.65, 0.75, 0.85]
+CAMERA_OFFSET_Y = [1.4, 1.8, 2.2, 2.6, 3.0]
+CAMERA_OFFSET_Z = [-7.5, -9.0, -10.5, -12.0, -13.5]
+
+
+def pen_sizes(count):
+    """Radius and length of each pen, smallest first. The smallest still breaks the front middle pieces
+    (0.5 from the axis), so the digger shows through the hole it cuts."""
+    if count == 1:
+        return [(0.55, 2.2)]
+    return [(0.55 + 0.8 * i / (count - 1), 2.2 + 2.2 * i / (count - 1)) for i in range(count)]
+
+
+def rgba(c, a=1.0):
+    return [round(c[0], 3), round(c[1], 3), round(c[2], 3), a]
+
+
+def shade(c, f):
+    return tuple(min(1.0, max(0.0, v * f)) for v in c)
+
+
+def r3(v):
+    return round(v, 3)
+
+
+# --- block patterns ------------------------------------------------------------------------------------
+
+def piece_positions():
+    half = (FOOT - 1) * PIECE / 2
+    for layer in range(LAYERS):
+        for ix in range(FOOT):
+            for iz in range(FOOT):
+                yield ix, layer, iz, (r3(ix * PIECE - half), r3(half - layer * PIECE), r3(iz * PIECE - half))
+
+
+def pattern(kind, variant, rng):
+    """A block pattern of material `kind` (0..15). Variants: "Solid", "Veined" (darker streaks), "Hollow"
+    (a few inner pieces missing) and "Hard" (one obsidian piece in the front middle, where every pen
+    reaches and the player sees it coming)."""
+    colour = MATERIALS[kind][1]
+    hard_at = None
+    if variant == "Hard":
+        hard_at = (rng.choice([1, 2]), rng.choice([1, 2]), 0)
+    hollow = set()
+    if variant == "Hollow":
+        inner = [(x, l, z) for x in (1, 2) for l in (1, 2) for z in (1, 2)]
+        hollow = set(rng.sample(inner, 3))
+    children = []
+    for ix, layer, iz, pos in piece_positions():
+        if (ix, layer, iz) in hollow:
+            continue
+        comps = [{"type": "Pieces", "explodeValue": 0.5}, {"type": "BoxCollider", "size": [r3(PIECE / PIECE_LOOK)] * 3}]
+        if (ix, layer, iz) == hard_at:
+            comps.append({"type": "ObsidienBlock"})
+            comps.append({"type": "MeshRenderer", "color": rgba(OBSIDIAN), "outline": True})
+        else:
+            f = 1.0 + rng.uniform(-0.06, 0.06)
+            if variant == "Veined" and (ix + layer + iz) % 3 == 0:
+                f *= 0.72
+            comps.append({"type": "MeshRenderer", "color": rgba(shade(colour, f))})
+        children.append({"name": "P%02d" % len(children), "position": list(pos), "scale": [PIECE_LOOK] * 3,
+                         "components": comps})
+    return {"name": "Block", "components": [{"type": "BlockResistance", "CubeIndex": kind + 1}],
+            "children": children}
+
+
+def pattern_name(kind, variant):
+    return "Pattern%s%s" % (MATERIALS[kind][0], variant)
+
+
+VARIANTS = ["Solid", "Veined", "Hollow"]
+
+
+def all_patterns():
+    out = []
+    for kind in range(len(MATERIALS)):
+        for variant in VARIANTS + ["Hard"]:
+            out.append((kind, variant))
+    return out
+
+
+# --- the mine ------------------------------------------------------------------------------------------
+
+def mine(city, cfg):
+    rng = random.Random(cfg["seed"])
+    box = [pattern_name(k, v) for k, v in all_patterns()]
+    index_of = {name: i for i, name in enumerate(box)}
+    children = []
+
+    # The digger: a body that carries its pens' triggers, tagged "Player" like its pens.
+    pens = []
+    sizes = pen_sizes(cfg["pens"])
+    for i, (radius, length) in enumerate(sizes):
+        colour = PEN_COLOURS[i * (len(PEN_COLOURS) - 1) // max(1, len(sizes) - 1)]
+        tip = min(0.9, length * 0.3)
+        body = length - tip
+        pens.append({
+            "name": "Pen%02d" % i, "tag": "Player",
+            "components": [{"type": "CapsuleCollider", "radius": r3(radius), "height": r3(length),
+                            "center": [0, r3(length / 2), 0], "direction": 1, "dynamic": True}],
+            "children": [
+                {"name": "Flame", "position": [0, r3(length + 0.1), 0],
+                 "components": [{"type": "ParticleEmitter", "startLifetime": 0, "startSize": r3(0.25 + radius * 0.5),
+                                 "startSpeed": 2.0, "coneAngle": 20, "emissionRate": 40,
+                                 "color": [1.0, 0.75, 0.2, 1.0], "endColor": [0.9, 0.15, 0.05, 0.0],
+                                 "gravity": -0.2, "maxParticles": 60}]},
+                {"name": "Smoke", "position": [0, r3(length + 0.1), 0],
+                 "components": [{"type": "ParticleEmitter", "startLifetime": 0, "startSize": r3(0.35 + radius * 0.6),
+                                 "startSpeed": 1.2, "coneAngle": 30, "emissionRate": 25,
+                                 "color": [0.55, 0.55, 0.58, 0.8], "endColor": [0.3, 0.3, 0.32, 0.0],
+                                 "gravity": -0.1, "maxParticles": 50}]},
+                {"name": "Body", "position": [0, r3(tip + body / 2), 0], "scale": [r3(2 * radius), r3(body), r3(2 * radius)],
+                 "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": rgba(colour), "outline": True}]},
+                {"name": "Tip", "position": [0, r3(tip / 2), 0], "rotation": [180, 0, 0],
+                 "scale": [r3(2 * radius), r3(tip), r3(2 * radius)],
+                 "components": [{"type": "MeshRenderer", "mesh": "Cone", "color": rgba((0.85, 0.82, 0.75)), "outline": True}]},
+                {"name": "Cap", "position": [0, r3(length - 0.15), 0], "scale": [r3(2 * radius + 0.04), 0.3, r3(2 * radius + 0.04)],
+                 "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": rgba(shade(colour, 0.6))}]},
+                {"name": "Clip", "position": [r3(radius + 0.06), r3(length - 0.6), 0], "scale": [0.1, r3(min(1.2, body * 0.5)), 0.25],
+                 "components": [{"type": "MeshRenderer", "color": rgba((0.85, 0.85, 0.9))}]},
+            ]})
+    children.append({"name": "Digger", "tag": "Player",
+                     "components": [{"type": "Rigidbody", "useGravity": False},
+                                    dict({"type": "PlayerController", "explodePen": "ExplodePen"},
+                                         **{"speed%d" % (i + 1): v for i, v in enumerate(SPEED_LADDER)})],
+                     "children": pens})
+
+    # Placeholders, material by material, with treasure and hard blocks along the way.
+    blocks, treasures, strata = [], [], []
+    top = FIRST_TOP
+    count = 0
+    for kind, n in enumerate(cfg["blocks"]):
+        band_top = top
+        for j in range(n):
+            variant = rng.choice(VARIANTS)
+            if kind >= cfg["obsidian_from"] and rng.randrange(cfg["obsidian_every"]) == 0:
+                variant = "Hard"
+            centre = top - BLOCK / 2
+            blocks.append({
+                "name": "Block%03d" % count, "tag": "MainCube", "position": [0, r3(centre), 0], "scale": [BLOCK] * 3,
+                "components": [{"type": "MainCube", "CubeIndex": index_of[pattern_name(kind, variant)]},
+                               {"type": "BoxCollider", "center": [0, r3(LOOK_AHEAD / 2 / BLOCK), 0],
+                                "size": [1, r3(1 + LOOK_AHEAD / BLOCK), 1]},
+                               {"type": "MeshRenderer", "color": rgba(MATERIALS[kind][1])}]})
+            if count % cfg["treasure_every"] == cfg["treasure_every"] - 1:
+                lo, hi = cfg["treasure_value"]
+                depth_bonus = 1 + count / 20
+                treasures.append({
+                    "name": "Treasure%02d" % len(treasures), "position": [0, r3(centre + rng.uniform(-0.5, 0.5)), 0],
+                    "scale": [0.55, 0.45, 0.45],
+                    "components": [{"type": "Treasure", "minValue": int(lo * depth_bonus), "maxValue": int(hi * depth_bonus),
+                                    "minPosition": -1.9, "maxPosition": 1.9},
+                                   {"type": "BoxCollider"},
+                                   {"type": "MeshRenderer", "color": [1.0, 0.8, 0.1, 1.0], "outline": True}],
+                    "children": [{"name": "Lid", "position": [0, 0.6, 0], "scale": [1.05, 0.3, 1.05],
+                                  "components": [{"type": "MeshRenderer", "color": [0.75, 0.45, 0.1, 1.0]}]}]})
+            top -= BLOCK
+            count += 1
+        height = band_top - top
+        strata.append({"name": "Stratum%02d" % kind, "position": [0, r3(band_top - height / 2), 2.6],
+                       "scale": [40, r3(height), 1],
+                       "components": [{"type": "MeshRenderer", "color": rgba(shade(MATERIALS[kind][1], 0.55))}]})
+    children.append({"name": "Blocks", "children": blocks})
+    children.append({"name": "Treasures", "children": treasures})
+
+    # Below the placeholders the mine goes on: each spawner adds a deep pattern when the digger nears it.
+    spawners = []
+    deep = list(range(len(MATERIALS) - 4, len(MATERIALS)))
+    for i in range(cfg["endless"]):
+        kind = rng.choice(deep)
+        variant = "Hard" if rng.randrange(3) == 0 else rng.choice(VARIANTS)
+        centre = top - BLOCK / 2
+        spawners.append({
+            "name": "Endless%02d" % i, "position": [0, r3(centre), 0],
+            "components": [{"type": "EndlessSpawn", "CubePattern": pattern_name(kind, variant)}],
+            "children": [{"name": "SpawnTrigger", "tag": "SpawnNewPattern", "position": [0, r3(LOOK_AHEAD / 2), 0],
+                          "components": [{"type": "BoxCollider", "size": [BLOCK, r3(BLOCK + LOOK_AHEAD), BLOCK]}]}]})
+        top -= BLOCK
+    children.append({"name": "EndlessSpawns", "children": spawners})
+    strata.append({"name": "StratumDeep", "position": [0, r3(top + BLOCK * cfg["endless"] / 2), 2.6],
+                   "scale": [40, r3(BLOCK * cfg["endless"]), 1],
+                   "components": [{"type": "MeshRenderer", "color": rgba(shade(MATERIALS[-1][1], 0.35))}]})
+
+    # What the camera sees around the column: the strata behind it and the ground at the top.
+    children.append({"name": "Backdrop", "children": strata + [
+        {"name": "GroundLeft", "position": [-11.2, -0.5, 0], "scale": [20, 1, 6],
+         "components": [{"type": "MeshRenderer", "color": [0.36, 0.62, 0.28, 1.0]}]},
+        {"name": "GroundRight", "position": [11.2, -0.5, 0], "scale": [20, 1, 6],
+         "components": [{"type": "MeshRenderer", "color": [0.36, 0.62, 0.28, 1.0]}]},
+    ]})
+
+    # The depth label beside the pen; its start height is the zero of the scale, 2.8 below the pen's tip.
+    children.append({"name": "DepthMeter", "position": [1.3, -2.8, -0.68],
+                     "components": [{"type": "TextMesh", "text": "---0.0m", "color": [1, 1, 1, 1], "height": 0.45},
+                                    {"type": "DepthMeter", "player": "Digger/Pen00"}]})
+    # The best-depth marker: a gold line across the column with its label; it waits at the top until a record.
+    children.append({"name": "HighScore", "position": [0, 0, -1.15],
+                     "components": [{"type": "HighScore"}],
+                     "children": [{"name": "Line", "scale": [2.6, 0.05, 0.05],
+                                   "components": [{"type": "MeshRenderer", "color": [1.0, 0.85, 0.2, 1]}]},
+                                  {"name": "Label", "position": [1.75, 0.08, 0],
+                                   "components": [{"type": "TextMesh", "text": "BEST", "color": [1.0, 0.85, 0.2, 1],
+                                                   "height": 0.3}]}]})
+    placeholders = ["/Mine/Blocks/" + b["name"] for b in blocks]
+    return {"name": "Mine", "children": children}, box, placeholders, len(sizes)
+
+
+def game_root(city, box, placeholders, pen_count):
+    per_group = pen_count // 4
+    groups = 1 if per_group == 0 else (pen_count - 1) // per_group + 1
+    return {
+        "name": "Game",
+        "components": [
+            {"type": "GameManager",
+             "TutorialArrow1": "/City/TutorialArrow1", "TutorialArrow2": "/City/TutorialArrow2",
+             "PiecesBox": box,
+             "allPens": ["/Mine/Digger/Pen%02d" % i for i in range(pen_count)],
+             "allBlocks": placeholders,
+             "SmokeLifetime": SMOKE_LIFETIME[:groups], "FireLifetime": FIRE_LIFETIME[:groups],
+             "SpriteList": ["circle"] * len(MATERIALS)},
+            {"type": "StaminaController"},
+            {"type": "AudioManager", "audioPlay": "AudioPlay", "soundPlay": "SoundPlay"},
+        ],
+        "children": [
+            {"name": "AudioPlay", "components": [{"type": "AudioSource", "volume": 0.9}]},
+            {"name": "SoundPlay", "components": [{"type": "AudioSource", "volume": 0.7}]},
+        ]}
+
+
+def cameras():
+    return {
+        "name": "Cameras",
+        "components": [
+            {"type": "CameraManager", "cMCamEnum": 0, "CMMining": "CMMining", "CMCity": "CMCity",
+             "CMPurchaseRight": "CMPurchaseRight", "CMPurchaseLeft": "CMPurchaseLeft", "CMCityTPS": "CMCityTPS"},
+            {"type": "CamRigShake", "virtualCamera": "CMMining"},
+            {"type": "CamRigCity"},
+        ],
+        "children": [
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.4, -7.5], "rotation": [9, 0, 0],
+             "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 400}]},
+            {"name": "CMMining", "position": [0, 1.4, -7.5], "rotation": [9, 0, 0],
+             "components": [{"type": "VirtualCamera", "follow": "/Mine/Digger/Pen00",
+                             "followOffset": [0, CAMERA_OFFSET_Y[0], CAMERA_OFFSET_Z[0]],
+                             "damping": [0.4, 0.35, 0.6], "fieldOfView": 60, "priority": 10},
+                            {"type": "CameraNoise", "amplitudeGain": 0, "frequencyGain": 1,
+                             "positionAmplitude": [0.12, 0.12, 0], "rotationAmplitude": [0.5, 0.5, 0.3],
+                             "frequency": 9, "layers": 2},
+                            {"type": "CamRigControl", "offsetAmount": CAMERA_OFFSET_Z,
+                             "offsetAmountY": CAMERA_OFFSET_Y, "offsetIndex": 0}]},
+            {"name": "CMCity", "active": False, "position": [60, 34, -14], "rotation": [58, 0, 0],
+             "components": [{"type": "VirtualCamera", "fieldOfView": 55, "priority": 10}]},
+            {"name": "CMPurchaseRight", "active": False, "position": [68, 9, 8], "rotation": [40, -30, 0],
+             "components": [{"type": "VirtualCamera", "follow": "/City/PurchaseFocusRight",
+                             "followOffset": [-6, 8, -8], "fieldOfView": 50, "priority": 10}]},
+            {"name": "CMPurchaseLeft", "active": False, "position": [52, 9, 8], "rotation": [40, 30, 0],
+             "components": [{"type": "VirtualCamera", "follow": "/City/PurchaseFocusLeft",
+                             "followOffset": [6, 8, -8], "fieldOfView": 50, "priority": 10}]},
+            {"name": "CMCityTPS", "active": False, "position": [60, 6, 2], "rotation": [25, 0, 0],
+             "components": [{"type": "VirtualCamera", "follow": "/City/CarSpot", "followOffset": [0, 5, -9],
+                             "fieldOfView": 60, "priority": 10}]},
+        ]}
+
+
+def city(n):
+    """A city ground with two streets and plots where buildings will rise, seen from the city cameras."""
+    rng = random.Random(100 + n)
+    grounds = [(0.45, 0.70, 0.35), (0.62, 0.70, 0.40), (0.70, 0.62, 0.45)]
+    kids = [
+        {"name": "Ground", "position": [60, 0, 20], "scale": [70, 1, 70],
+         "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": rgba(grounds[n - 1])}]},
+        {"name": "MainStreet", "position": [60, 0.02, 20], "scale": [6, 1, 60],
+         "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.28, 0.28, 0.3, 1]}]},
+        {"name": "CrossStreet", "position": [60, 0.03, 26], "scale": [50, 1, 5],
+         "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.28, 0.28, 0.3, 1]}]},
+        {"name": "MineArea", "position": [60, 0.05, -6], "scale": [8, 1, 4],
+         "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.55, 0.42, 0.25, 1]}]},
+        {"name": "CarSpot", "position": [60, 0.5, 0]},
+        {"name": "PurchaseFocusRight", "position": [68, 1, 12]},
+        {"name": "PurchaseFocusLeft", "position": [52, 1, 12]},
+    ]
+    for i in range(13):
+        side = 1 if i % 2 == 0 else -1
+        z = 6 + (i // 2) * 7
+        x = 60 + side * (9 + rng.uniform(-0.5, 0.5))
+        kids.append({"name": "Plot%02d" % (i + 1), "position": [r3(x), 0.1, z], "scale": [6, 0.2, 5],
+                     "components": [{"type": "MeshRenderer", "color": [0.78, 0.74, 0.66, 1], "outline": True}]})
+    for k, (x, z) in enumerate([(69, 6), (51, 13)]):
+        kids.append({"name": "TutorialArrow%d" % (k + 1), "active": False, "position": [x, 4, z],
+                     "rotation": [180, 0, 0], "scale": [1.2, 1.6, 1.2],
+                     "components": [{"type": "MeshRenderer", "mesh": "Cone", "color": [1.0, 0.85, 0.1, 1], "outline": True}]})
+    return {"name": "City", "children": kids}
+
+
+def effects():
+    return {
+        "DigParticle": {"name": "DigParticle", "components": [
+            {"type": "ParticleEmitter", "startLifetime": 0.35, "startSize": 0.16, "startSpeed": 2.2, "coneAngle": 70,
+             "emissionRate": 0, "burstCount": 6, "color": [0.85, 0.78, 0.62, 1], "endColor": [0.7, 0.62, 0.5, 0],
+             "gravity": 1.0, "maxParticles": 6, "loop": False, "duration": 0.05}]},
+        "TreasureParticle": {"name": "TreasureParticle", "components": [
+            {"type": "ParticleEmitter", "startLifetime": 0.8, "startSize": 0.22, "startSpeed": 4, "coneAngle": 80,
+             "emissionRate": 0, "burstCount": 24, "color": [1, 0.9, 0.2, 1], "endColor": [1, 0.6, 0.1, 0],
+             "gravity": 0.6, "maxParticles": 24, "loop": False, "duration": 0.05}]},
+        "ExplodePen": {"name": "ExplodePen", "components": [
+            {"type": "ParticleEmitter", "startLifetime": 0.7, "startSize": 0.45, "startSpeed": 5, "coneAngle": 180,
+             "emissionRate": 0, "burstCount": 36, "color": [1, 0.7, 0.2, 1], "endColor": [0.5, 0.1, 0.05, 0],
+             "gravity": 0.3, "maxParticles": 36, "loop": False, "duration": 0.05}]},
+        "EarnAmount": {"name": "EarnAmount", "scale": [0.2, 0.2, 0.2], "components": [
+            {"type": "TextMesh", "text": "$", "color": [1, 1, 1, 1], "height": 0.7}]},
+    }
+
+
+def write(path, doc, compact=False):
+    with open(path, "w") as f:
+        if compact:
+            json.dump(doc, f, separators=(",", ":"))
+        else:
+            json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
+    templates = os.path.join(content, "templates")
+    os.makedirs(templates, exist_ok=True)
+    rng = random.Random(7)
+    for kind, variant in all_patterns():
+        write(os.path.join(templates, pattern_name(kind, variant) + ".json"), pattern(kind, variant, rng), compact=True)
+    for n, cfg in CITIES.items():
+        doc, box, placeholders, pens = mine(n, cfg)
+        write(os.path.join(templates, "Mine%d.json" % n), doc, compact=True)
+        write(os.path.join(templates, "GameRoot%d.json" % n), game_root(n, box, placeholders, pens))
+        write(os.path.join(templates, "City%d.json" % n), city(n))
+    write(os.path.join(templates, "Cameras.json"), cameras())
+    for name, doc in effects().items():
+        write(os.path.join(templates, name + ".json"), doc)
+
+
+if __name__ == "__main__":
+    main()
