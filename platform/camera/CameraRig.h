@@ -13,11 +13,11 @@
 
 #include "platform/Ref.h"
 #include "platform/World.h"
+#include "platform/camera/VirtualCamera.h"
 
 namespace dn {
 
 class Camera;
-class VirtualCamera;
 
 struct CameraPose {
     glm::vec3 position{0.f};

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace deepnib {
+
+// Everything the command line can set. Defaults are those of a player's run.
+struct AppOptions {
+    bool headless = false;
+    std::string contentDir;
+    std::string dataDir;  // empty: the platform's per-user data folder
+    uint64_t seed = 0;    // 0: a seed from the clock
+    bool seedGiven = false;
+    double seconds = -1.0;  // run length without a script; negative: until quit
+    long long frames = -1;
+    std::string scriptFile;  // "-" reads standard input
+    std::string traceFile;
+    std::string adsMode = "fill";  // fill | nofill | fail | none
+    std::string adWatch = "full";  // full | early
+    std::string review = "ok";     // ok | error
+    std::string analyticsUrl;
+    std::string screenshotFile;  // window only
+    double screenshotAt = -1.0;
+    bool dev = false;  // a test build: the kit keeps its debug categories
+};
+
+}  // namespace deepnib

@@ -1,0 +1,67 @@
+#pragma once
+// Scripted play: one command per line, taking effect between frames, so tests, benchmarks and bug
+// reports can play the game the way a person does. The whole script is checked before any frame runs.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/LocalDate.h"
+
+namespace deepnib {
+
+struct ScriptCommand {
+    enum class Kind {
+        Wait,
+        Frames,
+        Touch,
+        Tap,
+        Press,
+        Down,
+        Move,
+        Up,
+        Date,
+        Ads,
+        AdWatch,
+        Review,
+        Background,
+        Foreground,
+        Quit,
+        State,
+        Screenshot
+    };
+    Kind kind;
+    int line = 0;
+    double number = 0.0;   // seconds, frames, fingers or rate
+    double number2 = 0.0;  // tap duration, pointer y
+    std::string text;      // object name, mode, file
+    dn::LocalDate date;
+};
+
+// What a script drives: the running game (headless or in a window).
+class ScriptHost {
+  public:
+    virtual ~ScriptHost() = default;
+    virtual void RunFrames(int count) = 0;
+    virtual void TouchMine(int fingers) = 0;  // press in the next frame, lift in the frame after
+    virtual bool Press(const std::string& objectName) = 0;  // false when nothing of that name was hit
+    virtual void PointerDown(float x, float y) = 0;
+    virtual void PointerMove(float x, float y) = 0;
+    virtual void PointerUp() = 0;
+    virtual void SetAdsMode(const std::string& mode) = 0;
+    virtual void SetAdWatch(const std::string& mode) = 0;
+    virtual void SetReviewMode(const std::string& mode) = 0;
+    virtual void Background() = 0;
+    virtual void Foreground() = 0;
+    virtual void Quit() = 0;
+    virtual void PrintState() = 0;
+    virtual bool Screenshot(const std::string& file) = 0;
+};
+
+// Parses a whole script. On the first bad line returns nullopt with `error` = "script:LINE: reason".
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, bool allowScreenshot,
+                                                      std::string& error);
+
+// Runs the commands in order; stops after `quit`. Frames run at 60 per second of simulated time.
+void RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host);
+
+}  // namespace deepnib

@@ -1,0 +1,106 @@
+#include "app/core/StateLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/core/GameApp.h"
+#include "game/core/GameData.h"
+#include "game/core/InstanceManager.h"
+#include "game/hud/DailyReward.h"
+#include "game/mine/CameraManager.h"
+#include "game/mine/DepthMeter.h"
+#include "game/mine/GameManager.h"
+#include "game/mine/PlayerController.h"
+#include "game/mine/StaminaBar.h"
+#include "platform/TextMesh.h"
+#include "platform/World.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/AdsManager.h"
+#include "services/BVManager.h"
+
+namespace deepnib {
+namespace {
+
+// The shortest text that reads back as the same float, so 0.1f prints as 0.1 and lines stay stable.
+nlohmann::ordered_json F(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+const char* CamName(CMCam c) {
+    switch (c) {
+        case CMCam::CMMining:
+            return "CMMining";
+        case CMCam::CMCity:
+            return "CMCity";
+        case CMCam::CMPurchaseRight:
+            return "CMPurchaseRight";
+        case CMCam::CMPurchaseLeft:
+            return "CMPurchaseLeft";
+        case CMCam::CMCityTPS:
+            return "CMCityTPS";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+nlohmann::ordered_json BuildStateLine(GameApp& app) {
+    dn::World& w = app.world();
+    GameData& d = GameData::Shared();
+    GameManager* gm = InstanceManager<GameManager>::Instance();
+    CameraManager* cam = InstanceManager<CameraManager>::Instance();
+    StaminaBar* bar = InstanceManager<StaminaBar>::Instance();
+    PlayerController* digger = w.FindObjectOfType<PlayerController>();
+    DepthMeter* depth = w.FindObjectOfType<DepthMeter>();
+    DailyReward* gift = InstanceManager<DailyReward>::Instance();
+    AdsManager* ads = BVManager::instance ? BVManager::instance->adsManager : nullptr;
+    const nlohmann::ordered_json null = nullptr;
+
+    nlohmann::ordered_json s;
+    s["t"] = std::round(w.time().time * 1e6) / 1e6;
+    s["frame"] = w.time().frameCount;
+    s["scene"] = w.activeSceneName();
+    s["timeScale"] = F(w.time().timeScale);
+    s["camera"] = cam && CamName(cam->cMCamEnum) ? nlohmann::ordered_json(CamName(cam->cMCamEnum)) : null;
+    s["money"] = F(d.TotalMoney());
+    s["stage"] = d.UpdateLevelCount;
+    s["powerUpIndex"] = d.PowerUpIndex;
+    s["staminaIndex"] = d.StaminaIndex;
+    s["incomeIndex"] = d.IncomeIndex;
+    s["penIndex"] = d.PenIndex();
+    s["buildingLevel"] = d.BuildingLevel;
+    s["minesAmount"] = d.MinesAmount;
+    s["activeLootLevel"] = d.ActiveLootLevelIndex;
+    s["gameReady"] = gm ? nlohmann::ordered_json(gm->GameReadyToStart) : null;
+    s["gameStarted"] = gm ? nlohmann::ordered_json(gm->GameStarted) : null;
+    s["playerAvailable"] = gm ? nlohmann::ordered_json(gm->PlayerAvailable) : null;
+    s["speed"] = gm ? F(gm->speed) : null;
+    s["dragCooldown"] = gm ? F(gm->DragCooldown) : null;
+    s["crashAmount"] = gm ? F(gm->CrashAmount()) : null;
+    s["maxStamina"] = bar ? F(bar->MaxStaminaAmount) : null;
+    dn::Image* fill = bar ? bar->StaminaBarRed.Get() : nullptr;
+    s["staminaFill"] = fill ? F(fill->fillAmount) : null;
+    s["diggerY"] = digger ? F(digger->transform().position().y) : null;
+    dn::TextMesh* depthText = depth ? depth->DepthText.Get() : nullptr;
+    s["depthText"] = depthText ? nlohmann::ordered_json(depthText->text) : null;
+    s["highScoreDepth"] = F(d.HighScoreDepth);
+    s["delayInterstitial"] = ads ? F(ads->delayInterstitial()) : null;
+    s["adVisible"] =
+        ads ? nlohmann::ordered_json(ads->interstitialVisible() || ads->rewardedVisible()) : null;
+    s["dailyGiftOpen"] = gift ? nlohmann::ordered_json(gift->transform().localScale().x > 0.5f) : null;
+    nlohmann::ordered_json prefs;
+    for (const char* key : {"CityButtonActive", "FirstUpdate", "FirstCityView", "FirstBuild", "FirstMineArea",
+                            "ReviewShown", "AdsOpened", "Haptic"})
+        prefs[key] = w.prefs().GetInt(key);
+    s["prefs"] = prefs;
+    return s;
+}
+
+}  // namespace deepnib
