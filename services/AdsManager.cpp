@@ -354,7 +354,8 @@ void AdsManager::SaveRevenuePool() {
     if (!data) return;
     nlohmann::json pool = nlohmann::json::object();
     for (const auto& [key, amount] : pooledRevenues_) pool[key] = amount;
-    data->SetString(BVDataManager::kRevenuePool, pool.dump());
+    data->SetString(BVDataManager::kRevenuePool,
+                    pool.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 // ---------------------------------------------------------------- frame

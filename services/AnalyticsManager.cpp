@@ -117,7 +117,11 @@ void AnalyticsManager::SessionEnd() {
     s.app_tracking_status = "";
     if (!s.games.empty() && s.games.back().playtime == 0)
         s.games.back().playtime = PlaytimeSince(_gamePlaytime);
-    if (requests) requests->SendPost(requests->AnalyticsUrl("session"), _appData.ToJson().dump(), nullptr);
+    // Device texts come from the machine and may not be UTF-8: replace what is not, rather than throw.
+    if (requests)
+        requests->SendPost(requests->AnalyticsUrl("session"),
+                           _appData.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                           nullptr);
     _appData.session.reset();
     _gameD = -1;
 }

@@ -1,5 +1,7 @@
 #include "services/BVDataManager.h"
 
+#include <algorithm>
+
 #include "platform/World.h"
 #include "services/BVManager.h"
 #include "services/MmpManager.h"

@@ -74,6 +74,8 @@ bool ParseAdFillMode(std::string_view text, AdFillMode& out) {
         out = AdFillMode::NoFill;
     else if (text == "fail")
         out = AdFillMode::Fail;
+    else if (text == "none")
+        out = AdFillMode::None;
     else
         return false;
     return true;
@@ -322,16 +324,19 @@ void DemoAdNetwork::Deliver(const Pending& p) {
 
 void DemoAdNetwork::Update(World& world) {
     const float dt = world.time().unscaledDeltaTime;
-    if (initWait_ >= 0.f && (initWait_ -= dt) <= 0.f) {
-        initWait_ = -1.f;
-        initialized_ = true;
-        Verbose("initialised", {});
-    }
-    for (Unit& u : units_) {
-        if (u.format == AdFormat::Banner) {
-            if (u.bannerShown && (u.wait -= dt) <= 0.f) BannerImpression(u);
-        } else if (u.state == UnitState::Loading && (u.wait -= dt) <= 0.f) {
-            CompleteLoad(u);
+    // Out of reach, nothing the network has to answer makes progress; an ad already on screen plays on.
+    if (DemoAdModes::Fill() != AdFillMode::None) {
+        if (initWait_ >= 0.f && (initWait_ -= dt) <= 0.f) {
+            initWait_ = -1.f;
+            initialized_ = true;
+            Verbose("initialised", {});
+        }
+        for (Unit& u : units_) {
+            if (u.format == AdFormat::Banner) {
+                if (u.bannerShown && (u.wait -= dt) <= 0.f) BannerImpression(u);
+            } else if (u.state == UnitState::Loading && (u.wait -= dt) <= 0.f) {
+                CompleteLoad(u);
+            }
         }
     }
     if (overlay_.visible) {

@@ -3,7 +3,8 @@
 // - Initialisation succeeds only with the SDK key of its settings file (config/DemoAdNetwork.json), and
 //   reports its configured country and consent-dialog state after a short latency.
 // - Loads complete after a latency. Fill follows the process-wide DemoAdModes: "fill" fills, "nofill"
-//   fails the load, "fail" fills but the show then fails to display.
+//   fails the load, "fail" fills but the show then fails to display, "none" is a network out of reach:
+//   initialisation, loads and banner impressions wait (without a callback) until another mode is set.
 // - A full-screen ad is an overlay that closes by itself after `adSeconds` of real (unscaled) time; in the
 //   "early" watch mode it closes after `earlyCloseSeconds` instead. A rewarded ad grants its reward only when
 //   it ran to its end, just before it closes. Each impression reports a revenue paid.
@@ -20,7 +21,7 @@
 
 namespace dn {
 
-enum class AdFillMode { Fill, NoFill, Fail };
+enum class AdFillMode { Fill, NoFill, Fail, None };
 enum class AdWatchMode { Full, Early };
 
 // How the demo network answers, for the whole process, so a script or a test can change it at any time,
@@ -34,7 +35,7 @@ class DemoAdModes {
     static AdWatchMode Watch();
     static void Reset();  // fill, full
 };
-bool ParseAdFillMode(std::string_view text, AdFillMode& out);    // "fill", "nofill", "fail"
+bool ParseAdFillMode(std::string_view text, AdFillMode& out);    // "fill", "nofill", "fail", "none"
 bool ParseAdWatchMode(std::string_view text, AdWatchMode& out);  // "full", "early"
 
 struct DemoAdConfig {

@@ -70,6 +70,18 @@ TEST_F(AdsManagerTest, RewardedRequestWithNoFillAnswersFalseAtOnceAndTheLoadRetr
     EXPECT_EQ(answers, 1);
 }
 
+TEST_F(AdsManagerTest, WithTheNetworkOutOfReachRequestsAnswerAtOnceUntilItIsBack) {
+    dn::DemoAdModes::SetFill(dn::AdFillMode::None);
+    Boot();
+    Seconds(5.f);
+    int answers = 0;
+    EXPECT_FALSE(Ads().ShowRewarded([&](bool ok) { answers += ok ? 100 : 1; }));
+    EXPECT_FALSE(Ads().ShowInterstitial([&] { ++answers; }, -1.f, true));
+    EXPECT_EQ(answers, 2);
+    dn::DemoAdModes::SetFill(dn::AdFillMode::Fill);
+    EXPECT_TRUE(RunUntil([&] { return Ads().IsRewardBasedVideo(); }, 2.f));
+}
+
 TEST_F(AdsManagerTest, FirstInterstitialRequestOfTheProcessIsRefusedEvenWithAnAdReady) {
     BootWithAdsReady();
     Ads().delayInterstitialOverride = 0.f;

@@ -168,6 +168,26 @@ TEST_F(DemoAdNetworkTest, FillModesDecideLoadsAndShows) {
     EXPECT_EQ(journal, std::vector<std::string>{"INTER displayFailed never-loaded -24"});
 }
 
+TEST_F(DemoAdNetworkTest, NetworkOutOfReachAnswersNothingUntilItIsBack) {
+    dn::DemoAdModes::SetFill(dn::AdFillMode::None);
+    bool initialised = false;
+    net->SetSdkKey("test-key");
+    net->Initialize([&](const dn::SdkConfiguration&) { initialised = true; });
+    Frames(600);
+    EXPECT_FALSE(initialised);
+    dn::DemoAdModes::SetFill(dn::AdFillMode::Fill);
+    Frames(20);
+    ASSERT_TRUE(initialised);
+    net->LoadRewarded("r");
+    dn::DemoAdModes::SetFill(dn::AdFillMode::None);
+    Frames(600);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(net->DebugUnits()[0].state, "loading");
+    dn::DemoAdModes::SetFill(dn::AdFillMode::Fill);
+    Frames(31);
+    EXPECT_EQ(journal, std::vector<std::string>{"REWARDED loaded r"});
+}
+
 TEST_F(DemoAdNetworkTest, ImpressionsReportTheirRevenueNetworkCountryAndPlacement) {
     Initialize();
     net->CreateBanner("b", dn::BannerPosition::BottomCenter);
@@ -223,6 +243,8 @@ TEST(DemoAdModes, ParseTheNamesScriptsUse) {
     EXPECT_EQ(fill, dn::AdFillMode::NoFill);
     EXPECT_TRUE(dn::ParseAdFillMode("fail", fill));
     EXPECT_EQ(fill, dn::AdFillMode::Fail);
+    EXPECT_TRUE(dn::ParseAdFillMode("none", fill));
+    EXPECT_EQ(fill, dn::AdFillMode::None);
     EXPECT_FALSE(dn::ParseAdFillMode("Fill", fill));
     EXPECT_TRUE(dn::ParseAdWatchMode("early", watch));
     EXPECT_EQ(watch, dn::AdWatchMode::Early);

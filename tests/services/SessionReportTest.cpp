@@ -205,6 +205,16 @@ TEST_F(SessionReportTest, FramesWithAFullScreenAdCountAsAdTime) {
     EXPECT_TRUE(s["ads_rewarded"][0]["placement"].is_null());
 }
 
+TEST_F(SessionReportTest, TextsThatAreNotUtf8AreReplacedRatherThanLosingTheReport) {
+    BVManager* kit = Boot();
+    Frames(12);
+    kit->analyticsManager->AddEvent("bad\xff name", 1);
+    kit->OnApplicationPause(true);
+    auto reports = Reports(1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]["session"]["events"].size(), 1u);
+}
+
 TEST_F(SessionReportTest, RequestLogIsOffForPlayersAndRedactedForTestBuilds) {
     struct Case {
         bool testBuild;
