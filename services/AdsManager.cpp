@@ -1,7 +1,5 @@
 #include "services/AdsManager.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/store/Browser.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/World.h"
-#include "platform/ads/DemoAdNetwork.h"
 #include "services/ABTestingManager.h"
 #include "services/AdsManager.h"
 #include "services/BVDataManager.h"
