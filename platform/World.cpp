@@ -48,7 +48,8 @@ World::~World() {
     std::vector<Handle> roots = roots_;
     for (Handle h : roots)
         if (auto* o = static_cast<GameObject*>(Resolve(h))) DestroyNow(o);
-    for (auto& r : routines_) r.handle.destroy();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
     routines_.clear();
     if (current_ == this) current_ = nullptr;
 }
@@ -441,7 +442,11 @@ void World::KillRoutinesOf(Component* c) {
     if (c->routines_ == 0) return;
     for (auto& r : routines_) {
         if (r.handle && r.owner == c->handle_) {
-            r.handle.destroy();
+            // A routine that ends its own object is still on the stack: RunRoutines destroys it on return.
+            if (r.handle == running_)
+                runningKilled_ = true;
+            else
+                r.handle.destroy();
             r.handle = {};
         }
     }
@@ -479,8 +484,14 @@ void World::RunRoutines() {
                 break;
         }
         if (!ready) continue;
+        running_ = r.handle;
+        runningKilled_ = false;
         r.handle.resume();
-        if (!routines_[i].handle) continue;  // killed by its own step (object deactivated)
+        running_ = {};
+        if (runningKilled_) {  // its own step deactivated or destroyed its object
+            r.handle.destroy();
+            continue;
+        }
         if (r.handle.promise().error || r.handle.done()) {
             if (r.handle.promise().error)
                 DN_ERROR("a routine of \"%s\" failed", owner->object_->name_.c_str());

@@ -209,6 +209,8 @@ class World {
     std::vector<Handle> startQueue_;
     std::vector<Handle> destroyQueue_;
     std::vector<RoutineEntry> routines_;
+    Routine::HandleType running_;  // the routine being resumed now
+    bool runningKilled_ = false;
     std::vector<Handle> moved_;
     std::vector<WorldSystem*> systems_;
     TimerQueue timers_;

@@ -318,3 +318,23 @@ TEST_F(WorldTest, TemplatesReferToSceneNeighboursByAbsolutePath) {
     EXPECT_EQ(p->other->name(), "Arrow");
 }
 }  // namespace
+
+namespace {
+Routine HideSelfThenWait(GameObject* self) {
+    co_await NextFrame();
+    self->SetActive(false);  // ends this very routine while it runs
+    co_await WaitForSeconds(0.1f);
+    Note("resumed after its object was hidden");
+}
+
+TEST_F(WorldTest, ARoutineThatHidesItsOwnObjectEndsCleanly) {
+    World& w = MakeWorld();
+    GameObject* o = w.CreateObject("R");
+    auto* q = o->AddComponent<Quiet>();
+    q->StartCoroutine(HideSelfThenWait(o));
+    Frames(30);
+    o->SetActive(true);
+    Frames(30);
+    EXPECT_TRUE(journal.empty());
+}
+}  // namespace
