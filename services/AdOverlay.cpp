@@ -6,21 +6,13 @@
 #include "platform/World.h"
 #include "platform/ads/AdMediation.h"
 #include "services/AdsManager.h"
-#include "services/BVManager.h"
-
-namespace {
-dn::AdMediation* Mediation() {
-    AdsManager* ads = BaseManager::BVMANAGER ? BaseManager::BVMANAGER->adsManager : nullptr;
-    return ads ? ads->mediation() : nullptr;
-}
-}  // namespace
 
 void AdOverlay::Close() {
-    if (dn::AdMediation* m = Mediation()) m->CloseAd();
+    if (dn::AdMediation* m = AdsManager::RootMediation()) m->CloseAd();
 }
 
 void AdOverlay::Click() {
-    if (dn::AdMediation* m = Mediation()) m->ClickAd();
+    if (dn::AdMediation* m = AdsManager::RootMediation()) m->ClickAd();
 }
 
 void AdOverlay::Awake() {
@@ -29,7 +21,7 @@ void AdOverlay::Awake() {
 
 void AdOverlay::Update() {
     dn::GameObject* p = panel.Get();
-    dn::AdMediation* m = Mediation();
+    dn::AdMediation* m = AdsManager::RootMediation();
     if (!p || !m) return;
     const dn::AdOverlayState& state = m->Overlay();
     p->SetActive(state.visible);

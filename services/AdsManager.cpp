@@ -40,6 +40,11 @@ const std::string& AdsManager::GetBannerKey() const {
     return BVMANAGER->bvConfig.BannerUnit();
 }
 
+dn::AdMediation* AdsManager::RootMediation() {
+    AdsManager* ads = BVMANAGER ? BVMANAGER->adsManager : nullptr;
+    return ads ? ads->mediation() : nullptr;
+}
+
 void AdsManager::SetShown(const dn::Ref<dn::Image>& image, bool shown) {
     if (dn::Image* i = image.Get()) i->gameObject().SetActive(shown);
 }
@@ -110,14 +115,9 @@ void AdsManager::InitializeBannerAds() {
     e.loaded.push_back([this](const std::string&, const dn::AdInfo&) {
         if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->BannerShow();
     });
-    e.revenuePaid.push_back([this](const std::string& unit, const dn::AdInfo& info) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager)
-            a->GetSession().ads_banner.push_back(OnAdRevenuePaidEvent(unit, info));
-    });
+    e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_banner));
     if (BVMANAGER->bvConfig.BannerDisplayOnInit) HideBanner(false);
-    e.revenuePaid.push_back([this](const std::string& unit, const dn::AdInfo& info) {
-        OnAdRevenuePaidEventAnalytics(unit, info);
-    });
+    e.revenuePaid.push_back(AnalyticsRevenue());
 }
 
 void AdsManager::CreateMediationBanner() {
@@ -152,13 +152,8 @@ void AdsManager::InitializeInterstitialAds() {
     e.clicked.push_back([this](const std::string&, const dn::AdInfo&) {
         if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->InterstitialClick();
     });
-    e.revenuePaid.push_back([this](const std::string& unit, const dn::AdInfo& info) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager)
-            a->GetSession().ads_interstitial.push_back(OnAdRevenuePaidEvent(unit, info));
-    });
-    e.revenuePaid.push_back([this](const std::string& unit, const dn::AdInfo& info) {
-        OnAdRevenuePaidEventAnalytics(unit, info);
-    });
+    e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_interstitial));
+    e.revenuePaid.push_back(AnalyticsRevenue());
     LoadInterstitial();
 }
 
@@ -190,13 +185,8 @@ void AdsManager::InitializeRewardedAds() {
     e.clicked.push_back([this](const std::string&, const dn::AdInfo&) {
         if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->RewardedClick();
     });
-    e.revenuePaid.push_back([this](const std::string& unit, const dn::AdInfo& info) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager)
-            a->GetSession().ads_rewarded.push_back(OnAdRevenuePaidEvent(unit, info));
-    });
-    e.revenuePaid.push_back([this](const std::string& unit, const dn::AdInfo& info) {
-        OnAdRevenuePaidEventAnalytics(unit, info);
-    });
+    e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_rewarded));
+    e.revenuePaid.push_back(AnalyticsRevenue());
     LoadRewardedAd();
 }
 
@@ -345,6 +335,19 @@ void AdsManager::OnAdRevenuePaidEventAnalytics(const std::string& adUnitId, cons
                                                          {"value", value},
                                                          {"currency", std::string("USD")}});
     SaveRevenuePool();
+}
+
+dn::AdHandler AdsManager::SessionRevenue(std::vector<AdData> SessionData::*list) {
+    return [this, list](const std::string& unit, const dn::AdInfo& info) {
+        if (AnalyticsManager* a = BVMANAGER->analyticsManager)
+            (a->GetSession().*list).push_back(OnAdRevenuePaidEvent(unit, info));
+    };
+}
+
+dn::AdHandler AdsManager::AnalyticsRevenue() {
+    return [this](const std::string& unit, const dn::AdInfo& info) {
+        OnAdRevenuePaidEventAnalytics(unit, info);
+    };
 }
 
 void AdsManager::SaveRevenuePool() {

@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "services/AdData.h"
 #include "services/BaseManager.h"
+#include "services/SessionData.h"
 
 enum class RewardedResetDelayOverride { NoOverride = 0, True = 1, False = 2 };
 
@@ -79,6 +80,8 @@ class AdsManager : public BaseManager {
 
     // The mediation SDK in use; nullptr when no ad unit is configured.
     dn::AdMediation* mediation() const { return mediation_.get(); }
+    // The kit root's mediation SDK, for the kit's screens; nullptr without a root or an SDK.
+    static dn::AdMediation* RootMediation();
     bool canDisplayInterstitial() const { return _canDisplayInterstitial; }
     bool finishRewarded() const { return _finishRewarded; }
     bool hasDataPrivacy() const { return _hasDataPrivacy; }
@@ -103,6 +106,9 @@ class AdsManager : public BaseManager {
     // Shows the interstitial now. (Named apart from the reserved spelling with a leading underscore.)
     void ShowInterstitialNow();
     void LoaderRotate();
+    // Revenue handlers: the session's list of the format, and the analytics SDK's report.
+    dn::AdHandler SessionRevenue(std::vector<AdData> SessionData::*list);
+    dn::AdHandler AnalyticsRevenue();
     void OnFullScreenDisplayed();
     void OnFullScreenHidden();
     void SaveRevenuePool();

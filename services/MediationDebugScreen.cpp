@@ -2,17 +2,9 @@
 
 #include "platform/ads/AdMediation.h"
 #include "services/AdsManager.h"
-#include "services/BVManager.h"
-
-namespace {
-dn::AdMediation* Mediation() {
-    AdsManager* ads = BaseManager::BVMANAGER ? BaseManager::BVMANAGER->adsManager : nullptr;
-    return ads ? ads->mediation() : nullptr;
-}
-}  // namespace
 
 void MediationDebugScreen::Close() {
-    if (dn::AdMediation* m = Mediation()) m->HideDebugger();
+    if (dn::AdMediation* m = AdsManager::RootMediation()) m->HideDebugger();
 }
 
 void MediationDebugScreen::Awake() {
@@ -21,7 +13,7 @@ void MediationDebugScreen::Awake() {
 
 void MediationDebugScreen::Update() {
     dn::GameObject* p = panel.Get();
-    dn::AdMediation* m = Mediation();
+    dn::AdMediation* m = AdsManager::RootMediation();
     if (!p || !m) return;
     const bool open = m->DebuggerVisible();
     p->SetActive(open);
