@@ -6,7 +6,8 @@
 namespace kit_test {
 namespace {
 
-class SettingManagerTest : public KitTestWorld {
+// The kit's screens: the settings panel, the consent screen, the ad overlay and the debugging screen.
+class KitScreensTest : public KitTestWorld {
   protected:
     SettingManager& Settings() { return *BVManager::instance->settingManager; }
     dn::GameObject* Panel(const char* path) { return world->FindObjectByName("BVManager")->Find(path); }
@@ -25,7 +26,7 @@ class SettingManagerTest : public KitTestWorld {
     }
 };
 
-TEST_F(SettingManagerTest, VersionTextShowsTheAppAndKitVersionsAndTheTestGroup) {
+TEST_F(KitScreensTest, VersionTextShowsTheAppAndKitVersionsAndTheTestGroup) {
     Boot();
     EXPECT_EQ(Settings().tVersion->text, "v0.1.0  sdk1.39.0");
     CloseWorld();
@@ -35,7 +36,7 @@ TEST_F(SettingManagerTest, VersionTextShowsTheAppAndKitVersionsAndTheTestGroup) 
     EXPECT_EQ(Settings().tVersion->text, "v0.1.0  sdk1.39.0 (B)");
 }
 
-TEST_F(SettingManagerTest, ShowAndBothCloseButtonsDriveThePanel) {
+TEST_F(KitScreensTest, ShowAndBothCloseButtonsDriveThePanel) {
     BootWithPanel();
     dn::GameObject* content = Panel("Settings");
     EXPECT_TRUE(content->activeSelf());
@@ -49,7 +50,7 @@ TEST_F(SettingManagerTest, ShowAndBothCloseButtonsDriveThePanel) {
     EXPECT_FALSE(content->activeSelf());
 }
 
-TEST_F(SettingManagerTest, HapticSwitchTogglesTheStoredChoiceAndItsImageWithinATenthOfASecond) {
+TEST_F(KitScreensTest, HapticSwitchTogglesTheStoredChoiceAndItsImageWithinATenthOfASecond) {
     BootWithPanel();
     dn::Haptics::Initialize();
     dn::Image& image = *Settings().bHaptic;
@@ -73,12 +74,12 @@ TEST_F(SettingManagerTest, HapticSwitchTogglesTheStoredChoiceAndItsImageWithinAT
     EXPECT_TRUE(dn::Haptics::Pulse(30));
 }
 
-TEST_F(SettingManagerTest, LanguageButtonStaysHiddenWithOneLanguage) {
+TEST_F(KitScreensTest, LanguageButtonStaysHiddenWithOneLanguage) {
     BootWithPanel();
     EXPECT_FALSE(Panel("Settings/Panel/Buttons/Language")->activeSelf());
 }
 
-TEST_F(SettingManagerTest, LanguageButtonWalksTheLanguagesWhenThereAreSeveral) {
+TEST_F(KitScreensTest, LanguageButtonWalksTheLanguagesWhenThereAreSeveral) {
     auto kit = ReadJson(content / "templates" / "BVManager.json");
     for (auto& c : kit["components"])
         if (c["type"] == "I18nManager") {
@@ -103,7 +104,7 @@ struct TapCase {
     bool opens;
 };
 
-class VersionTapTest : public SettingManagerTest, public ::testing::WithParamInterface<TapCase> {};
+class VersionTapTest : public KitScreensTest, public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(VersionTapTest, DoubleTapOnTheVersionOpensTheDebuggingScreen) {
     BootWithPanel();
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, VersionTapTest,
                                            TapCase{"ThreeTenths", 0.3f, false}, TapCase{"Half", 0.5f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingManagerTest, SingleTapOpensTheDebuggingScreenOnlyRightAfterTheAppStarted) {
+TEST_F(KitScreensTest, SingleTapOpensTheDebuggingScreenOnlyRightAfterTheAppStarted) {
     Boot();
     Settings().Show();
     Frames(6);  // 0.1 s after start
@@ -128,7 +129,7 @@ TEST_F(SettingManagerTest, SingleTapOpensTheDebuggingScreenOnlyRightAfterTheAppS
     EXPECT_TRUE(Network().DebuggerVisible());
 }
 
-TEST_F(SettingManagerTest, DebuggingScreenListsEveryAdUnitWithItsStateAndCloses) {
+TEST_F(KitScreensTest, DebuggingScreenListsEveryAdUnitWithItsStateAndCloses) {
     BootWithPanel();
     Ads().ShowMediationDebugger();
     Frames(1);
@@ -143,7 +144,7 @@ TEST_F(SettingManagerTest, DebuggingScreenListsEveryAdUnitWithItsStateAndCloses)
     EXPECT_FALSE(Panel("MediationDebugger")->activeSelf());
 }
 
-TEST_F(SettingManagerTest, PrivacyButtonOpensTheConsentScreen) {
+TEST_F(KitScreensTest, PrivacyButtonOpensTheConsentScreen) {
     BootWithPanel();
     Tap("DataPrivacy");
     EXPECT_TRUE(BVManager::instance->gdprManager->IsShown());
@@ -152,7 +153,7 @@ TEST_F(SettingManagerTest, PrivacyButtonOpensTheConsentScreen) {
     EXPECT_EQ(world->prefs().GetInt("GDPR_ADS1", -1), 1);
 }
 
-TEST_F(SettingManagerTest, AdOverlayShowsTheAdWithItsCountdownAndItsCloseButtonEndsIt) {
+TEST_F(KitScreensTest, AdOverlayShowsTheAdWithItsCountdownAndItsCloseButtonEndsIt) {
     BootWithAdsReady();
     int answers = 0;
     bool granted = true;
