@@ -1,5 +1,7 @@
 #include "services/BVConfig.h"
 
+#include <cctype>
+
 #include "platform/Log.h"
 #include "platform/ads/JsonSettings.h"
 
@@ -27,7 +29,21 @@ bool BVConfig::Load(const std::string& contentDir, BVConfig& out, std::string& e
     s.Read("serviceUrl", out.serviceUrl);
     s.Read("localServiceUrl", out.localServiceUrl);
     s.Read("useLocalService", out.useLocalService);
-    return s.Finish(error);
+    if (!s.Finish(error)) return false;
+    if (!out.sdkKey.empty() && !IsSdkKeyForm(out.sdkKey)) {
+        // The key itself is never written to a log.
+        error = s.path() + ": \"sdkKey\" must be 86 letters, digits, underscores or hyphens (it has " +
+                std::to_string(out.sdkKey.size()) + " characters)";
+        return false;
+    }
+    return true;
+}
+
+bool BVConfig::IsSdkKeyForm(const std::string& key) {
+    if (key.size() != 86) return false;
+    for (unsigned char c : key)
+        if (!std::isalnum(c) && c != '_' && c != '-') return false;
+    return true;
 }
 
 void BVConfig::LogWarning(const std::string& text) {

@@ -41,6 +41,9 @@ struct BVConfig {
     // setting at fault; `out` then holds what could be read.
     static bool Load(const std::string& contentDir, BVConfig& out, std::string& error);
 
+    // The form of a mediation SDK key: 86 letters, digits, underscores and hyphens.
+    static bool IsSdkKeyForm(const std::string& key);
+
     // "[Corelay][CONFIG]" followed by the text, to the engine's warning log.
     static void LogWarning(const std::string& text);
 

@@ -371,6 +371,8 @@ TEST_F(AdsManagerTest, WrongSdkKeyIsRefusedWithoutShowingItAndNoAdLoads) {
     EXPECT_FALSE(Network().IsInitialized());
     EXPECT_FALSE(Ads().IsRewardBasedVideo());
     EXPECT_EQ(CountLogs("SDK key does not match"), 1);
+    EXPECT_EQ(
+        CountLogs("\"sdkKey\" must be 86 letters, digits, underscores or hyphens (it has 11 characters)"), 1);
     EXPECT_EQ(CountLogs(demoConfig["sdkKey"].get<std::string>()), 0);
     EXPECT_EQ(CountLogs("not-the-key"), 0);
 }
