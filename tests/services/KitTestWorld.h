@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,9 +49,9 @@ class KitTestWorld : public ::testing::Test {
 
     void SetUp() override {
         RegisterUi();
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_kit_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests are named "Test/param"
+        dir = std::filesystem::temp_directory_path() / ("dn_kit_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::remove_all(dir);
         content = dir / "content";
         data = dir / "data";
