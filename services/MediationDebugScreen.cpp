@@ -21,8 +21,13 @@ void MediationDebugScreen::Update() {
     dn::Text* list = units.Get();
     if (!list) return;
     std::string text =
-        std::string(AdsManager::kMediationName) + " " + (m->IsInitialized() ? "ready" : "starting");
+        std::string(AdsManager::kMediationName).append(m->IsInitialized() ? " ready" : " starting");
     for (const dn::AdUnitStatus& u : m->DebugUnits())
-        text += "\n" + std::string(dn::AdFormatLabel(u.format)) + "  " + u.adUnitId + "  " + u.state;
+        text.append("\n")
+            .append(dn::AdFormatLabel(u.format))
+            .append("  ")
+            .append(u.adUnitId)
+            .append("  ")
+            .append(u.state);
     if (text != list->text) list->text = std::move(text);
 }

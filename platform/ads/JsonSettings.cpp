@@ -32,7 +32,9 @@ const nlohmann::json* JsonSettings::Take(const char* key, bool ok(const nlohmann
     auto it = root_.find(key);
     if (it == root_.end()) return nullptr;
     if (!ok(*it)) {
-        faults_.push_back("\"" + std::string(key) + "\" must be " + expected + ", got " + it->dump());
+        std::string fault = "\"";
+        fault.append(key).append("\" must be ").append(expected).append(", got ").append(it->dump());
+        faults_.push_back(std::move(fault));
         return nullptr;
     }
     return &*it;
@@ -72,10 +74,10 @@ bool JsonSettings::Finish(std::string& error) const {
     std::vector<std::string> faults = faults_;
     for (auto it = root_.begin(); it != root_.end(); ++it)
         if (std::find(read_.begin(), read_.end(), it.key()) == read_.end())
-            faults.push_back("unknown setting \"" + it.key() + "\"");
+            faults.push_back(std::string("unknown setting \"").append(it.key()).append("\""));
     if (faults.empty()) return true;
     error = path_ + ":";
-    for (size_t i = 0; i < faults.size(); ++i) error += (i ? "; " : " ") + faults[i];
+    for (size_t i = 0; i < faults.size(); ++i) error.append(i ? "; " : " ").append(faults[i]);
     return false;
 }
 
