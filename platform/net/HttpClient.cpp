@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/Trace.h"
+
 namespace dn {
 
 namespace {
@@ -106,6 +108,14 @@ void HttpClient::SetTimeouts(long connectMs, long totalMs) {
 uint64_t HttpClient::Post(std::string url, std::string body,
                           std::vector<std::pair<std::string, std::string>> headers) {
     const uint64_t id = nextId_++;
+    // The trace names the path only: the host and port differ between runs, and the body may carry
+    // device identifiers.
+    if (Trace::Enabled()) {
+        size_t scheme = url.find("://");
+        size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+        Trace::Record("http", "POST",
+                      nlohmann::json::array({path == std::string::npos ? "/" : url.substr(path)}));
+    }
     auto refuse = [&](std::string error) {
         refused_.push_back(HttpResult{id, "POST", std::move(url), false, 0, {}, std::move(error)});
         return id;
