@@ -17,6 +17,19 @@ using deepnib::AppOptions;
 
 namespace {
 
+// CLI11's own range check prints the whole double range; say plainly what is wrong.
+const CLI::Validator kNotNegative(
+    [](std::string& value) -> std::string {
+        try {
+            size_t used = 0;
+            double v = std::stod(value, &used);
+            if (used == value.size() && v >= 0.0) return {};
+        } catch (const std::exception&) {
+        }
+        return "must be a number 0 or above, got \"" + value + "\"";
+    },
+    "NUMBER >= 0");
+
 bool ReadScript(const std::string& file, std::string& text, std::string& error) {
     if (file == "-") {
         std::stringstream ss;
@@ -83,9 +96,9 @@ int main(int argc, char** argv) {
     auto* seed =
         cli.add_option("--seed", options.seed, "seed of every random draw, so a run repeats exactly");
     auto* seconds = cli.add_option("--seconds", options.seconds, "stop after this many seconds of game time")
-                        ->check(CLI::NonNegativeNumber);
-    auto* frames = cli.add_option("--frames", options.frames, "stop after this many frames")
-                       ->check(CLI::NonNegativeNumber);
+                        ->check(kNotNegative);
+    auto* frames =
+        cli.add_option("--frames", options.frames, "stop after this many frames")->check(kNotNegative);
     seconds->excludes(frames);
     cli.add_option("--script", options.scriptFile, "play the commands of FILE (- reads standard input)");
     cli.add_option("--trace", options.traceFile,
@@ -101,7 +114,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshotFile,
                    "write a PNG of the frame at --at seconds (window only)");
     cli.add_option("--at", options.screenshotAt, "when to take --screenshot, in seconds of game time")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kNotNegative);
     cli.add_flag("--dev", options.dev, "a developer build: the kit keeps its debug logs");
     try {
         cli.parse(argc, argv);
