@@ -10,6 +10,7 @@ seed per city, so the same script always writes the same files.
 """
 
 import json
+import math
 import os
 import random
 import sys
@@ -38,6 +39,9 @@ OBSIDIAN = (0.12, 0.05, 0.18)
 # --- block geometry ------------------------------------------------------------------------------------
 PIECE = 0.5        # edge of a piece's trigger; the physics grid takes statics up to 0.5 wide
 PIECE_LOOK = 0.47  # drawn a little smaller, so the pieces read as pieces
+# The trigger fills the piece's cell, rounded down: a trigger wider than 0.5 would leave the physics grid and be
+# tested against the digger in every step.
+TRIGGER_SCALE = math.floor(PIECE / PIECE_LOOK * 1000) / 1000
 FOOT = 4           # pieces across and deep: the column is 2 units square
 LAYERS = 4         # pieces high: a block is a 2-unit cube
 BLOCK = FOOT * PIECE
@@ -117,7 +121,7 @@ def pattern(kind, variant, rng):
     for ix, layer, iz, pos in piece_positions():
         if (ix, layer, iz) in hollow:
             continue
-        comps = [{"type": "Pieces", "explodeValue": 0.5}, {"type": "BoxCollider", "size": [r3(PIECE / PIECE_LOOK)] * 3}]
+        comps = [{"type": "Pieces", "explodeValue": 0.5}, {"type": "BoxCollider", "size": [TRIGGER_SCALE] * 3}]
         if (ix, layer, iz) == hard_at:
             comps.append({"type": "ObsidienBlock"})
             comps.append({"type": "MeshRenderer", "color": rgba(OBSIDIAN), "outline": True})
@@ -215,7 +219,7 @@ def mine(city, cfg):
                 depth_bonus = 1 + count / 20
                 treasures.append({
                     "name": "Treasure%02d" % len(treasures), "position": [0, r3(centre + rng.uniform(-0.5, 0.5)), 0],
-                    "scale": [0.55, 0.45, 0.45],
+                    "scale": [0.5, 0.42, 0.42],
                     "components": [{"type": "Treasure", "minValue": int(lo * depth_bonus), "maxValue": int(hi * depth_bonus),
                                     "minPosition": -1.9, "maxPosition": 1.9},
                                    {"type": "BoxCollider"},

@@ -132,7 +132,8 @@ dn::Routine Pieces::DolarTextSpawn(glm::vec4 textColor, float amount, std::strin
     if (!label) co_return;
     if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
         text->color = textColor;
-        text->text = "$" + dn::FormatGeneral(amount);
+        text->text = "$";
+        text->text += dn::FormatGeneral(amount);
     }
     dn::TweenOptions grow;
     grow.ease = dn::Ease::Spring;

@@ -49,7 +49,8 @@ void Treasure::DolarTextSpawn(glm::vec4 textColor, float amount) {
     if (!label) return;
     if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
         text->color = textColor;
-        text->text = "$" + dn::FormatGeneral(amount);
+        text->text = "$";
+        text->text += dn::FormatGeneral(amount);
     }
     dn::TweenOptions grow;
     grow.ease = dn::Ease::Spring;

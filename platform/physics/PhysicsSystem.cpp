@@ -153,10 +153,10 @@ void PhysicsSystem::Deliver(const TriggerEvent& event) {
     if (!a || !b || (!a->isTrigger && !b->isTrigger)) return;
     GameObject& objectA = a->gameObject();
     GameObject& objectB = b->gameObject();
+    // Both sides hear the whole event, even when a handler of the first removes a collider: a piece broken
+    // by the digger still tells its own components (a hard piece crashes the digger as it breaks).
     Notify(objectA, objectB, event.kind);
     if (GameObject* bodyA = a->bodyObject(); bodyA && bodyA != &objectA) Notify(*bodyA, objectB, event.kind);
-    // A handler of the first side may have removed the second side's collider meanwhile.
-    if (!physics_.IsEnabled(event.b) || !physics_.IsEnabled(event.a)) return;
     Notify(objectB, objectA, event.kind);
     if (GameObject* bodyB = b->bodyObject(); bodyB && bodyB != &objectB) Notify(*bodyB, objectA, event.kind);
 }

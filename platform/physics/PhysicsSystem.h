@@ -7,7 +7,8 @@
 // - Each fixed step: bodies move, changed poses are copied, PhysicsWorld steps, and every Enter, Stay and
 //   Exit goes to every component of both objects (disabled components too), each told the other
 //   collider's object. A collider that belongs to a Rigidbody on another object also tells that object.
-//   An event whose collider was removed or disabled by an earlier handler of the same step is dropped.
+//   Both sides hear the whole event even when a handler removes a collider midway; the later events of a
+//   collider removed or disabled by a handler in the same step are dropped.
 // - Ray casts from a point or through a Camera's screen point find the nearest enabled collider.
 // Main thread only.
 #include <cmath>

@@ -231,8 +231,9 @@ TEST_F(PhysicsSystemTest, ChildCollidersOfABodyAlsoTellTheBodysObject) {
     EXPECT_EQ(digger->transform().position(), glm::vec3(0, 1, 0)) << "a body at rest without gravity stays";
 }
 
-TEST_F(PhysicsSystemTest, AHandlerRemovingTheOtherColliderStopsItsEventsInThatStep) {
-    // The digger's handler breaks the piece: its collider goes at once, so the piece hears nothing more.
+TEST_F(PhysicsSystemTest, AColliderRemovedByAHandlerHearsItsEventButNoMore) {
+    // The digger's handler breaks the piece: its collider goes at once; the piece still hears this contact,
+    // and later events of the step and later steps skip it.
     class Breaker : public Component {
       public:
         void OnTriggerEnter(GameObject& other) override {
@@ -241,10 +242,13 @@ TEST_F(PhysicsSystemTest, AHandlerRemovingTheOtherColliderStopsItsEventsInThatSt
     };
     GameObject* piece = Make("Piece", {0, 0, 0});
     Box(piece);
-    GameObject* digger = Make("Digger", {0, 0, 0});
+    GameObject* digger = Make("Digger", {-0.7f, 0, 0});
     digger->AddComponent<Breaker>();
     Ball(digger);
-    EXPECT_EQ(Step(), (Lines{"Digger.Enter(Piece)"}));
+    GameObject* second = Make("Second", {0.7f, 0, 0});  // in the piece too, clear of the digger
+    Ball(second);
+    second->AddComponent<Breaker>();
+    EXPECT_EQ(Step(), (Lines{"Digger.Enter(Piece)", "Piece.Enter(Digger)"}));
     EXPECT_EQ(Step(), Lines{});
 }
 
