@@ -108,14 +108,6 @@ class KitTestWorld : public ::testing::Test {
     }
 
     void CloseWorld() {
-        if (world) {
-            // Objects go first, in frames: the World's destructor cannot yet free a routine that was stopped
-            // in that same teardown, so stopped routines must leave its table in a frame of their own.
-            for (dn::Handle h : std::vector<dn::Handle>(world->roots()))
-                world->Destroy(static_cast<dn::GameObject*>(world->Resolve(h)));
-            world->Frame(0.f);
-            world->Frame(0.f);
-        }
         world.reset();
         ui.reset();
         tweens.reset();
