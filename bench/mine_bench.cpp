@@ -1,0 +1,239 @@
+// The mine's logic per frame: the first city's scene with the HUD and the publisher kit, topped up with block
+// patterns beside the digger's column until 10,000 or 50,000 pieces are live, while a run drives the digger
+// down through its column (a tap every 0.25 s, no heat). One iteration is one whole World::Frame at 60 fps:
+// fixed steps with the trigger query, every Update, the timers (each piece's 0.1 s resistance copy),
+// routines, tweens and the end-of-frame destruction of broken pieces.
+//
+// BM_MemoryPerPiece: heap bytes a live piece holds (its object, its Pieces, MeshRenderer and BoxCollider, its
+// timer, its physics record and grid link), from glibc's count of bytes in use before and after 100 patterns.
+//
+// BM_DiggerQuery / BM_PlainScan: the digger's trigger query in one physics step among the live pieces,
+// against testing the digger's shape against every piece's shape.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/CoreComponents.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameData.h"
+#include "game/hud/HudComponents.h"
+#include "game/mine/GameManager.h"
+#include "game/mine/MineComponents.h"
+#include "game/mine/Pieces.h"
+#include "game/presentation/PresentationComponents.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/SceneComponents.h"
+#include "platform/World.h"
+#include "platform/camera/CameraComponents.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/media/Haptics.h"
+#include "platform/media/MediaComponents.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/UiComponents.h"
+#include "services/BVManager.h"
+#include "services/ServiceComponents.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kPiecesPerPattern = 64;
+const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
+
+const char* const kPatterns[] = {"PatternTopsoilSolid", "PatternClayVeined",  "PatternSandHollow",
+                                 "PatternChalkSolid",   "PatternSlateVeined", "PatternCoalSolid"};
+
+void RegisterEverything() {
+    auto& registry = dn::ComponentRegistry::Instance();
+    dn::RegisterSceneComponents(registry);
+    dn::RegisterUiComponents(registry);
+    dn::RegisterCameraComponents(registry);
+    dn::RegisterMediaComponents(registry);
+    dn::RegisterPhysicsComponents(registry);
+    RegisterCoreComponents(registry);
+    RegisterServiceComponents(registry);
+    RegisterMineComponents(registry);
+    RegisterHudComponents(registry);
+    RegisterPresentationComponents(registry);
+}
+
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+// The first city, in a World with the systems and the kit the app gives it.
+struct MineScene {
+    fs::path dir, content, data;
+    dn::PhysicsSystem physics;
+    dn::TweenSystem tweens;
+    dn::CameraRig rig;
+    std::unique_ptr<dn::World> world;
+    std::unique_ptr<dn::UISystem> ui;
+    int extraPatterns = 0;
+    int frame = 0;
+
+    MineScene() {
+        // The game's content, plus an empty scene to close the mine with.
+        dir = fs::temp_directory_path() / ("dn_mine_bench_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        content = dir / "content";
+        data = dir / "data";
+        fs::create_directories(content / "scenes");
+        fs::create_directories(data);
+        const fs::path game = DEEPNIB_CONTENT_DIR;
+        for (const char* folder : {"templates", "config", "sounds"})
+            fs::create_directory_symlink(game / folder, content / folder);
+        for (const auto& entry : fs::directory_iterator(game / "scenes"))
+            fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
+        std::ofstream(content / "scenes" / "Empty.json") << R"({"objects": []})";
+        RegisterEverything();
+        dn::SetLogVerbose(false);
+        world = std::make_unique<dn::World>(dn::WorldOptions{content.string(), data.string(), 7, false});
+        ui = std::make_unique<dn::UISystem>(*world);
+        world->AddSystem(&physics);
+        world->AddSystem(ui.get());
+        world->AddSystem(&tweens);
+        world->AddSystem(&rig);
+        dn::Haptics::Initialize();
+        GameData::StartShared(DEEPNIB_CONTENT_DIR);
+        BVManager::SetTestBuild(true);
+        BVManager::CreateRoot(*world);
+        world->LoadSceneNow("LevelUpdate1");
+        for (int i = 0; i < 60; ++i) world->Frame(kFrame);
+    }
+    ~MineScene() {
+        // Routines still waiting must end with their scene, a frame before the World goes.
+        world->LoadSceneNow("Empty");
+        world->Frame(kFrame);
+        world.reset();
+        ui.reset();
+        EventManager::Reset();
+        fs::remove_all(dir);
+    }
+
+    // Patterns in columns beside the digger's, 4 units apart, stacked down from the top of the mine.
+    void AddPatterns(int count) {
+        for (int i = 0; i < count; ++i, ++extraPatterns) {
+            const int column = extraPatterns % 40;
+            const int layer = extraPatterns / 40;
+            const float x = 4.f * float(column % 10 + 1) * (column % 2 ? -1.f : 1.f);
+            const float z = 4.f * float(column / 10);
+            world->Instantiate(kPatterns[extraPatterns % 6], glm::vec3(x, -2.f - 2.f * float(layer), z),
+                               kNoRotation);
+        }
+    }
+    size_t LivePieces() const { return world->FindAllOfType<Pieces>().size(); }
+
+    void StartRun() {
+        EventManager::Broadcast(GameEvent::OnStart);
+        GameManager::Instance()->speed += 5.f;
+    }
+    // A tap every 0.25 s drives the digger; nothing heats it, so the run never ends.
+    void Frame() {
+        if (++frame % 15 == 0) GameManager::Instance()->speed += 5.f;
+        world->Frame(kFrame);
+    }
+};
+
+void BM_MineFrame(benchmark::State& state) {
+    MineScene scene;
+    const int target = int(state.range(0));
+    const int have = int(scene.LivePieces());
+    scene.AddPatterns(std::max(0, (target - have) / kPiecesPerPattern));
+    for (int i = 0; i < 30; ++i) scene.Frame();  // the patterns start and tag their pieces
+    scene.StartRun();
+    for (int i = 0; i < 60; ++i) scene.Frame();  // into the column
+    const size_t live = scene.LivePieces();
+    const float startY = scene.world->FindObjectByName("Digger")->transform().position().y;
+    const GameData& data = GameData::Shared();
+    const float money = data.TotalMoney();
+    for (auto _ : state) scene.Frame();
+    // Every break pays the same here, so the money tells how many pieces broke.
+    const float perPiece =
+        data.IncomeAt(data.IncomeIndex) * data.x2or4Reward * GameManager::Instance()->LevelIncomeMultiplier;
+    state.counters["live_pieces"] = double(live);
+    state.counters["pieces_broken"] = double((data.TotalMoney() - money) / perPiece);
+    state.counters["depth_dug"] =
+        double(startY - scene.world->FindObjectByName("Digger")->transform().position().y);
+}
+BENCHMARK(BM_MineFrame)->Arg(10000)->Arg(50000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_MemoryPerPiece(benchmark::State& state) {
+    MineScene scene;
+    const int patterns = 100;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        scene.AddPatterns(patterns);
+        scene.world->Frame(kFrame);  // Start: each piece's timers
+        const size_t after = HeapInUse();
+        state.counters["bytes_per_piece"] = double(after - before) / double(patterns * kPiecesPerPattern);
+        state.counters["physics_bytes_per_piece"] =
+            double(scene.physics.MemoryBytes()) / double(scene.physics.physics().ColliderCount());
+    }
+}
+BENCHMARK(BM_MemoryPerPiece)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The digger's pen among the live pieces, moved a little each step as it sinks.
+struct QueryScene {
+    MineScene scene;
+    dn::CapsuleCollider* pen = nullptr;
+    std::vector<dn::WorldShape> statics;
+
+    explicit QueryScene(int pieces) {
+        scene.AddPatterns(pieces / kPiecesPerPattern);
+        scene.world->Frame(kFrame);
+        for (dn::BoxCollider* box : scene.world->FindAllOfType<dn::BoxCollider>()) {
+            if (box->id().IsNull()) continue;
+            statics.push_back(dn::MakeWorldShape(box->Shape(), scene.physics.physics().GetPose(box->id())));
+        }
+        for (dn::CapsuleCollider* c : scene.world->FindAllOfType<dn::CapsuleCollider>())
+            if (!c->id().IsNull()) pen = c;
+    }
+};
+
+void BM_DiggerQuery(benchmark::State& state) {
+    QueryScene q(int(state.range(0)));
+    dn::PhysicsWorld& physics = q.scene.physics.physics();
+    dn::Pose pose = physics.GetPose(q.pen->id());
+    int contacts = 0;
+    for (auto _ : state) {
+        pose.position.y -= 0.001f;
+        physics.SetPose(q.pen->id(), pose);
+        physics.Step(0.02f, [&](const dn::TriggerEvent&) { ++contacts; });
+    }
+    state.counters["colliders"] = double(physics.ColliderCount());
+    benchmark::DoNotOptimize(contacts);
+}
+BENCHMARK(BM_DiggerQuery)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainScan(benchmark::State& state) {
+    QueryScene q(int(state.range(0)));
+    dn::PhysicsWorld& physics = q.scene.physics.physics();
+    dn::Pose pose = physics.GetPose(q.pen->id());
+    int contacts = 0;
+    for (auto _ : state) {
+        pose.position.y -= 0.001f;
+        const dn::WorldShape pen = dn::MakeWorldShape(q.pen->Shape(), pose);
+        for (const dn::WorldShape& s : q.statics) contacts += dn::Overlap(pen, s);
+    }
+    state.counters["colliders"] = double(q.statics.size());
+    benchmark::DoNotOptimize(contacts);
+}
+BENCHMARK(BM_PlainScan)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
