@@ -74,6 +74,8 @@ inline detail::WaitAwaiter NextFrame() {
     return {{WaitKind::NextFrame, 0.0, {}}};
 }
 // co_await WaitUntil(f): resumes in the first routine phase where f() is true.
+// Name the predicate before the co_await (auto ready = [..] {..}; co_await WaitUntil(ready);): GCC 12 may
+// destroy a capturing lambda made inside the co_await expression twice.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return {{WaitKind::Until, 0.0, std::move(predicate)}};
 }

@@ -30,6 +30,12 @@ void BVManager::Awake() {
     std::string error;
     if (!BVConfig::Load(world().contentDir(), bvConfig, error))
         DN_ERROR("[Corelay][CONFIG] %s; the kit runs with the settings it could read", error.c_str());
+    if (withoutAdUnits_) {
+        for (std::string* unit :
+             {&bvConfig.AndroidInterstitial, &bvConfig.AndroidRewarded, &bvConfig.AndroidBanner,
+              &bvConfig.IosInterstitial, &bvConfig.IosRewarded, &bvConfig.IosBanner})
+            unit->clear();
+    }
     if (!testBuild_) {
         bvConfig.activeLogs = 0;
         bvConfig.abTestingDebugLog = false;

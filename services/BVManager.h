@@ -33,6 +33,9 @@ class BVManager : public dn::Component {
     // A test build (tests, --dev) keeps the configuration's debug log categories; every other build
     // switches them off at creation. Set it before CreateRoot.
     static void SetTestBuild(bool testBuild) { testBuild_ = testBuild; }
+    // A build without ad unit identifiers (the content's are dropped when the root starts), as when a
+    // publisher has not configured the ad formats yet: the ad manager then says "[Ads] not init".
+    static void SetWithoutAdUnits(bool without) { withoutAdUnits_ = without; }
     static bool IsTestBuild() { return testBuild_; }
 
     bool HasGameStarted = false;
@@ -69,6 +72,7 @@ class BVManager : public dn::Component {
 
   private:
     static inline bool testBuild_ = false;
+    static inline bool withoutAdUnits_ = false;
     bool quitting_ = false;
     dn::AnalyticsSdk analyticsSdk_;
 };

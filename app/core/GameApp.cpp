@@ -84,7 +84,9 @@ bool GameApp::Start(std::string& error) {
 
     BVManager::SetTestBuild(options_.dev);
     RequestManager::SetServiceUrlOverride(options_.analyticsUrl);
-    SetAdsMode(options_.adsMode);
+    // "none" is a build with no ad units at all; the others are how the demo network answers.
+    BVManager::SetWithoutAdUnits(options_.adsMode == "none");
+    if (options_.adsMode != "none") SetAdsMode(options_.adsMode);
     SetAdWatch(options_.adWatch);
     SetReviewMode(options_.review);
     if (!BVManager::CreateRoot(*world_)) {
@@ -194,9 +196,7 @@ void GameApp::Quit() {
     if (quit_) return;
     quit_ = true;
     if (BVManager::instance) {
-        BVManager::instance->OnApplicationQuit();
-        // The report leaves with the process: give in-flight requests a short, bounded time to go out.
-        if (BVManager::instance->requestManager) BVManager::instance->requestManager->FlushForQuit();
+        BVManager::instance->OnApplicationQuit();  // sends the report and waits briefly for it to leave
     }
 }
 

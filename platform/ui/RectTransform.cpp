@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/GameObject.h"
+#include "platform/World.h"
 #include "platform/ui/Canvas.h"
 
 namespace dn {
