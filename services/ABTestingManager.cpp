@@ -5,7 +5,7 @@
 #include "services/BVManager.h"
 
 std::string ABTestingManager::GetPlayerSample() const {
-    BVDataManager* data = BVMANAGER ? BVMANAGER->dataManager : nullptr;
+    BVDataManager* data = BVMANAGER ? BVMANAGER->dataManager.Get() : nullptr;
     return data ? data->GetString(BVDataManager::kAbSample) : std::string();
 }
 

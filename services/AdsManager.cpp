@@ -41,7 +41,7 @@ const std::string& AdsManager::GetBannerKey() const {
 }
 
 dn::AdMediation* AdsManager::RootMediation() {
-    AdsManager* ads = BVMANAGER ? BVMANAGER->adsManager : nullptr;
+    AdsManager* ads = BVMANAGER ? BVMANAGER->adsManager.Get() : nullptr;
     return ads ? ads->mediation() : nullptr;
 }
 
@@ -67,7 +67,7 @@ void AdsManager::InitMediation() {
     mediation_ = dn::CreateAdMediation(world().contentDir());
     world().AddSystem(mediation_.get());
     mediation_->SetSdkKey(SDK_KEY());
-    RequestManager* requests = BVMANAGER->requestManager;
+    RequestManager* requests = BVMANAGER->requestManager.Get();
     mediation_->SetUserId(requests ? requests->DeviceKey() : std::string());
     mediation_->SetVerboseLogging((BVMANAGER->bvConfig.activeLogs & BVConfig::kLogMediation) != 0);
     mediation_->Initialize([this](const dn::SdkConfiguration& c) { OnSdkInitializedEvent(c); });
@@ -75,21 +75,21 @@ void AdsManager::InitMediation() {
 
 void AdsManager::OnSdkInitializedEvent(const dn::SdkConfiguration& configuration) {
     _sdkConfiguration = configuration;
-    if (MmpManager* mmp = BVMANAGER->mmpManager) mmp->Init();
+    if (MmpManager* mmp = BVMANAGER->mmpManager.Get()) mmp->Init();
     if (configuration.consentDialogState == dn::ConsentDialogState::Applies) _hasDataPrivacy = true;
     InitConsent();
     InitAds();
 }
 
 void AdsManager::InitConsent() {
-    BVDataManager* data = BVMANAGER->dataManager;
+    BVDataManager* data = BVMANAGER->dataManager.Get();
     mediation_->SetHasUserConsent(data ? data->GetBool(BVDataManager::kGdprAds, true) : true);
     mediation_->SetIsAgeRestrictedUser(false);
 }
 
 void AdsManager::InitAds() {
     pooledRevenues_.clear();
-    if (BVDataManager* data = BVMANAGER->dataManager) {
+    if (BVDataManager* data = BVMANAGER->dataManager.Get()) {
         const std::string stored = data->GetString(BVDataManager::kRevenuePool, "{}");
         nlohmann::json pool = nlohmann::json::parse(stored, nullptr, false);
         if (pool.is_object()) {
@@ -110,10 +110,10 @@ void AdsManager::InitializeBannerAds() {
     CreateMediationBanner();
     dn::AdFormatEvents& e = mediation_->Events(dn::AdFormat::Banner);
     e.clicked.push_back([this](const std::string&, const dn::AdInfo&) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->BannerClick();
+        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->BannerClick();
     });
     e.loaded.push_back([this](const std::string&, const dn::AdInfo&) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->BannerShow();
+        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->BannerShow();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_banner));
     if (BVMANAGER->bvConfig.BannerDisplayOnInit) HideBanner(false);
@@ -138,8 +138,8 @@ void AdsManager::InitializeInterstitialAds() {
     e.displayed.push_back([this](const std::string&, const dn::AdInfo&) {
         interstitialVisible_ = true;
         OnFullScreenDisplayed();
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->InterstitialShow();
-        if (BVDataManager* d = BVMANAGER->dataManager) d->IncrementInterstitialsNb();
+        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->InterstitialShow();
+        if (BVDataManager* d = BVMANAGER->dataManager.Get()) d->IncrementInterstitialsNb();
     });
     e.hidden.push_back([this](const std::string&, const dn::AdInfo&) {
         interstitialVisible_ = false;
@@ -150,7 +150,7 @@ void AdsManager::InitializeInterstitialAds() {
         _delayInterstitial = GetInterstitialDelay();
     });
     e.clicked.push_back([this](const std::string&, const dn::AdInfo&) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->InterstitialClick();
+        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->InterstitialClick();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_interstitial));
     e.revenuePaid.push_back(AnalyticsRevenue());
@@ -169,8 +169,8 @@ void AdsManager::InitializeRewardedAds() {
     e.displayed.push_back([this](const std::string&, const dn::AdInfo&) {
         rewardedVisible_ = true;
         OnFullScreenDisplayed();
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->RewardedShow();
-        if (BVDataManager* d = BVMANAGER->dataManager) d->IncrementRewardedsNb();
+        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->RewardedShow();
+        if (BVDataManager* d = BVMANAGER->dataManager.Get()) d->IncrementRewardedsNb();
     });
     e.receivedReward.push_back([this](const std::string&, const dn::AdInfo&) { _finishRewarded = true; });
     e.hidden.push_back([this](const std::string&, const dn::AdInfo&) {
@@ -183,7 +183,7 @@ void AdsManager::InitializeRewardedAds() {
             _delayInterstitial = GetInterstitialDelay();
     });
     e.clicked.push_back([this](const std::string&, const dn::AdInfo&) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager) a->RewardedClick();
+        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->RewardedClick();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_rewarded));
     e.revenuePaid.push_back(AnalyticsRevenue());
@@ -276,7 +276,7 @@ void AdsManager::DisplayGDPR() {
     }
     const bool bannerWasShown = _isEnableBanner && !_bannerHide;
     if (bannerWasShown) HideBanner(true);
-    GdprManager* gdpr = BVMANAGER->gdprManager;
+    GdprManager* gdpr = BVMANAGER->gdprManager.Get();
     if (!gdpr) {
         BVConfig::LogWarning("[Ads] the kit's template has no GdprManager; the consent screen cannot open");
         return;
@@ -339,7 +339,7 @@ void AdsManager::OnAdRevenuePaidEventAnalytics(const std::string& adUnitId, cons
 
 dn::AdHandler AdsManager::SessionRevenue(std::vector<AdData> SessionData::*list) {
     return [this, list](const std::string& unit, const dn::AdInfo& info) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager)
+        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get())
             (a->GetSession().*list).push_back(OnAdRevenuePaidEvent(unit, info));
     };
 }
@@ -351,7 +351,7 @@ dn::AdHandler AdsManager::AnalyticsRevenue() {
 }
 
 void AdsManager::SaveRevenuePool() {
-    BVDataManager* data = BVMANAGER->dataManager;
+    BVDataManager* data = BVMANAGER->dataManager.Get();
     if (!data) return;
     nlohmann::json pool = nlohmann::json::object();
     for (const auto& [key, amount] : pooledRevenues_) pool[key] = amount;

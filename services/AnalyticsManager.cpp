@@ -88,7 +88,7 @@ SessionData& AnalyticsManager::GetSession() {
         s.installerName = config.installerName;
         _appData.session = std::move(s);
     }
-    if (MmpManager* mmp = BVMANAGER->mmpManager) _appData.session->tenjin = mmp->Record();
+    if (MmpManager* mmp = BVMANAGER->mmpManager.Get()) _appData.session->tenjin = mmp->Record();
     return *_appData.session;
 }
 
@@ -99,9 +99,9 @@ void AnalyticsManager::SessionStart() {
 void AnalyticsManager::SessionEnd() {
     if (!_appData.session) return;
     SessionData& s = *_appData.session;
-    RequestManager* requests = BVMANAGER->requestManager;
-    BVDataManager* data = BVMANAGER->dataManager;
-    AdsManager* ads = BVMANAGER->adsManager;
+    RequestManager* requests = BVMANAGER->requestManager.Get();
+    BVDataManager* data = BVMANAGER->dataManager.Get();
+    AdsManager* ads = BVMANAGER->adsManager.Get();
     _appData.device_advertising_id = requests ? requests->AdvertisingId() : std::string();
     s.is_first = data && data->GetInt(BVDataManager::kLaunchNb) == 1;
     s.is_consent_flow_shown = ads && ads->isConsentFlowShown;
@@ -151,7 +151,7 @@ void AnalyticsManager::Awake() {
 
 void AnalyticsManager::Start() {
     const BVConfig& config = BVMANAGER->bvConfig;
-    if (RequestManager* requests = BVMANAGER->requestManager) {
+    if (RequestManager* requests = BVMANAGER->requestManager.Get()) {
         const dn::DeviceInfo& device = requests->Device();
         _appData.device_key = requests->DeviceKey();
         _appData.device_advertising_id = requests->AdvertisingId();
@@ -179,7 +179,7 @@ void AnalyticsManager::Update() {
         _timeNb += 1;
         return;
     }
-    const AdsManager* ads = BVMANAGER ? BVMANAGER->adsManager : nullptr;
+    const AdsManager* ads = BVMANAGER ? BVMANAGER->adsManager.Get() : nullptr;
     if (ads && (ads->rewardedVisible() || ads->interstitialVisible())) {
         _fpsAdsTime += dt;
         _fpsAdsNb += 1;

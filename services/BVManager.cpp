@@ -13,11 +13,11 @@ bool BVManager::CreateRoot(dn::World& world) {
             "[Corelay] the kit root could not be made from templates/%s.json; the game runs without ads "
             "and analytics",
             kTemplateName);
-    return instance != nullptr;
+    return bool(instance);
 }
 
 void BVManager::Awake() {
-    if (instance && instance != this) {
+    if (instance && instance.Get() != this) {
         // Deactivated first, so none of the copy's managers wakes up and takes the first root's place.
         gameObject().SetActive(false);
         world().Destroy(&gameObject());
@@ -81,8 +81,8 @@ void BVManager::OnApplicationQuit() {
 }
 
 void BVManager::OnDestroy() {
-    if (instance != this) return;
-    instance = nullptr;
+    if (instance.Get() != this) return;
+    instance.Reset();
     BaseManager::BVMANAGER = nullptr;
     KitHooks::setInterstitialInterval = nullptr;
 }

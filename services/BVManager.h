@@ -24,7 +24,7 @@ class BVManager : public dn::Component {
     static constexpr const char* kTemplateName = "BVManager";
 
     // The one root; nullptr until it is created and after it is gone.
-    static inline BVManager* instance = nullptr;
+    static inline dn::Ref<BVManager> instance;
 
     // Instantiates the "BVManager" template as the kit root, kept across scene loads. Call once the app has
     // loaded, before the first scene. True when a kit root exists afterwards; false (logged) when the
@@ -41,16 +41,16 @@ class BVManager : public dn::Component {
     bool HasGameStarted = false;
     BVConfig bvConfig;
 
-    AdsManager* adsManager = nullptr;
-    AnalyticsManager* analyticsManager = nullptr;
-    NoInternetManager* noInternetManager = nullptr;
-    SettingManager* settingManager = nullptr;
-    BVDataManager* dataManager = nullptr;
-    GdprManager* gdprManager = nullptr;
-    I18nManager* i18nManager = nullptr;
-    ABTestingManager* abTestingManager = nullptr;
-    MmpManager* mmpManager = nullptr;
-    RequestManager* requestManager = nullptr;
+    dn::Ref<AdsManager> adsManager;
+    dn::Ref<AnalyticsManager> analyticsManager;
+    dn::Ref<NoInternetManager> noInternetManager;
+    dn::Ref<SettingManager> settingManager;
+    dn::Ref<BVDataManager> dataManager;
+    dn::Ref<GdprManager> gdprManager;
+    dn::Ref<I18nManager> i18nManager;
+    dn::Ref<ABTestingManager> abTestingManager;
+    dn::Ref<MmpManager> mmpManager;
+    dn::Ref<RequestManager> requestManager;
 
     // A level has started: reported to analytics once until it finishes; a second start is ignored.
     void OnGameStarted(int level);

@@ -2,12 +2,13 @@
 // Base of every manager of the publisher kit: the shared reference to the kit root, set by the root when it
 // is created and cleared when it goes.
 #include "platform/Component.h"
+#include "platform/Ref.h"
 
 class BVManager;
 
 class BaseManager : public dn::Component {
   public:
-    static inline BVManager* BVMANAGER = nullptr;
+    static inline dn::Ref<BVManager> BVMANAGER;
 
   protected:
     // True when this component sits under the live kit root. A second root destroys itself at creation;

@@ -33,7 +33,7 @@ void I18nManager::Awake() {
     if (flags.size() != languages.size())
         DN_WARN("[Corelay][I18n] %zu languages but %zu flags in the kit's template; missing flags show none",
                 languages.size(), flags.size());
-    if (BVDataManager* data = BVMANAGER->dataManager) {
+    if (BVDataManager* data = BVMANAGER->dataManager.Get()) {
         const std::string stored = data->GetString(BVDataManager::kLanguage);
         for (size_t i = 0; i < languages.size(); ++i)
             if (languages[i] == stored) current_ = int(i);

@@ -25,7 +25,7 @@ bool MmpManager::Enabled() const {
 
 void MmpManager::Init() {
     if (!Enabled() || record_.is_init) return;
-    BVDataManager* data = BVMANAGER->dataManager;
+    BVDataManager* data = BVMANAGER->dataManager.Get();
     const std::string advertisingId = data ? data->GetString(BVDataManager::kAdvertisingId) : std::string();
     record_.is_init = true;
     if (!advertisingId.empty()) record_.advertising_id = advertisingId;

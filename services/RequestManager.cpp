@@ -52,7 +52,7 @@ bool RequestManager::LogOn() const {
 }
 
 std::string RequestManager::AdvertisingId() const {
-    BVDataManager* data = BVMANAGER ? BVMANAGER->dataManager : nullptr;
+    BVDataManager* data = BVMANAGER ? BVMANAGER->dataManager.Get() : nullptr;
     return data ? data->GetString(BVDataManager::kAdvertisingId) : std::string();
 }
 

@@ -32,7 +32,7 @@ void SettingManager::OnVersionTap() {
 }
 
 void SettingManager::RefreshLanguageImage() {
-    I18nManager* i18n = BVMANAGER ? BVMANAGER->i18nManager : nullptr;
+    I18nManager* i18n = BVMANAGER ? BVMANAGER->i18nManager.Get() : nullptr;
     dn::Button* lang = bLang.Get();
     if (!i18n || !lang) return;
     if (auto* image = lang->gameObject().GetComponent<dn::Image>()) image->sprite = i18n->GetCurrentStrite();
@@ -52,7 +52,7 @@ void SettingManager::Awake() {
 }
 
 void SettingManager::Start() {
-    I18nManager* i18n = BVMANAGER ? BVMANAGER->i18nManager : nullptr;
+    I18nManager* i18n = BVMANAGER ? BVMANAGER->i18nManager.Get() : nullptr;
     if (dn::Button* lang = bLang.Get(); lang && i18n && i18n->LanguageCount() > 1) {
         lang->gameObject().SetActive(true);
         RefreshLanguageImage();

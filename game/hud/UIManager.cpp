@@ -59,8 +59,8 @@ void SetActive(const dn::ObjectRef& object, bool active) {
 
 // The kit's ad manager, or nullptr (logged) when the kit is not there.
 AdsManager* Ads() {
-    BVManager* kit = BVManager::instance;
-    AdsManager* ads = kit ? kit->adsManager : nullptr;
+    BVManager* kit = BVManager::instance.Get();
+    AdsManager* ads = kit ? kit->adsManager.Get() : nullptr;
     if (!ads) DN_WARN("UIManager: the publisher kit's ad manager is missing; no ad is asked for");
     return ads;
 }
@@ -323,8 +323,8 @@ void UIManager::CityViewButton() {
 void UIManager::MineViewButton() {}
 
 void UIManager::BRVSetting() {
-    BVManager* kit = BVManager::instance;
-    SettingManager* settings = kit ? kit->settingManager : nullptr;
+    BVManager* kit = BVManager::instance.Get();
+    SettingManager* settings = kit ? kit->settingManager.Get() : nullptr;
     if (!settings) {
         DN_WARN("UIManager: the publisher kit's settings panel is missing");
         return;

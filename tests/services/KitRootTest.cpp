@@ -1,5 +1,9 @@
 #include "game/core/KitHooks.h"
+#include "services/ABTestingManager.h"
+#include "services/GdprManager.h"
+#include "services/I18nManager.h"
 #include "services/NoInternetManager.h"
+#include "services/SettingManager.h"
 #include "tests/services/KitTestWorld.h"
 
 namespace kit_test {
@@ -10,17 +14,17 @@ class KitRootTest : public KitTestWorld {};
 TEST_F(KitRootTest, RootComesFromTheTemplateWithEveryManagerAndSurvivesSceneLoads) {
     BVManager* kit = Boot();
     ASSERT_NE(kit, nullptr);
-    EXPECT_EQ(BaseManager::BVMANAGER, kit);
-    EXPECT_NE(kit->adsManager, nullptr);
-    EXPECT_NE(kit->analyticsManager, nullptr);
-    EXPECT_NE(kit->noInternetManager, nullptr);
-    EXPECT_NE(kit->settingManager, nullptr);
-    EXPECT_NE(kit->dataManager, nullptr);
-    EXPECT_NE(kit->gdprManager, nullptr);
-    EXPECT_NE(kit->i18nManager, nullptr);
-    EXPECT_NE(kit->abTestingManager, nullptr);
-    EXPECT_NE(kit->mmpManager, nullptr);
-    EXPECT_NE(kit->requestManager, nullptr);
+    EXPECT_EQ(BaseManager::BVMANAGER.Get(), kit);
+    EXPECT_TRUE(kit->adsManager);
+    EXPECT_TRUE(kit->analyticsManager);
+    EXPECT_TRUE(kit->noInternetManager);
+    EXPECT_TRUE(kit->settingManager);
+    EXPECT_TRUE(kit->dataManager);
+    EXPECT_TRUE(kit->gdprManager);
+    EXPECT_TRUE(kit->i18nManager);
+    EXPECT_TRUE(kit->abTestingManager);
+    EXPECT_TRUE(kit->mmpManager);
+    EXPECT_TRUE(kit->requestManager);
     EXPECT_EQ(CountLogs("[Corelay] BVManager : Initialize !"), 1);
 
     std::ofstream(content / "scenes" / "Next.json") << R"({"objects": [{"name": "Thing"}]})";
@@ -37,7 +41,7 @@ TEST_F(KitRootTest, RootComesFromTheTemplateWithEveryManagerAndSurvivesSceneLoad
 
 TEST_F(KitRootTest, SecondCopyDestroysItselfAndLeavesTheFirstInPlace) {
     BVManager* kit = Boot();
-    AdsManager* ads = kit->adsManager;
+    AdsManager* ads = kit->adsManager.Get();
     EXPECT_TRUE(BVManager::CreateRoot(*world));
     Frames(2);
     EXPECT_EQ(BVManager::instance, kit);

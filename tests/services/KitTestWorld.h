@@ -117,7 +117,7 @@ class KitTestWorld : public ::testing::Test {
     BVManager* Boot() {
         OpenWorld();
         EXPECT_TRUE(BVManager::CreateRoot(*world));
-        return BVManager::instance;
+        return BVManager::instance.Get();
     }
 
     void Frames(int count, float dt = kFrame) {
