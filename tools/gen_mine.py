@@ -71,8 +71,8 @@ PEN_COLOURS = [
 # Per pen group (allPens / 4 pens each in the first city; one pen a group in the later ones).
 SMOKE_LIFETIME = [0.6, 0.75, 0.9, 1.05, 1.2]
 FIRE_LIFETIME = [0.45, 0.55, 0.65, 0.75, 0.85]
-CAMERA_OFFSET_Y = [1.4, 1.8, 2.2, 2.6, 3.0]
-CAMERA_OFFSET_Z = [-7.5, -9.0, -10.5, -12.0, -13.5]
+CAMERA_OFFSET_Y = [1.8, 2.2, 2.6, 3.0, 3.4]
+CAMERA_OFFSET_Z = [-8.5, -10.0, -11.5, -13.0, -14.5]
 
 
 def pen_sizes(count):
@@ -261,18 +261,21 @@ def mine(city, cfg):
          "components": [{"type": "MeshRenderer", "color": [0.36, 0.62, 0.28, 1.0]}]},
     ]})
 
-    # The depth label beside the pen; its start height is the zero of the scale, 2.8 below the pen's tip.
+    # The depth meter beside the pen; its start height is the zero of the scale, 2.8 below the pen's tip. Its
+    # text stands a little nearer the camera, in front of the column's face, so the pieces never hide it.
     children.append({"name": "DepthMeter", "position": [1.3, -2.8, -0.68],
-                     "components": [{"type": "TextMesh", "text": "---0.0m", "color": [1, 1, 1, 1], "height": 0.45},
-                                    {"type": "DepthMeter", "player": "Digger/Pen00"}]})
+                     "components": [{"type": "DepthMeter", "player": "Digger/Pen00"}],
+                     "children": [{"name": "DepthText", "position": [-0.05, 0.2, -0.55],
+                                   "components": [{"type": "TextMesh", "text": "---0.0m", "color": [1, 1, 1, 1],
+                                                   "height": 0.28}]}]})
     # The best-depth marker: a gold line across the column with its label; it waits at the top until a record.
     children.append({"name": "HighScore", "position": [0, 0, -1.15],
                      "components": [{"type": "HighScore"}],
                      "children": [{"name": "Line", "scale": [2.6, 0.05, 0.05],
                                    "components": [{"type": "MeshRenderer", "color": [1.0, 0.85, 0.2, 1]}]},
-                                  {"name": "Label", "position": [1.75, 0.08, 0],
+                                  {"name": "Label", "position": [0.75, 0.16, -0.1],
                                    "components": [{"type": "TextMesh", "text": "BEST", "color": [1.0, 0.85, 0.2, 1],
-                                                   "height": 0.3}]}]})
+                                                   "height": 0.22}]}]})
     placeholders = ["/Mine/Blocks/" + b["name"] for b in blocks]
     return {"name": "Mine", "children": children}, box, placeholders, len(sizes)
 
@@ -309,9 +312,9 @@ def cameras():
             {"type": "CamRigCity"},
         ],
         "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.4, -7.5], "rotation": [9, 0, 0],
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.8, -8.5], "rotation": [9, 0, 0],
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 400}]},
-            {"name": "CMMining", "position": [0, 1.4, -7.5], "rotation": [9, 0, 0],
+            {"name": "CMMining", "position": [0, 1.8, -8.5], "rotation": [9, 0, 0],
              "components": [{"type": "VirtualCamera", "follow": "/Mine/Digger/Pen00",
                              "followOffset": [0, CAMERA_OFFSET_Y[0], CAMERA_OFFSET_Z[0]],
                              "damping": [0.4, 0.35, 0.6], "fieldOfView": 60, "priority": 10},
@@ -379,7 +382,7 @@ def effects():
              "emissionRate": 0, "burstCount": 36, "color": [1, 0.7, 0.2, 1], "endColor": [0.5, 0.1, 0.05, 0],
              "gravity": 0.3, "maxParticles": 36, "loop": False, "duration": 0.05}]},
         "EarnAmount": {"name": "EarnAmount", "scale": [0.2, 0.2, 0.2], "components": [
-            {"type": "TextMesh", "text": "$", "color": [1, 1, 1, 1], "height": 0.7}]},
+            {"type": "TextMesh", "text": "$", "color": [1, 1, 1, 1], "height": 0.5}]},
     }
 
 

@@ -20,7 +20,7 @@ std::string DepthMeter::DepthLabel(float meterY, float firstDepth) {
 
 void DepthMeter::Start() {
     manager = world().FindObjectOfType<GameManager>();
-    DepthText = gameObject().GetComponent<dn::TextMesh>();
+    DepthText = gameObject().GetComponentInChildren<dn::TextMesh>();
     CurrentPlayerUpdate();
     InvokeRepeating(
         "CurrentPlayerUpdate", [this] { CurrentPlayerUpdate(); }, kPlayerPeriod, kPlayerPeriod);

@@ -13,7 +13,7 @@ class TextMesh;
 
 class DepthMeter : public dn::Component {
   public:
-    dn::Ref<dn::TextMesh> DepthText;  // the label on this object, taken at start
+    dn::Ref<dn::TextMesh> DepthText;  // the label on this object or, failing that, a child; taken at start
     dn::ObjectRef player;             // the current pen, refreshed every 0.05 s
     float firstDepth = 0.f;           // this object's world y at start: the zero of the scale
 
