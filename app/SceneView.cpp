@@ -26,8 +26,8 @@ static_assert(int(dn::MeshShape::Cube) == int(dn::MeshKind::Cube) &&
 // The shine sweep: a glint crosses the image in kSweepSeconds, then rests for the rest of the period.
 constexpr double kShinePeriod = 2.4;
 constexpr double kSweepSeconds = 0.8;
-constexpr float kShineWidth = 0.22f;  // of the image's width
-constexpr float kShineAlpha = 0.38f;
+constexpr float kShineWidth = 0.14f;  // of the image's width
+constexpr float kShineAlpha = 0.3f;
 
 // Light text gets a dark rim, so it stays readable over the bright mine and over buttons of any colour.
 constexpr float kLightText = 0.6f;

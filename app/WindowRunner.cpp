@@ -1,5 +1,7 @@
 #include "app/WindowRunner.h"
 
+#include <epoxy/gl.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +20,29 @@ namespace deepnib {
 namespace {
 
 constexpr float kScriptStep = 1.f / 60.f;
+constexpr GLuint64 kFrameWaitNs = 1'000'000'000;
+
+// Keeps the game at most one frame ahead of the GPU. Some drivers never block in a swap (Mesa's software
+// rasteriser on an offscreen surface): frames would queue without bound, holding memory and making the
+// window's last frame and its close lag far behind the game.
+class FrameThrottle {
+  public:
+    ~FrameThrottle() { Release(); }
+    // After Present: waits for the frame before this one, then marks this one.
+    void FramePresented() {
+        if (previous_) glClientWaitSync(previous_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+        Release();
+        previous_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+
+  private:
+    void Release() {
+        if (previous_) glDeleteSync(previous_);
+        previous_ = nullptr;
+    }
+
+    GLsync previous_ = nullptr;
+};
 
 // The game in a window: events in, one game frame, the scene drawn, presented.
 class WindowedGame {
@@ -38,6 +63,7 @@ class WindowedGame {
     // context.
     dn::Window window_;
     dn::Renderer renderer_;
+    FrameThrottle throttle_;
     SdlAudioBackend audio_;
     GameApp app_;
     std::unique_ptr<SceneView> view_;
@@ -79,9 +105,10 @@ int WindowedGame::Run(const std::vector<ScriptCommand>* script) {
         // so an offscreen run goes as fast as the machine draws.
         window_.SetTargetFrameRate(0);
         frameRate_ = 0;
+        // Once the window closed, whatever the script still holds runs no more frames.
         app_.SetFrameRunner([this] {
             HandleEvents(true);
-            Step(kScriptStep);
+            if (!app_.quitRequested()) Step(kScriptStep);
         });
         RunScript(*script, app_);
     } else {
@@ -158,6 +185,7 @@ void WindowedGame::Step(float delta) {
         dn::Screenshot::Capture(window_.GetDrawableSize()).WritePng(options_.screenshotFile);
     }
     window_.Present();
+    throttle_.FramePresented();
 }
 
 // Between frames the back buffer holds nothing worth keeping, so the scene is drawn again as it stands.
