@@ -132,8 +132,9 @@ dn::Routine Pieces::DolarTextSpawn(glm::vec4 textColor, float amount, std::strin
     if (!label) co_return;
     if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
         text->color = textColor;
-        text->text = "$";
-        text->text += dn::FormatGeneral(amount);
+        std::string label = dn::FormatGeneral(amount);
+        label.insert(label.begin(), '$');
+        text->text = std::move(label);
     }
     dn::TweenOptions grow;
     grow.ease = dn::Ease::Spring;

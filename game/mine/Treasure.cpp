@@ -49,8 +49,9 @@ void Treasure::DolarTextSpawn(glm::vec4 textColor, float amount) {
     if (!label) return;
     if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
         text->color = textColor;
-        text->text = "$";
-        text->text += dn::FormatGeneral(amount);
+        std::string label = dn::FormatGeneral(amount);
+        label.insert(label.begin(), '$');
+        text->text = std::move(label);
     }
     dn::TweenOptions grow;
     grow.ease = dn::Ease::Spring;
