@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,7 +75,7 @@ size_t HeapInUse() {
 
 // The first city, in a World with the systems and the kit the app gives it.
 struct MineScene {
-    fs::path dir, content, data;
+    fs::path dir, data;
     dn::PhysicsSystem physics;
     dn::TweenSystem tweens;
     dn::CameraRig rig;
@@ -86,22 +85,13 @@ struct MineScene {
     int frame = 0;
 
     MineScene() {
-        // The game's content, plus an empty scene to close the mine with.
         dir = fs::temp_directory_path() / ("dn_mine_bench_" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        content = dir / "content";
         data = dir / "data";
-        fs::create_directories(content / "scenes");
         fs::create_directories(data);
-        const fs::path game = DEEPNIB_CONTENT_DIR;
-        for (const char* folder : {"templates", "config", "sounds"})
-            fs::create_directory_symlink(game / folder, content / folder);
-        for (const auto& entry : fs::directory_iterator(game / "scenes"))
-            fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
-        std::ofstream(content / "scenes" / "Empty.json") << R"({"objects": []})";
         RegisterEverything();
         dn::SetLogVerbose(false);
-        world = std::make_unique<dn::World>(dn::WorldOptions{content.string(), data.string(), 7, false});
+        world = std::make_unique<dn::World>(dn::WorldOptions{DEEPNIB_CONTENT_DIR, data.string(), 7, false});
         ui = std::make_unique<dn::UISystem>(*world);
         world->AddSystem(&physics);
         world->AddSystem(ui.get());
@@ -115,9 +105,6 @@ struct MineScene {
         for (int i = 0; i < 60; ++i) world->Frame(kFrame);
     }
     ~MineScene() {
-        // Routines still waiting must end with their scene, a frame before the World goes.
-        world->LoadSceneNow("Empty");
-        world->Frame(kFrame);
         world.reset();
         ui.reset();
         EventManager::Reset();

@@ -99,7 +99,6 @@ class MineTestWorld : public ::testing::Test {
             std::filesystem::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
         std::filesystem::create_directory_symlink(game / "config", content / "config");
         std::filesystem::create_directory_symlink(game / "sounds", content / "sounds");
-        std::ofstream(content / "scenes" / "Empty.json") << R"({"objects": []})";
 
         EventManager::Reset();
         ASSERT_TRUE(GameData::StartShared(game.string()));
@@ -127,9 +126,6 @@ class MineTestWorld : public ::testing::Test {
     }
 
     void TearDown() override {
-        // Let waiting routines end with their scene before the World goes.
-        world->LoadSceneNow("Empty");
-        world->Frame(kFrame);
         world.reset();
         ui.reset();
         dn::Trace::SetSink({});
