@@ -5,6 +5,7 @@
 // Only hooks a class overrides cost anything per frame.
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -91,6 +92,8 @@ class Component {
     int updateSlot_ = -1;
     int fixedSlot_ = -1;
     int lateSlot_ = -1;
+    int typeSlot_ = -1;                        // place in the World's list of this type
+    std::vector<Handle>* typeList_ = nullptr;  // that list (a map node, so it never moves)
 };
 
 // Which hooks T overrides, worked out at compile time from the member pointers' class.

@@ -273,7 +273,10 @@ void World::CallDisable(Component* c) {
 void World::OnComponentAdded(Component* c, bool liveObject) {
     c->handle_ = AllocateSlot(c, false);
     c->creationOrder_ = NextCreationOrder();
-    byType_[c->type_].push_back(c->handle_);
+    std::vector<Handle>& list = byType_[c->type_];
+    c->typeList_ = &list;
+    c->typeSlot_ = int(list.size());
+    list.push_back(c->handle_);
     if (liveObject && c->object_->activeInHierarchy_) CallAwakeEnable(c);
 }
 
@@ -614,24 +617,28 @@ void World::DestroyComponentNow(Component* c) {
     std::unique_ptr<Component> owned = std::move(*it);
     o->components_.erase(it);
     Delist(owned.get());
-    auto& byType = byType_[owned->type_];
-    auto bt = std::find(byType.begin(), byType.end(), owned->handle_);
-    if (bt != byType.end()) {
-        *bt = byType.back();
-        byType.pop_back();
-    }
+    RemoveFromTypeList(owned.get());
     FreeSlot(owned->handle_);
+}
+
+void World::RemoveFromTypeList(Component* c) {
+    // Swap-remove: the list is unordered, and each member knows its place, so this is O(1).
+    if (!c->typeList_ || c->typeSlot_ < 0) return;
+    std::vector<Handle>& list = *c->typeList_;
+    const size_t at = size_t(c->typeSlot_);
+    const Handle last = list.back();
+    list[at] = last;
+    list.pop_back();
+    if (at < list.size())
+        if (auto* moved = static_cast<Component*>(Resolve(last))) moved->typeSlot_ = int(at);
+    c->typeSlot_ = -1;
+    c->typeList_ = nullptr;
 }
 
 void World::ReleaseObject(GameObject* object) {
     for (auto& c : object->components_) {
         Delist(c.get());
-        auto& byType = byType_[c->type_];
-        auto bt = std::find(byType.begin(), byType.end(), c->handle_);
-        if (bt != byType.end()) {
-            *bt = byType.back();
-            byType.pop_back();
-        }
+        RemoveFromTypeList(c.get());
         FreeSlot(c->handle_);
     }
     if (object->parent_.IsNull())

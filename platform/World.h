@@ -193,6 +193,7 @@ class World {
     void CallDisable(Component* c);
     void KillRoutinesOf(Component* c);
     void ReleaseObject(GameObject* object);
+    void RemoveFromTypeList(Component* c);
     HookList& ListFor(uint8_t bit);
     int& SlotFor(Component* c, uint8_t bit);
 
