@@ -6,6 +6,7 @@
 #include "game/mine/GameManager.h"
 #include "platform/LocalDate.h"
 #include "platform/Log.h"
+#include "platform/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
