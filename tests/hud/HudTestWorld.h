@@ -120,7 +120,6 @@ class HudTestWorld : public ::testing::Test {
         std::filesystem::create_directory_symlink(game / "config", content / "config");
         std::ofstream(content / "scenes" / "BuildSettings.json")
             << R"({"scenes": ["Boot", "LevelUpdate1", "LevelUpdate2", "LevelUpdate3"]})";
-        std::ofstream(content / "scenes" / "Empty.json") << R"({"objects": []})";
 
         EventManager::Reset();
         ASSERT_TRUE(GameData::StartShared(game.string()));
@@ -143,10 +142,6 @@ class HudTestWorld : public ::testing::Test {
     }
 
     void TearDown() override {
-        // Routines still waiting when the World goes must be let go first: the World's destructor trips over
-        // the entries of routines it has just killed.
-        world->LoadSceneNow("Empty");
-        world->Frame(kFrame);
         world.reset();
         ui.reset();
         tweens.reset();
