@@ -5,8 +5,9 @@
 // settings buttons. One per scene, reached through UIManager::Instance().
 //
 // Price tables are indexed by the record's upgrade indices. StaminaCost and IncomeCost are multiplied by the
-// city stage once, when the panel starts. Every table read is checked: an index outside its table reads as
-// "no price", which shows "MAX" and can neither be bought nor earned with an ad.
+// city stage once, when the panel starts. Stamina and income close at their table's last entry, as the size
+// upgrade closes at the last pen: the label reads "MAX" and neither money nor an ad raises the index further.
+// Every table read is checked, so an index from the save file outside a table reads as closed too.
 #include <vector>
 
 #include "game/core/GameData.h"
