@@ -1,10 +1,12 @@
-// Frame cost of the windowed game on the machine's GL driver (Mesa's llvmpipe in CI) at 540 x 960, after a
-// scripted dig deep into the mine: the whole frame (game step, scene filmed, drawn, waited for with
-// glFinish), the filming alone and the drawing alone. Counters: pieces in the scene and pieces drawn after
-// culling, draw calls, billboards, and heap allocations per frame.
+// Frame cost of the windowed game on the machine's GL driver (Mesa's llvmpipe in CI) at 540 x 960, deep in
+// the mine: a mid-game save (a pen four sizes up, stamina and income upgraded) digs three runs down the
+// shaft, and the benchmarks measure while the third run cuts on, 25 m and more below the surface. Each
+// frame is waited for (glFinish), so the time includes the GPU's work: the whole frame (game step, scene
+// filmed, drawn, presented), the filming alone and the drawing alone. Counters: pieces in the scene and
+// pieces drawn after culling, draw calls, billboards, and heap allocations per frame.
 //
-// BM_PeakMemory plays the same scripted minute twice more, each in a fresh process of this program (peak
-// memory is a whole process's): once in a window and once headless, and reports VmHWM of each.
+// BM_PeakMemory plays a new player's first minute twice more, each in a fresh process of this program
+// (peak memory is a whole process's): once in a window and once headless, and reports VmHWM of each.
 //
 // Runs headless by default: SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1 unless set already.
 #include <benchmark/benchmark.h>
@@ -21,10 +23,13 @@
 #include <new>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/SceneView.h"
 #include "app/WindowRunner.h"
 #include "app/core/GameApp.h"
 #include "app/core/Script.h"
+#include "game/mine/PlayerController.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -53,8 +58,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A minute of play: dig, overheat and fly home, dig again, deeper each time as the pen cuts through.
-constexpr const char* kMinute =
+// A new player's first minute: dig, overheat and fly home, dig again, deeper each time.
+constexpr const char* kFirstMinute =
     "wait 1\n"
     "tap 6 14\n"
     "wait 4\n"
@@ -62,9 +67,18 @@ constexpr const char* kMinute =
     "wait 4\n"
     "tap 7 23\n";
 
-std::vector<deepnib::ScriptCommand> Minute() {
+// Three long runs of the mid-game pen; the last one is still cutting when the script ends.
+constexpr const char* kDeepRuns =
+    "wait 2\n"
+    "tap 6 6\n"
+    "wait 8\n"
+    "tap 6 6\n"
+    "wait 8\n"
+    "tap 6 5\n";
+
+std::vector<deepnib::ScriptCommand> Script(const char* text) {
     std::string error;
-    auto script = deepnib::ParseScript(kMinute, true, error);
+    auto script = deepnib::ParseScript(text, true, error);
     if (!script) {
         std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
         std::exit(2);
@@ -79,9 +93,21 @@ deepnib::AppOptions Options(bool headless, const std::string& tag) {
     options.dataDir =
         (fs::temp_directory_path() / ("dn_frame_bench_" + tag + std::to_string(::getpid()))).string();
     fs::remove_all(options.dataDir);
+    fs::create_directories(options.dataDir);
     options.seed = 7;
     options.seedGiven = true;
     return options;
+}
+
+// A save of a player some way into the game, written where the game will read it at start.
+void WriteMidGameSave(const std::string& dataDir) {
+    nlohmann::json record = nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
+    record["totalMoney"] = 25000;
+    record["PowerUpIndex"] = 4;
+    record["penIndex"] = 4;
+    record["StaminaIndex"] = 10;
+    record["IncomeIndex"] = 8;
+    std::ofstream(dataDir + "/GameData.txt") << record.dump();
 }
 
 long PeakKilobytes() {
@@ -93,7 +119,7 @@ long PeakKilobytes() {
 
 // The game dug deep, in a window, filmed and drawn by the benchmark's own hand.
 struct DeepMine {
-    explicit DeepMine(benchmark::State& state) : app(Options(false, "frame")) {
+    explicit DeepMine(benchmark::State& state) : options(Options(false, "frame")), app(MidGame(options)) {
         std::string error;
         if (!window.Open() || !renderer.Init()) {
             state.SkipWithError(
@@ -106,7 +132,7 @@ struct DeepMine {
         }
         view = std::make_unique<deepnib::SceneView>(app.world(), app.ui());
         app.SetFrameRunner([this] { app.Frame(1.f / 60.f); });
-        deepnib::RunScript(Minute(), app);
+        deepnib::RunScript(Script(kDeepRuns), app);
         app.SetFrameRunner({});
         // Warm up: lists reach their size, glyphs are cut, the driver compiles its shader variants.
         for (int i = 0; i < 10; ++i) Frame();
@@ -123,17 +149,25 @@ struct DeepMine {
         window.Present();
     }
 
-    void Report(benchmark::State& state, long allocations) const {
+    void Report(benchmark::State& state, long allocations) {
         const dn::RenderStats& stats = renderer.GetStats();
         state.counters["pieces"] = stats.instancesSubmitted;
         state.counters["drawn"] = stats.instancesDrawn;
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["billboards"] = stats.billboardsDrawn;
         state.counters["ui_quads"] = stats.uiQuads;
+        const PlayerController* digger = app.world().FindObjectOfType<PlayerController>();
+        state.counters["depth_m"] = digger ? -digger->transform().position().y : 0.f;
         state.counters["allocs_per_frame"] =
             benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     }
 
+    static const deepnib::AppOptions& MidGame(const deepnib::AppOptions& options) {
+        WriteMidGameSave(options.dataDir);
+        return options;
+    }
+
+    deepnib::AppOptions options;
     dn::Window window;
     dn::Renderer renderer;
     deepnib::GameApp app;
@@ -211,7 +245,7 @@ BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 int PlayMinute(const std::string& mode) {
     const bool headless = mode == "headless";
     const deepnib::AppOptions options = Options(headless, mode);
-    const std::vector<deepnib::ScriptCommand> script = Minute();
+    const std::vector<deepnib::ScriptCommand> script = Script(kFirstMinute);
     if (headless) {
         deepnib::GameApp app(options);
         std::string error;
