@@ -153,6 +153,35 @@ def all_patterns():
 
 # --- the mine ------------------------------------------------------------------------------------------
 
+def spawner(name, centre_y, cube_pattern):
+    return {"name": name, "position": [0, r3(centre_y), 0],
+            "components": [{"type": "EndlessSpawn", "CubePattern": cube_pattern}],
+            "children": [{"name": "SpawnTrigger", "tag": "SpawnNewPattern", "position": [0, r3(LOOK_AHEAD / 2), 0],
+                          "components": [{"type": "BoxCollider", "size": [BLOCK, r3(BLOCK + LOOK_AHEAD), BLOCK]}]}]}
+
+
+ENDLESS_SEGMENTS = 8
+
+
+def endless_segment_name(i):
+    return "EndlessSegment%d" % (i % ENDLESS_SEGMENTS)
+
+
+def endless_segments():
+    # A ring of segments through the four hardest materials and every variant: one pattern where the segment
+    # is made, and one block lower the spawner of the next segment.
+    deep = list(range(len(MATERIALS) - 4, len(MATERIALS)))
+    docs = {}
+    for i in range(ENDLESS_SEGMENTS):
+        kind = deep[i % len(deep)]
+        variant = VARIANTS[i % len(VARIANTS)] if i % 3 else "Hard"
+        docs[endless_segment_name(i)] = {
+            "name": endless_segment_name(i),
+            "children": [{"template": pattern_name(kind, variant), "position": [0, 0, 0]},
+                         spawner("NextSegment", -BLOCK, endless_segment_name(i + 1))]}
+    return docs
+
+
 def mine(city, cfg):
     rng = random.Random(cfg["seed"])
     box = [pattern_name(k, v) for k, v in all_patterns()]
@@ -242,12 +271,11 @@ def mine(city, cfg):
         kind = rng.choice(deep)
         variant = "Hard" if rng.randrange(3) == 0 else rng.choice(VARIANTS)
         centre = top - BLOCK / 2
-        spawners.append({
-            "name": "Endless%02d" % i, "position": [0, r3(centre), 0],
-            "components": [{"type": "EndlessSpawn", "CubePattern": pattern_name(kind, variant)}],
-            "children": [{"name": "SpawnTrigger", "tag": "SpawnNewPattern", "position": [0, r3(LOOK_AHEAD / 2), 0],
-                          "components": [{"type": "BoxCollider", "size": [BLOCK, r3(BLOCK + LOOK_AHEAD), BLOCK]}]}]})
+        spawners.append(spawner("Endless%02d" % i, centre, pattern_name(kind, variant)))
         top -= BLOCK
+    # The last spawner starts a chain of segments, each of which carries the spawner of the next, so the
+    # mine never runs out however deep a player gets.
+    spawners.append(spawner("EndlessChain", top - BLOCK / 2, endless_segment_name(0)))
     children.append({"name": "EndlessSpawns", "children": spawners})
     strata.append({"name": "StratumDeep", "position": [0, r3(top + BLOCK * cfg["endless"] / 2), 2.6],
                    "scale": [40, r3(BLOCK * cfg["endless"]), 1],
@@ -409,6 +437,8 @@ def main():
         write(os.path.join(templates, "City%d.json" % n), city(n))
     write(os.path.join(templates, "Cameras.json"), cameras())
     for name, doc in effects().items():
+        write(os.path.join(templates, name + ".json"), doc)
+    for name, doc in endless_segments().items():
         write(os.path.join(templates, name + ".json"), doc)
 
 
