@@ -56,6 +56,7 @@ class WindowedGame {
     void HandleEvents(bool scripted);
     void Step(float delta);
     bool Shoot(const std::string& file);
+    bool WriteShot(const std::string& file);
     bool PastRunLength(long long frames);
 
     const AppOptions& options_;
@@ -182,7 +183,7 @@ void WindowedGame::Step(float delta) {
     if (!options_.screenshotFile.empty() && !timedShotDone_ &&
         app_.world().time().unscaledTime >= options_.screenshotAt) {
         timedShotDone_ = true;
-        dn::Screenshot::Capture(window_.GetDrawableSize()).WritePng(options_.screenshotFile);
+        WriteShot(options_.screenshotFile);
     }
     window_.Present();
     throttle_.FramePresented();
@@ -191,6 +192,11 @@ void WindowedGame::Step(float delta) {
 // Between frames the back buffer holds nothing worth keeping, so the scene is drawn again as it stands.
 bool WindowedGame::Shoot(const std::string& file) {
     renderer_.Draw(view_->Build(), window_.GetCanvas());
+    return WriteShot(file);
+}
+
+// The frame just drawn, before it is presented.
+bool WindowedGame::WriteShot(const std::string& file) {
     const dn::Screenshot shot = dn::Screenshot::Capture(window_.GetDrawableSize());
     if (shot.IsEmpty()) {
         DN_WARN("screenshot %s: the window has no pixels to take", file.c_str());
