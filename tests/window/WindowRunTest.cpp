@@ -202,12 +202,11 @@ class WindowRunTest : public ::testing::Test {
 };
 
 // Where an interface element lies in the window, found by laying out the game's own HUD.
-glm::ivec4 ElementBox(const std::string& name) {
+glm::ivec4 ElementBox(const fs::path& dataDir, const std::string& name) {
     AppOptions options;
     options.headless = true;
     options.contentDir = DEEPNIB_CONTENT_DIR;
-    options.dataDir =
-        (fs::temp_directory_path() / ("dn_window_layout_" + std::to_string(::getpid()))).string();
+    options.dataDir = dataDir.string();
     options.seed = 7;
     options.adsMode = "none";
     GameApp app(options);
@@ -299,7 +298,7 @@ TEST_F(WindowRunTest, AScriptedMinuteInTheMineDrawsTheDescentAndTheHud) {
     }
 
     const glm::ivec4 whole{0, 0, kWindow.x, kWindow.y};
-    const glm::ivec4 money = ElementBox("MoneyText");
+    const glm::ivec4 money = ElementBox(folder / "layout", "MoneyText");
     ASSERT_GT(money.z * money.w, 0);
     for (size_t i = 0; i < shots.size(); ++i) {
         EXPECT_GT(ColourCount(shots[i], whole), 60) << names[i] << " looks blank";
