@@ -2,43 +2,16 @@
 // broadcast (global operator new is counted in this program).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "game/core/EventManager.h"
 #include "platform/World.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
 
-// Kept out of line: inlined, the compiler pairs a counted new with a plain free and warns about a mismatch.
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
+using deepnib::bench::AllocationCount;
 
 struct Digger {
     virtual ~Digger() = default;
@@ -68,10 +41,10 @@ struct Scene {
 
 void BM_Broadcast(benchmark::State& state) {
     Scene scene(int(state.range(0)));
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     for (auto _ : state) EventManager::Broadcast(GameEvent::OnDig);
     state.counters["allocs/broadcast"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Broadcast)->Arg(1)->Arg(10)->Arg(1000);
@@ -86,10 +59,10 @@ void BM_BroadcastOneValue(benchmark::State& state) {
         auto* l = scene.world.CreateObject("Loot")->AddComponent<Loot>();
         EventManager::AddHandler(GameEvent::OnMineLootBar, ValueHandler::Of<&Loot::OnMineLootBar>(l));
     }
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     for (auto _ : state) EventManager::Broadcast(GameEvent::OnMineLootBar, 3);
     state.counters["allocs/broadcast"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BroadcastOneValue)->Arg(1)->Arg(10)->Arg(1000);

@@ -2,41 +2,20 @@
 // (scaled to 0.25 and touching, as in a mine block), against a plain scan of every collider; ray casts; bytes
 // per collider. Arguments: piece count, then grid cell size in thousandths.
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+// Every heap allocation in the program is counted, so the step benchmarks can show that a step makes none.
+#include "bench/AllocationCounter.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
-std::atomic<long> g_allocations{0};
-void (*volatile g_release)(void*) = std::free;
-
-}  // namespace
-
-// Every heap allocation in the program is counted, so the step benchmarks can show that a step makes none.
-// The release goes through a pointer because GCC, seeing free behind a replaced delete, reports a new/free
-// mismatch that is not there: this new is malloc.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    g_release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    g_release(p);
-}
-
-namespace {
+using deepnib::bench::AllocationCount;
 
 constexpr float kPiece = 0.25f;
 constexpr int kWide = 20;         // pieces across x and z
@@ -120,14 +99,14 @@ void StepThroughBlock(benchmark::State& state, bool dig) {
             mine->depth = kTop;
             state.ResumeTiming();
         }
-        long before = g_allocations.load(std::memory_order_relaxed);
+        long before = AllocationCount();
         dn::PhysicsWorld& world = *mine->world;
         world.Step(0.02f, [&](const dn::TriggerEvent& e) {
             ++events;
             if (dig && e.kind == dn::TriggerEventKind::Enter) world.RemoveCollider(e.b);
         });
         if (++mine->steps > kWarmUpSteps) {
-            allocations += g_allocations.load(std::memory_order_relaxed) - before;
+            allocations += AllocationCount() - before;
             ++countedSteps;
         }
         ++steps;

@@ -9,39 +9,18 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bench/AllocationCounter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
 namespace {
 
-std::atomic<long> g_allocations{0};
-// Freed through a pointer GCC cannot see through: it does not know the new below is malloc-backed and
-// would warn that new and free do not pair.
-void (*volatile g_release)(void*) = std::free;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    g_release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    g_release(p);
-}
-
-namespace {
-
 using namespace dn;
+using deepnib::bench::AllocationCount;
 
 constexpr int kColumnWidth = 25;
 constexpr int kColumnDepth = 4;
@@ -119,10 +98,10 @@ struct Bench {
         }
         long allocations = 0;
         for (auto _ : state) {
-            const long before = g_allocations.load(std::memory_order_relaxed);
+            const long before = AllocationCount();
             renderer.Draw(frame, window.GetCanvas());
             glFinish();
-            allocations += g_allocations.load(std::memory_order_relaxed) - before;
+            allocations += AllocationCount() - before;
         }
         const RenderStats& stats = renderer.GetStats();
         state.counters["submitted"] = stats.instancesSubmitted;

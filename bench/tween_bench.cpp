@@ -2,46 +2,16 @@
 // makes once the pool has settled (there must be none). Allocations are counted by replacing the global
 // operator new.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
 #include "platform/tween/TweenManager.h"
 
 namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
 
-// GCC cannot tell that these replace the global operators, and flags every free() of what they returned.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
+using deepnib::bench::AllocationCount;
 
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.f / 60.f;
@@ -78,13 +48,13 @@ void BM_UpdatePositionTweens(benchmark::State& state) {
     Populate(tweens, objects, ease);
     for (int i = 0; i < 120; ++i) tweens.Update(kFrame, kFrame);  // every tween past its delay and started
 
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = AllocationCount();
     for (auto _ : state) {
         tweens.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(objects.positions.data());
         benchmark::ClobberMemory();
     }
-    const long long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const long allocations = AllocationCount() - before;
 
     state.SetLabel(dn::EaseName(ease));
     state.SetItemsProcessed(state.iterations() * kTweens);
@@ -123,14 +93,14 @@ void BM_UpdateWithChurn(benchmark::State& state) {
         Replace(tweens, objects, next);
         tweens.Update(kFrame, kFrame);
     }
-    long long updateAllocations = 0;
+    long updateAllocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Replace(tweens, objects, next);
         state.ResumeTiming();
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = AllocationCount();
         tweens.Update(kFrame, kFrame);
-        updateAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+        updateAllocations += AllocationCount() - before;
     }
     state.SetItemsProcessed(state.iterations() * kTweens);
     state.counters["allocs_per_update"] =
