@@ -19,31 +19,21 @@
 #include <string>
 #include <vector>
 
-#include "game/core/CoreComponents.h"
+#include "app/core/GameApp.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
-#include "game/hud/HudComponents.h"
 #include "game/mine/GameManager.h"
-#include "game/mine/MineComponents.h"
 #include "game/mine/Pieces.h"
-#include "game/presentation/PresentationComponents.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/SceneComponents.h"
 #include "platform/World.h"
-#include "platform/camera/CameraComponents.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/media/Haptics.h"
-#include "platform/media/MediaComponents.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UISystem.h"
-#include "platform/ui/UiComponents.h"
 #include "services/BVManager.h"
-#include "services/ServiceComponents.h"
 
 namespace {
 
@@ -54,20 +44,6 @@ const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 
 const char* const kPatterns[] = {"PatternTopsoilSolid", "PatternClayVeined",  "PatternSandHollow",
                                  "PatternChalkSolid",   "PatternSlateVeined", "PatternCoalSolid"};
-
-void RegisterEverything() {
-    auto& registry = dn::ComponentRegistry::Instance();
-    dn::RegisterSceneComponents(registry);
-    dn::RegisterUiComponents(registry);
-    dn::RegisterCameraComponents(registry);
-    dn::RegisterMediaComponents(registry);
-    dn::RegisterPhysicsComponents(registry);
-    RegisterCoreComponents(registry);
-    RegisterServiceComponents(registry);
-    RegisterMineComponents(registry);
-    RegisterHudComponents(registry);
-    RegisterPresentationComponents(registry);
-}
 
 size_t HeapInUse() {
     return mallinfo2().uordblks;
@@ -89,7 +65,7 @@ struct MineScene {
         fs::remove_all(dir);
         data = dir / "data";
         fs::create_directories(data);
-        RegisterEverything();
+        deepnib::RegisterAllComponents();
         dn::SetLogVerbose(false);
         world = std::make_unique<dn::World>(dn::WorldOptions{DEEPNIB_CONTENT_DIR, data.string(), 7, false});
         ui = std::make_unique<dn::UISystem>(*world);
