@@ -4,13 +4,11 @@
 #include "game/mine/BlockResistance.h"
 #include "game/mine/CamRigShake.h"
 #include "game/mine/GameManager.h"
+#include "game/mine/MoneyLabel.h"
 #include "platform/Log.h"
-#include "platform/NumberFormat.h"
-#include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/tween/Tweens.h"
 
 namespace {
 constexpr float kResistancePeriod = 0.1f;
@@ -19,7 +17,6 @@ constexpr float kDustLife = 0.5f;
 constexpr float kPieceLife = 1.5f;
 constexpr float kShakeIntensity = 0.4f;
 constexpr float kShakeTime = 0.4f;
-constexpr float kLabelZ = -2.f;
 const glm::vec4 kPayGreen(0.f, 1.f, 0.f, 1.f);
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 
@@ -126,27 +123,6 @@ dn::Routine Pieces::DolarTextSpawn(glm::vec4 textColor, float amount, std::strin
     co_await dn::WaitForSeconds(TextTime());
     const bool drawn = world().random().Range(0, 8) == 0;
     if (!drawn || !RunMayStart()) co_return;
-    const glm::vec3 piece = transform().position();
-    dn::GameObject* label =
-        world().Instantiate("EarnAmount", glm::vec3(piece.x, piece.y, kLabelZ), kNoRotation);
-    if (!label) co_return;
-    if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
-        text->color = textColor;
-        std::string label = dn::FormatGeneral(amount);
-        label.insert(label.begin(), '$');
-        text->text = std::move(label);
-    }
-    dn::TweenOptions grow;
-    grow.ease = dn::Ease::Spring;
-    const dn::ObjectRef labelRef(label);
-    grow.onComplete = [labelRef] {
-        dn::GameObject* l = labelRef.Get();
-        if (!l) return;
-        dn::TweenOptions shrink;
-        shrink.ease = dn::Ease::InExpo;
-        shrink.delay = 0.4f;
-        dn::ScaleTo(*l, glm::vec3(0.f), 0.2f, std::move(shrink));
-        l->world().Destroy(l, 1.f);
-    };
-    dn::ScaleTo(*label, glm::vec3(1.f) * TextTime(), 0.2f, std::move(grow));
+    // Sized by the pen's label delay (0.5 to 0.7), so a stronger pen's labels stand larger.
+    SpawnMoneyLabel(world(), transform().position(), textColor, amount, {TextTime(), 0.4f, 1.f});
 }

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "game/core/EventManager.h"
-#include "platform/NumberFormat.h"
-#include "platform/TextMesh.h"
+#include "game/mine/MoneyLabel.h"
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
 namespace {
 const glm::vec4 kGold(1.f, 0.92156863f, 0.015686275f, 1.f);
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
-constexpr float kLabelZ = -2.f;
 }  // namespace
 
 void Treasure::Start() {
@@ -44,26 +42,5 @@ void Treasure::OnTriggerEnter(dn::GameObject& other) {
 }
 
 void Treasure::DolarTextSpawn(glm::vec4 textColor, float amount) {
-    const glm::vec3 at = transform().position();
-    dn::GameObject* label = world().Instantiate("EarnAmount", glm::vec3(at.x, at.y, kLabelZ), kNoRotation);
-    if (!label) return;
-    if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
-        text->color = textColor;
-        std::string label = dn::FormatGeneral(amount);
-        label.insert(label.begin(), '$');
-        text->text = std::move(label);
-    }
-    dn::TweenOptions grow;
-    grow.ease = dn::Ease::Spring;
-    const dn::ObjectRef labelRef(label);
-    grow.onComplete = [labelRef] {
-        dn::GameObject* l = labelRef.Get();
-        if (!l) return;
-        dn::TweenOptions shrink;
-        shrink.ease = dn::Ease::InExpo;
-        shrink.delay = 2.f;
-        dn::ScaleTo(*l, glm::vec3(0.f), 0.2f, std::move(shrink));
-        l->world().Destroy(l, 2.5f);
-    };
-    dn::ScaleTo(*label, glm::vec3(1.f), 0.2f, std::move(grow));
+    SpawnMoneyLabel(world(), transform().position(), textColor, amount, {1.f, 2.f, 2.5f});
 }
