@@ -6,60 +6,15 @@
 #include <regex>
 
 #include "tests/scenario/HeadlessRun.h"
+#include "tests/support/SessionReportKeys.h"
 
 namespace deepnib::test {
 namespace {
 
-const std::vector<std::string> kApplicationKeys = {"device_key",
-                                                   "device_platform",
-                                                   "device_advertising_id",
-                                                   "device_model",
-                                                   "device_os_version",
-                                                   "device_memory_size",
-                                                   "device_processor_count",
-                                                   "device_processor_frequency",
-                                                   "device_processor_type",
-                                                   "game_key",
-                                                   "game_version",
-                                                   "game_ab_testing",
-                                                   "sdk_version",
-                                                   "session"};
-
-// The session's keys in order; the attribution record, which sits between push_notif_status and bundleID,
-// is named by the attribution service and checked only by its place.
-const std::vector<std::string> kSessionKeys = {"key",
-                                               "is_first",
-                                               "is_consent_flow_shown",
-                                               "consent_flow_status",
-                                               "nb_start",
-                                               "nb_win",
-                                               "nb_lose",
-                                               "playtime",
-                                               "time_load",
-                                               "time_no_ads",
-                                               "time_ads",
-                                               "fps",
-                                               "fps_no_ads",
-                                               "fps_ads",
-                                               "app_tracking_status",
-                                               "push_notif_status",
-                                               "",
-                                               "bundleID",
-                                               "mmp",
-                                               "mediation",
-                                               "installerName",
-                                               "events",
-                                               "games",
-                                               "inApps",
-                                               "ads_interstitial",
-                                               "ads_rewarded",
-                                               "ads_banner"};
-
-std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
-    return keys;
-}
+using dn::test::kAttributionKeyIndex;
+using dn::test::Keys;
+using dn::test::kReportKeys;
+using dn::test::kSessionKeys;
 
 // Checks one report and gives back its session record.
 nlohmann::ordered_json CheckReport(const dn::test::CollectedRequest& request) {
@@ -75,7 +30,7 @@ nlohmann::ordered_json CheckReport(const dn::test::CollectedRequest& request) {
         ADD_FAILURE() << "the body is not a JSON object: " << request.body.substr(0, 500);
         return nullptr;
     }
-    EXPECT_EQ(Keys(body), kApplicationKeys);
+    EXPECT_EQ(Keys(body), kReportKeys);
     EXPECT_EQ(body.value("device_platform", 0), 2);
     EXPECT_EQ(body.value("sdk_version", ""), "1.39.0");
     std::ifstream config(DEEPNIB_CONTENT_DIR "/config/BVConfig.json");
@@ -89,12 +44,13 @@ nlohmann::ordered_json CheckReport(const dn::test::CollectedRequest& request) {
     std::vector<std::string> keys = Keys(session);
     EXPECT_EQ(keys.size(), kSessionKeys.size()) << session.dump();
     if (keys.size() == kSessionKeys.size()) {
+        // The attribution record is named by the attribution service, so only its place is checked.
         for (size_t i = 0; i < keys.size(); ++i) {
-            if (!kSessionKeys[i].empty()) {
+            if (i != kAttributionKeyIndex) {
                 EXPECT_EQ(keys[i], kSessionKeys[i]) << "session key " << i;
             }
         }
-        const auto& attribution = session.at(keys[16]);
+        const auto& attribution = session.at(keys[kAttributionKeyIndex]);
         EXPECT_TRUE(attribution.is_object() || attribution.is_null());
     }
     static const std::regex kGuid(

@@ -4,6 +4,7 @@
 #include "services/Guid.h"
 #include "tests/services/KitTestWorld.h"
 #include "tests/support/HttpCollector.h"
+#include "tests/support/SessionReportKeys.h"
 
 namespace kit_test {
 namespace {
@@ -11,53 +12,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using nlohmann::ordered_json;
 
-std::vector<std::string> Keys(const ordered_json& j) {
-    std::vector<std::string> keys;
-    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-    return keys;
-}
-
-const std::vector<std::string> kAppKeys = {"device_key",
-                                           "device_platform",
-                                           "device_advertising_id",
-                                           "device_model",
-                                           "device_os_version",
-                                           "device_memory_size",
-                                           "device_processor_count",
-                                           "device_processor_frequency",
-                                           "device_processor_type",
-                                           "game_key",
-                                           "game_version",
-                                           "game_ab_testing",
-                                           "sdk_version",
-                                           "session"};
-const std::vector<std::string> kSessionKeys = {"key",
-                                               "is_first",
-                                               "is_consent_flow_shown",
-                                               "consent_flow_status",
-                                               "nb_start",
-                                               "nb_win",
-                                               "nb_lose",
-                                               "playtime",
-                                               "time_load",
-                                               "time_no_ads",
-                                               "time_ads",
-                                               "fps",
-                                               "fps_no_ads",
-                                               "fps_ads",
-                                               "app_tracking_status",
-                                               "push_notif_status",
-                                               "tenjin",
-                                               "bundleID",
-                                               "mmp",
-                                               "mediation",
-                                               "installerName",
-                                               "events",
-                                               "games",
-                                               "inApps",
-                                               "ads_interstitial",
-                                               "ads_rewarded",
-                                               "ads_banner"};
+using dn::test::Keys;
+using dn::test::kReportKeys;
+using dn::test::kSessionKeys;
 
 class SessionReportTest : public KitTestWorld {
   protected:
@@ -105,7 +62,7 @@ TEST_F(SessionReportTest, PauseSendsTheSessionWithItsKeysInOrderAndSoundValues) 
     EXPECT_EQ(request.Header("Content-Type"), "application/json");
 
     const ordered_json& app = reports[0];
-    EXPECT_EQ(Keys(app), kAppKeys);
+    EXPECT_EQ(Keys(app), kReportKeys);
     EXPECT_TRUE(IsGuid(app["device_key"].get<std::string>()));
     EXPECT_EQ(app["device_key"], world->prefs().GetString(RequestManager::kDeviceKeyPref));
     EXPECT_EQ(app["device_platform"], 2);
