@@ -186,7 +186,8 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     mine.Report(state, allocations);
 }
-BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+// Ten seconds of game time: the third run is still cutting deep down for all of them.
+BENCHMARK(BM_WholeFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_SceneViewBuild(benchmark::State& state) {
     DeepMine mine(state);
