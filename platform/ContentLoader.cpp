@@ -402,37 +402,4 @@ bool ContentLoader::CheckScene(const std::string& name, std::string& error) {
     return true;
 }
 
-bool ContentLoader::CheckTemplate(const std::string& name, std::string& error) {
-    std::string e;
-    const Json* tj = LoadTemplateJson(name, e);
-    if (!tj) {
-        error = e.empty() ? "templates/" + name + ".json does not exist" : e;
-        return false;
-    }
-    FileBuild build(world_, *this, "templates/" + name + ".json");
-    std::vector<std::unique_ptr<FileBuild>> nested;
-    std::vector<GameObject*> built;
-    try {
-        GameObject* root = build.BuildObject(*tj, nullptr, tj->value("name", name), nested, built);
-        build.templateRoot_ = root;
-        for (auto& s : nested) s->RunFixups();
-        build.RunFixups();
-    } catch (const ContentError& ex) {
-        error = ex.what();
-        world_.DiscardBuilt(built);
-        return false;
-    }
-    world_.DiscardBuilt(built);
-    return true;
-}
-
-std::vector<std::string> ContentLoader::ListTemplates() const {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(world_.contentDir() + "/templates", ec))
-        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 }  // namespace dn

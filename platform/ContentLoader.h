@@ -27,10 +27,8 @@ class ContentLoader {
     // Builds templates/<name>.json under `parent` (or as a root), not yet live; nullptr after a logged error.
     GameObject* BuildTemplate(const std::string& name, GameObject* parent);
     bool TemplateExists(const std::string& name);
-    // Checks that a file loads, without keeping anything (content validation).
+    // Checks that a scene file loads, without keeping anything (content validation).
     bool CheckScene(const std::string& name, std::string& error);
-    bool CheckTemplate(const std::string& name, std::string& error);
-    std::vector<std::string> ListTemplates() const;
     // The parsed template file, cached; nullptr (with `error` set when it exists but is malformed).
     const Json* LoadTemplateJson(const std::string& name, std::string& error);
 
