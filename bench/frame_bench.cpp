@@ -13,14 +13,12 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -29,30 +27,11 @@
 #include "app/WindowRunner.h"
 #include "app/core/GameApp.h"
 #include "app/core/Script.h"
+#include "bench/AllocationCounter.h"
 #include "game/mine/PlayerController.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-// Freed through a pointer GCC cannot see through, so it does not pair the new below with a free.
-void (*volatile g_release)(void*) = std::free;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    g_release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    g_release(p);
-}
 
 namespace {
 
@@ -180,9 +159,9 @@ void BM_WholeFrame(benchmark::State& state) {
     if (!mine.ready) return;
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = deepnib::bench::AllocationCount();
         mine.Frame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += deepnib::bench::AllocationCount() - before;
     }
     mine.Report(state, allocations);
 }
@@ -194,9 +173,9 @@ void BM_SceneViewBuild(benchmark::State& state) {
     if (!mine.ready) return;
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = deepnib::bench::AllocationCount();
         benchmark::DoNotOptimize(&mine.view->Build());
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += deepnib::bench::AllocationCount() - before;
     }
     state.counters["meshes"] = mine.view->counts().meshes;
     state.counters["ui"] = mine.view->counts().ui;
@@ -211,10 +190,10 @@ void BM_DrawOnly(benchmark::State& state) {
     const dn::RenderFrame& frame = mine.view->Build();
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = deepnib::bench::AllocationCount();
         mine.renderer.Draw(frame, mine.window.GetCanvas());
         glFinish();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += deepnib::bench::AllocationCount() - before;
     }
     mine.Report(state, allocations);
 }
