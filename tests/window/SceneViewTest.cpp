@@ -1,13 +1,9 @@
 #include "app/SceneView.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <variant>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/MeshRenderer.h"
 #include "platform/TextMesh.h"
@@ -21,6 +17,7 @@
 #include "platform/ui/ShineEffect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "tests/ui/UiTestWorld.h"
 #include "tests/window/AllocationCounter.h"
 
 namespace deepnib {
@@ -28,24 +25,15 @@ namespace {
 
 using dn::GameObject;
 
-class SceneViewTest : public ::testing::Test {
+class SceneViewTest : public dn::test::UiTestWorld {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_view_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "templates");
-        world = std::make_unique<dn::World>(dn::WorldOptions{dir.string(), dir.string(), 1, false});
-        ui = std::make_unique<dn::UISystem>(*world);
-        world->AddSystem(ui.get());
+        UiTestWorld::SetUp();
         view = std::make_unique<SceneView>(*world, *ui);
     }
     void TearDown() override {
         view.reset();
-        world.reset();
-        ui.reset();
-        std::filesystem::remove_all(dir);
+        UiTestWorld::TearDown();
     }
 
     dn::MeshRenderer* MakeMesh(const std::string& name, glm::vec3 position, GameObject* parent = nullptr) {
@@ -53,30 +41,17 @@ class SceneViewTest : public ::testing::Test {
         o->transform().SetLocalPosition(position);
         return o->AddComponent<dn::MeshRenderer>();
     }
-    GameObject* MakeCanvas() {
-        GameObject* o = world->CreateObject("Canvas");
-        o->AddComponent<dn::Canvas>();
-        return o;
-    }
     GameObject* MakeElement(const std::string& name, GameObject* parent, glm::vec4 xywh) {
-        GameObject* o = world->CreateObject(name, parent);
-        auto* rt = o->AddComponent<dn::RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0.f, 0.f};
-        rt->anchoredPosition = {xywh.x, xywh.y};
-        rt->sizeDelta = {xywh.z, xywh.w};
-        return o;
+        return &Place(world->CreateObject(name, parent), xywh)->gameObject();
     }
     template <class T>
     const T& UiAt(size_t index) {
-        const auto& ui = view->frame().ui;
-        EXPECT_LT(index, ui.size());
-        EXPECT_TRUE(std::holds_alternative<T>(ui.at(index))) << "element " << index;
-        return std::get<T>(ui.at(index));
+        const auto& elements = view->frame().ui;
+        EXPECT_LT(index, elements.size());
+        EXPECT_TRUE(std::holds_alternative<T>(elements.at(index))) << "element " << index;
+        return std::get<T>(elements.at(index));
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<dn::World> world;
-    std::unique_ptr<dn::UISystem> ui;
     std::unique_ptr<SceneView> view;
 };
 
@@ -199,7 +174,7 @@ TEST_F(SceneViewTest, TextMeshesAreOutlinedWorldLabelsSizedByTheirScale) {
 }
 
 TEST_F(SceneViewTest, InterfaceItemsMapToRectsAndTextsInDrawOrder) {
-    GameObject* canvas = MakeCanvas();
+    GameObject* canvas = MakeCanvas("Canvas");
     struct Case {
         int fillMethod;
         float fillAmount;
@@ -262,7 +237,7 @@ TEST_F(SceneViewTest, InterfaceItemsMapToRectsAndTextsInDrawOrder) {
 }
 
 TEST_F(SceneViewTest, AShineSweepsAGlintAcrossItsImageAndRests) {
-    GameObject* button = MakeElement("Upgrade", MakeCanvas(), {100.f, 1600.f, 300.f, 150.f});
+    GameObject* button = MakeElement("Upgrade", MakeCanvas("Canvas"), {100.f, 1600.f, 300.f, 150.f});
     button->AddComponent<dn::Image>()->cornerRadius = 30.f;
     button->AddComponent<dn::ShineEffect>();
 
@@ -297,7 +272,7 @@ TEST_F(SceneViewTest, AShineSweepsAGlintAcrossItsImageAndRests) {
 }
 
 TEST_F(SceneViewTest, FingersGoThroughTheUiHitTest) {
-    GameObject* canvas = MakeCanvas();
+    GameObject* canvas = MakeCanvas("Canvas");
     int presses = 0;
     auto* button =
         MakeElement("SizeButton", canvas, {100.f, 1500.f, 300.f, 200.f})->AddComponent<dn::Button>();
@@ -342,7 +317,7 @@ TEST_F(SceneViewTest, ASteadyFrameAllocatesNothing) {
         auto* label = world->CreateObject("Label")->AddComponent<dn::TextMesh>();
         label->text = "$" + std::to_string(1000000 + i) + " and a long tail to leave the small-string buffer";
     }
-    GameObject* canvas = MakeCanvas();
+    GameObject* canvas = MakeCanvas("Canvas");
     MakeElement("Panel", canvas, {0.f, 1500.f, 1080.f, 420.f})->AddComponent<dn::Image>();
     GameObject* shine = MakeElement("Shine", canvas, {100.f, 1600.f, 300.f, 150.f});
     shine->AddComponent<dn::Image>();

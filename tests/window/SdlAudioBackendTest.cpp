@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/World.h"
+#include "tests/media/MediaFixture.h"
 
 namespace deepnib {
 namespace {
@@ -36,26 +37,6 @@ class ScopedEnv {
     bool had_ = false;
 };
 
-// A short 16-bit mono square tone.
-void WriteTone(const std::filesystem::path& path, int samples) {
-    std::ofstream out(path, std::ios::binary);
-    const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + uint32_t(samples) * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050 * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(uint32_t(samples) * 2);
-    for (int i = 0; i < samples; ++i) u16(uint16_t((i / 25) % 2 ? 6000 : -6000));
-}
-
 class SdlAudioBackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -64,8 +45,8 @@ class SdlAudioBackendTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "sounds");
         std::filesystem::create_directories(dir / "scenes");
-        WriteTone(dir / "sounds" / "DigSound.wav", 2205);
-        WriteTone(dir / "sounds" / "CarEngine.wav", 22050);
+        dn::test::WriteWav(dir / "sounds" / "DigSound.wav", 22050, 0.1f);
+        dn::test::WriteWav(dir / "sounds" / "CarEngine.wav", 22050, 1.f);
         std::ofstream(dir / "sounds" / "Broken.wav") << "not a wave file";
         world = std::make_unique<dn::World>(dn::WorldOptions{dir.string(), dir.string(), 1, false});
     }
