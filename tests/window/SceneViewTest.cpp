@@ -246,9 +246,9 @@ TEST_F(SceneViewTest, AShineSweepsAGlintAcrossItsImageAndRests) {
     for (int frame = 0; frame < 150; ++frame) {
         world->Frame(1.f / 60.f);
         view->Build();
-        const auto& ui = view->frame().ui;
-        ASSERT_EQ(ui.size(), 2u);
-        const glm::vec4 glint = std::get<dn::UiRect>(ui[1]).rect;
+        const auto& elements = view->frame().ui;
+        ASSERT_EQ(elements.size(), 2u);
+        const glm::vec4 glint = std::get<dn::UiRect>(elements[1]).rect;
         if (glint.z <= 0.f) {
             ++resting;
             continue;
@@ -257,7 +257,7 @@ TEST_F(SceneViewTest, AShineSweepsAGlintAcrossItsImageAndRests) {
         EXPECT_LE(glint.x + glint.z, 400.f + 1e-3f);
         EXPECT_EQ(glint.y, 1600.f);
         EXPECT_EQ(glint.w, 150.f);
-        EXPECT_LE(std::get<dn::UiRect>(ui[1]).cornerRadius, glint.z * 0.5f);
+        EXPECT_LE(std::get<dn::UiRect>(elements[1]).cornerRadius, glint.z * 0.5f);
         glintCentres.push_back(glint.x + glint.z * 0.5f);
     }
     ASSERT_GT(glintCentres.size(), 10u);
