@@ -14,18 +14,25 @@ Camera* Camera::Main(const World& world) {
     return nullptr;
 }
 
-glm::mat4 Camera::ViewMatrix() const {
+glm::mat4 CameraViewMatrix(glm::vec3 position, glm::quat rotation) {
     // The game's cameras look down +z; OpenGL's eye space looks down -z, so the view mirrors z.
-    const glm::mat4 cameraToWorld =
-        glm::translate(glm::mat4(1.f), transform().position()) * glm::mat4_cast(transform().rotation());
+    const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(rotation);
     return glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(cameraToWorld);
 }
 
-glm::mat4 Camera::ProjectionMatrix() const {
+glm::mat4 CameraPerspective(float fovDegrees, float aspect, float nearClip, float farClip) {
     const float nearPlane = std::max(nearClip, 1e-4f);
     const float farPlane = std::max(farClip, nearPlane * 1.001f);
-    const float fov = glm::radians(std::clamp(fieldOfView, 1.f, 179.f));
-    return glm::perspective(fov, kReferenceScreen.x / kReferenceScreen.y, nearPlane, farPlane);
+    const float fov = glm::radians(std::clamp(fovDegrees, 1.f, 179.f));
+    return glm::perspective(fov, aspect, nearPlane, farPlane);
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    return CameraViewMatrix(transform().position(), transform().rotation());
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    return CameraPerspective(fieldOfView, kReferenceScreen.x / kReferenceScreen.y, nearClip, farClip);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // +x to the right. Screen points are in reference pixels of the 1080 x 1920 portrait screen, origin top left,
 // y down; the aspect ratio is always the reference screen's, so game code agrees with itself on any window.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
 
@@ -14,6 +15,13 @@ namespace dn {
 class World;
 
 inline constexpr glm::vec2 kReferenceScreen{1080.f, 1920.f};
+
+// World to OpenGL eye space (right-handed, looking down -z) for a camera at `position` turned by `rotation`.
+// The renderer and the game's Camera both use it, so what is drawn and what a touch hits agree.
+glm::mat4 CameraViewMatrix(glm::vec3 position, glm::quat rotation);
+// Eye to clip space for a vertical field of view in degrees (clamped to 1 .. 179); the near plane is at least
+// 1e-4 and the far plane always lies beyond it.
+glm::mat4 CameraPerspective(float fovDegrees, float aspect, float nearClip, float farClip);
 
 struct CameraRay {
     glm::vec3 origin{0.f};

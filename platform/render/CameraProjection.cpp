@@ -1,21 +1,14 @@
 #include "platform/render/CameraProjection.h"
 
-#include <algorithm>
-
-#include <glm/gtc/matrix_transform.hpp>
+#include "platform/camera/Camera.h"
 
 namespace dn {
 
 CameraProjection::CameraProjection(const RenderCamera& camera, const ScreenCanvas& canvas) : canvas_(canvas) {
-    // The game's world looks down +z; OpenGL's eye space looks down -z, so the view mirrors z.
-    const glm::mat4 cameraToWorld =
-        glm::translate(glm::mat4(1.0f), camera.position) * glm::mat4_cast(camera.rotation);
-    view_ = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
+    view_ = CameraViewMatrix(camera.position, camera.rotation);
     const glm::vec2 window(canvas.GetWindowSize());
-    const float nearPlane = std::max(camera.nearPlane, 1e-4f);
-    const float farPlane = std::max(camera.farPlane, nearPlane * 1.001f);
-    const float fov = glm::radians(std::clamp(camera.fovDegrees, 1.0f, 179.0f));
-    projection_ = glm::perspective(fov, window.x / window.y, nearPlane, farPlane);
+    projection_ =
+        CameraPerspective(camera.fovDegrees, window.x / window.y, camera.nearPlane, camera.farPlane);
     viewProjection_ = projection_ * view_;
 }
 
