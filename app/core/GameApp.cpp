@@ -111,6 +111,7 @@ std::string GameApp::FatalError() const {
 }
 
 void GameApp::StepOne() {
+    if (quit_) return;  // a quit app runs no more frames, whatever the script still holds
     if (frameRunner_)
         frameRunner_();
     else
@@ -118,7 +119,7 @@ void GameApp::StepOne() {
 }
 
 void GameApp::RunFrames(int count) {
-    for (int i = 0; i < count && !quit_; ++i) StepOne();
+    for (int i = 0; i < count; ++i) StepOne();
 }
 
 void GameApp::TouchMine(int fingers) {
