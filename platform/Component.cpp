@@ -10,26 +10,27 @@ void Component::SetEnabled(bool enabled) {
 
 TimerId Component::Invoke(const char* name, std::function<void()> fn, float delay) {
     World& w = world();
-    return w.timers().Schedule(handle_, name, std::move(fn), w.time().time, delay, 0.0, w.time().frameCount);
+    return w.timers().Schedule(&timerHead_, name, std::move(fn), w.time().time, delay, 0.0,
+                               w.time().frameCount);
 }
 
 TimerId Component::InvokeRepeating(const char* name, std::function<void()> fn, float firstDelay,
                                    float period) {
     World& w = world();
-    return w.timers().Schedule(handle_, name, std::move(fn), w.time().time, firstDelay, period,
+    return w.timers().Schedule(&timerHead_, name, std::move(fn), w.time().time, firstDelay, period,
                                w.time().frameCount);
 }
 
 void Component::CancelInvoke(const char* name) {
-    world().timers().CancelOwned(handle_, name);
+    world().timers().CancelOwned(&timerHead_, name);
 }
 
 void Component::CancelInvoke() {
-    world().timers().CancelOwned(handle_, nullptr);
+    world().timers().CancelOwned(&timerHead_, nullptr);
 }
 
 bool Component::IsInvoking(const char* name) const {
-    return world().timers().IsScheduled(handle_, name);
+    return world().timers().IsScheduled(&timerHead_, name);
 }
 
 void Component::StartCoroutine(Routine routine) {

@@ -92,6 +92,7 @@ class Component {
     int updateSlot_ = -1;
     int fixedSlot_ = -1;
     int lateSlot_ = -1;
+    uint32_t timerHead_ = UINT32_MAX;          // first of its timers in the World's timer queue
     int typeSlot_ = -1;                        // place in the World's list of this type
     std::vector<Handle>* typeList_ = nullptr;  // that list (a map node, so it never moves)
 };

@@ -38,6 +38,8 @@ uint32_t TimerQueue::Allocate() {
 }
 
 void TimerQueue::Free(uint32_t s) {
+    // Off the owner's list at once: the owner may be gone before a firing callback returns.
+    Unlink(s);
     Slot& slot = slots_[s];
     if (slot.firing) {
         slot.cancelled = true;
@@ -46,7 +48,20 @@ void TimerQueue::Free(uint32_t s) {
     Release(s);
 }
 
+void TimerQueue::Unlink(uint32_t s) {
+    Slot& slot = slots_[s];
+    if (!slot.owner) return;
+    if (slot.ownerPrev != UINT32_MAX)
+        slots_[slot.ownerPrev].ownerNext = slot.ownerNext;
+    else
+        *slot.owner = slot.ownerNext;
+    if (slot.ownerNext != UINT32_MAX) slots_[slot.ownerNext].ownerPrev = slot.ownerPrev;
+    slot.owner = nullptr;
+    slot.ownerPrev = slot.ownerNext = UINT32_MAX;
+}
+
 void TimerQueue::Release(uint32_t s) {
+    Unlink(s);
     Slot& slot = slots_[s];
     slot.used = false;
     slot.cancelled = false;
@@ -88,12 +103,18 @@ void TimerQueue::FireSlot(uint32_t s) {
     if (slot.cancelled || slot.period <= 0.0) Release(s);
 }
 
-TimerId TimerQueue::Schedule(Handle owner, const char* name, std::function<void()> fn, double now,
+TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<void()> fn, double now,
                              double delay, double period, uint64_t frame) {
     uint32_t s = Allocate();
     Slot& slot = slots_[s];
     slot.used = true;
     slot.owner = owner;
+    if (owner) {
+        slot.ownerPrev = UINT32_MAX;
+        slot.ownerNext = *owner;
+        if (*owner != UINT32_MAX) slots_[*owner].ownerPrev = s;
+        *owner = s;
+    }
     slot.name = name;
     slot.due = now + std::max(0.0, delay);
     slot.period = std::max(0.0, period);
@@ -115,17 +136,20 @@ void TimerQueue::Cancel(TimerId id) {
     if (IsActive(id)) Free(id.index);
 }
 
-void TimerQueue::CancelOwned(Handle owner, const char* name) {
-    for (uint32_t s = 0; s < slots_.size(); ++s) {
-        const Slot& slot = slots_[s];
-        if (slot.used && slot.owner == owner && (name == nullptr || SameName(slot.name, name))) Free(s);
+void TimerQueue::CancelOwned(uint32_t* owner, const char* name) {
+    if (!owner) return;
+    for (uint32_t s = *owner; s != UINT32_MAX;) {
+        const uint32_t next = slots_[s].ownerNext;
+        if (name == nullptr || SameName(slots_[s].name, name)) Free(s);
+        s = next;
     }
 }
 
-bool TimerQueue::IsScheduled(Handle owner, const char* name) const {
-    return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& slot) {
-        return slot.used && slot.owner == owner && SameName(slot.name, name);
-    });
+bool TimerQueue::IsScheduled(const uint32_t* owner, const char* name) const {
+    if (!owner) return false;
+    for (uint32_t s = *owner; s != UINT32_MAX; s = slots_[s].ownerNext)
+        if (!slots_[s].cancelled && SameName(slots_[s].name, name)) return true;
+    return false;
 }
 
 bool TimerQueue::EntryLive(const Entry& e) const {
@@ -133,7 +157,7 @@ bool TimerQueue::EntryLive(const Entry& e) const {
     return slot.used && slot.generation == e.generation && slot.seq == e.seq && slot.due == e.due;
 }
 
-void TimerQueue::Run(double now, uint64_t frame, const std::function<bool(Handle)>& alive) {
+void TimerQueue::Run(double now, uint64_t frame) {
     auto heapLess = [](const Entry& a, const Entry& b) { return Later(a, b); };
     refire_.clear();
     const double limit = now + kTimeEpsilon;
@@ -177,10 +201,6 @@ void TimerQueue::Run(double now, uint64_t frame, const std::function<bool(Handle
             heap_.pop_back();
         } else {
             lanes_[bestLane].entries.pop_front();
-        }
-        if (!slot.owner.IsNull() && !alive(slot.owner)) {
-            Free(e.slot);
-            continue;
         }
         if (slot.period > 0.0) {
             slot.due += slot.period;

@@ -17,17 +17,19 @@ namespace dn {
 
 class TimerQueue {
   public:
-    // `owner` may be null (engine timers such as delayed destruction). Fires no earlier than the next frame.
-    TimerId Schedule(Handle owner, const char* name, std::function<void()> fn, double now, double delay,
+    // `owner` is the owner's list head (Component keeps one); null for engine timers such as delayed
+    // destruction. The owner must cancel its timers (CancelOwned) before it goes away: nothing is checked per
+    // fire, so a fire touches only the timer and its callback. Fires no earlier than the next frame.
+    TimerId Schedule(uint32_t* owner, const char* name, std::function<void()> fn, double now, double delay,
                      double period, uint64_t frame);
     void Cancel(TimerId id);
-    void CancelOwned(Handle owner, const char* name);  // name nullptr cancels all of the owner's timers
-    bool IsScheduled(Handle owner, const char* name) const;
+    // Both walk only the owner's own timers. A null name cancels all of them.
+    void CancelOwned(uint32_t* owner, const char* name);
+    bool IsScheduled(const uint32_t* owner, const char* name) const;
     bool IsActive(TimerId id) const;
 
-    // Fires every timer due at `now`. `alive` tells whether an owner still exists; timers of dead owners
-    // are dropped quietly.
-    void Run(double now, uint64_t frame, const std::function<bool(Handle)>& alive);
+    // Fires every timer due at `now`, in due order, ties in scheduling order.
+    void Run(double now, uint64_t frame);
 
     void Clear();
     size_t size() const { return live_; }
@@ -36,7 +38,9 @@ class TimerQueue {
     struct Slot {
         uint32_t generation = 1;
         bool used = false;
-        Handle owner;
+        uint32_t* owner = nullptr;  // head of the owner's list of timers
+        uint32_t ownerPrev = UINT32_MAX;
+        uint32_t ownerNext = UINT32_MAX;
         const char* name = nullptr;
         double due = 0.0;
         double period = 0.0;
@@ -63,6 +67,7 @@ class TimerQueue {
     uint32_t Allocate();
     void Free(uint32_t slot);
     void Release(uint32_t slot);
+    void Unlink(uint32_t slot);
     int LaneFor(double period);
     void FireSlot(uint32_t slot);
     void Push(uint32_t slot);

@@ -617,6 +617,7 @@ void World::DestroyComponentNow(Component* c) {
     std::unique_ptr<Component> owned = std::move(*it);
     o->components_.erase(it);
     Delist(owned.get());
+    timers_.CancelOwned(&owned->timerHead_, nullptr);
     RemoveFromTypeList(owned.get());
     FreeSlot(owned->handle_);
 }
@@ -638,6 +639,7 @@ void World::RemoveFromTypeList(Component* c) {
 void World::ReleaseObject(GameObject* object) {
     for (auto& c : object->components_) {
         Delist(c.get());
+        timers_.CancelOwned(&c->timerHead_, nullptr);
         RemoveFromTypeList(c.get());
         FreeSlot(c->handle_);
     }
@@ -740,7 +742,7 @@ void World::Frame(float realDelta) {
 
     RunStarts();
     RunHook(update_, kHookUpdate);
-    timers_.Run(time_.time, time_.frameCount, [this](Handle h) { return Resolve(h) != nullptr; });
+    timers_.Run(time_.time, time_.frameCount);
     RunRoutines();
     for (WorldSystem* s : systems_) s->Update(*this);
     RunHook(late_, kHookLateUpdate);

@@ -338,3 +338,25 @@ TEST_F(WorldTest, ARoutineThatHidesItsOwnObjectEndsCleanly) {
     EXPECT_TRUE(journal.empty());
 }
 }  // namespace
+
+namespace {
+TEST_F(WorldTest, ATimerWhoseCallbackUnloadsItsOwnerEndsCleanly) {
+    Write("scenes/One.json", R"({"objects": [{"name": "Owner"}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "Next"}]})");
+    World& w = MakeWorld();
+    ASSERT_TRUE(w.LoadSceneNow("One"));
+    auto* q = w.FindObjectByName("Owner")->AddComponent<Quiet>();
+    int ticks = 0;
+    q->InvokeRepeating(
+        "Tick",
+        [&] {
+            ++ticks;
+            w.LoadSceneNow("Two");  // frees the timer's owner while the timer fires
+        },
+        0.f, 0.05f);
+    Frames(20);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(w.activeSceneName(), "Two");
+    EXPECT_EQ(w.timers().size(), 0u);
+}
+}  // namespace
