@@ -54,7 +54,9 @@ TEST_F(AuthoredContentTest, EveryBuildSceneLoadsAndRunsASecond) {
         ASSERT_TRUE(world->LoadSceneNow(scene)) << world->lastError();
         for (int i = 0; i < 60; ++i) world->Frame(1.f / 60.f);
         // The boot scene moves on to a city by itself; the city scenes stay.
-        if (scene != world->buildScenes().front()) EXPECT_EQ(world->activeSceneName(), scene);
+        if (scene != world->buildScenes().front()) {
+            EXPECT_EQ(world->activeSceneName(), scene);
+        }
         EXPECT_TRUE(world->fatalError().empty()) << world->fatalError();
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
