@@ -43,6 +43,7 @@
 #include "services/BVManager.h"
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
+#include "tests/support/ProcessState.h"
 
 namespace hud_test {
 
@@ -146,13 +147,7 @@ class HudTestWorld : public ::testing::Test {
         ui.reset();
         tweens.reset();
         dn::SetLogSink(previousSink);
-        dn::SetDateOverride(std::nullopt);
-        RequestManager::SetServiceUrlOverride("");
-        BVManager::SetTestBuild(false);
-        dn::SetNetworkOverride(std::nullopt);
-        dn::DemoAdModes::Reset();
-        EventManager::Reset();
-        GameData::ResetShared();
+        dn::test::ResetProcessState();
         std::filesystem::remove_all(dir);
     }
 

@@ -43,6 +43,7 @@
 #include "services/BVManager.h"
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
+#include "tests/support/ProcessState.h"
 
 namespace mine_test {
 
@@ -128,14 +129,8 @@ class MineTestWorld : public ::testing::Test {
     void TearDown() override {
         world.reset();
         ui.reset();
-        dn::Trace::SetSink({});
         dn::SetLogSink(previousSink);
-        RequestManager::SetServiceUrlOverride("");
-        BVManager::SetTestBuild(false);
-        dn::SetNetworkOverride(std::nullopt);
-        dn::DemoAdModes::Reset();
-        EventManager::Reset();
-        GameData::ResetShared();
+        dn::test::ResetProcessState();
         std::filesystem::remove_all(dir);
     }
 

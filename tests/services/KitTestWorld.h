@@ -32,6 +32,7 @@
 #include "services/BVManager.h"
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
+#include "tests/support/ProcessState.h"
 
 namespace kit_test {
 
@@ -80,11 +81,7 @@ class KitTestWorld : public ::testing::Test {
     void TearDown() override {
         CloseWorld();
         dn::SetLogSink(previousSink);
-        RequestManager::SetServiceUrlOverride("");
-        BVManager::SetTestBuild(false);
-        dn::SetNetworkOverride(std::nullopt);
-        dn::DemoAdModes::Reset();
-        dn::StoreReviewModes::Reset();
+        dn::test::ResetProcessState();
         std::filesystem::remove_all(dir);
     }
 
