@@ -101,25 +101,9 @@ struct FieldCodec<TemplateRef> {
     }
 };
 
-template <>
-struct FieldCodec<ObjectRef> {
-    static void Read(const Json& j, ObjectRef& out, FieldContext& ctx) {
-        if (j.is_null()) {
-            out.Reset();
-            return;
-        }
-        if (!j.is_string()) detail::FieldTypeError(j, "an object path");
-        std::string path = j.get<std::string>();
-        ctx.Defer([&out, path, &ctx] {
-            GameObject* o = ctx.ResolvePath(path);
-            if (!o) throw ContentError("refers to the object \"" + path + "\", which does not exist");
-            out = ObjectRef(o);
-        });
-    }
-};
-
+// An object path; for a component reference, the component of that type on the object at the path.
 template <class T>
-requires std::is_base_of_v<Component, T>
+requires std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, FieldContext& ctx) {
         if (j.is_null()) {
@@ -131,10 +115,15 @@ struct FieldCodec<Ref<T>> {
         ctx.Defer([&out, path, &ctx] {
             GameObject* o = ctx.ResolvePath(path);
             if (!o) throw ContentError("refers to the object \"" + path + "\", which does not exist");
-            T* c = o->GetComponent<T>();
-            if (!c)
-                throw ContentError("refers to \"" + path + "\", which has no component of the needed type");
-            out = Ref<T>(c);
+            if constexpr (std::is_same_v<T, GameObject>) {
+                out = ObjectRef(o);
+            } else {
+                T* c = o->GetComponent<T>();
+                if (!c)
+                    throw ContentError("refers to \"" + path +
+                                       "\", which has no component of the needed type");
+                out = Ref<T>(c);
+            }
         });
     }
 };
