@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -75,10 +74,8 @@ class WindowedGame {
 };
 
 bool WindowedGame::Open() {
-    dn::WindowConfig config;  // portrait 540 x 960 points, resizable, high-DPI, vsync, 60 fps
-    // A software rasteriser pays for every sample: multisampling costs it about three and a half frames.
-    if (const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE"); software && std::string(software) != "0")
-        config.msaaSamples = 0;
+    // Portrait 540 x 960 points, resizable, high-DPI, vsync, 60 fps, multisampled unless on a CPU rasteriser.
+    dn::WindowConfig config;
     if (!window_.Open(config)) return false;
     if (!renderer_.Init()) {
         DN_ERROR("window: the renderer could not start on driver %s (see above)",

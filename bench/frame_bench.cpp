@@ -5,14 +5,21 @@
 // filmed, drawn, presented), the filming alone and the drawing alone. Counters: pieces in the scene and
 // pieces drawn after culling, draw calls, billboards, and heap allocations per frame.
 //
+// BM_WholeFrame50k: the same, with the mine topped up to 50,000 live pieces by block patterns in columns
+// beside the digger's, stacked down from the top of the mine past the digger's depth.
+//
 // BM_PeakMemory plays a new player's first minute twice more, each in a fresh process of this program
 // (peak memory is a whole process's): once in a window and once headless, and reports VmHWM of each.
 //
-// Runs headless by default: SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1 unless set already.
+// DEEPNIB_BENCH_SHOTS=DIR keeps a PNG of what each mine benchmark draws, as DIR/<livePieces>.png.
+//
+// Runs headless by default: SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1 unless set already; on
+// two cores unless DEEPNIB_BENCH_CORES says otherwise (bench/BenchCores.h).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +35,12 @@
 #include "app/core/GameApp.h"
 #include "app/core/Script.h"
 #include "bench/AllocationCounter.h"
+#include "bench/BenchCores.h"
+#include "game/mine/Pieces.h"
 #include "game/mine/PlayerController.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -96,9 +106,13 @@ long PeakKilobytes() {
     return -1;
 }
 
+const char* const kPatterns[] = {"PatternTopsoilSolid", "PatternClayVeined",  "PatternSandHollow",
+                                 "PatternChalkSolid",   "PatternSlateVeined", "PatternCoalSolid"};
+
 // The game dug deep, in a window, filmed and drawn by the benchmark's own hand.
 struct DeepMine {
-    explicit DeepMine(benchmark::State& state) : options(Options(false, "frame")), app(MidGame(options)) {
+    explicit DeepMine(benchmark::State& state, int livePieces = 0)
+        : options(Options(false, "frame")), app(MidGame(options)) {
         std::string error;
         if (!window.Open() || !renderer.Init()) {
             state.SkipWithError(
@@ -113,23 +127,64 @@ struct DeepMine {
         app.SetFrameRunner([this] { app.Frame(1.f / 60.f); });
         deepnib::RunScript(Script(kDeepRuns), app);
         app.SetFrameRunner({});
+        TopUp(livePieces);
         // Warm up: lists reach their size, glyphs are cut, the driver compiles its shader variants.
         for (int i = 0; i < 10; ++i) Frame();
+        if (const char* shots = std::getenv("DEEPNIB_BENCH_SHOTS")) {
+            renderer.Draw(view->Build(), window.GetCanvas());
+            dn::Screenshot::Capture(window.GetDrawableSize())
+                .WritePng(std::string(shots) + "/" + std::to_string(LivePieces()) + ".png");
+        }
+        frames = 0;
+        for (auto& phase : phases) phase = {};
         ready = true;
     }
     ~DeepMine() {
         if (ready) app.Quit();
     }
 
+    int LivePieces() { return static_cast<int>(app.world().FindAllOfType<Pieces>().size()); }
+
+    // Patterns of 64 pieces in columns 4 units apart on both sides of the digger's, rows 2 units apart.
+    void TopUp(int livePieces) {
+        for (int added = 0, have = LivePieces(); have < livePieces; have += 64, ++added) {
+            const int column = added % 40;
+            const int layer = added / 40;
+            const float x = 4.f * float(column % 10 + 1) * (column % 2 ? -1.f : 1.f);
+            const float z = 4.f * float(column / 10);
+            app.world().Instantiate(kPatterns[added % 6], glm::vec3(x, -2.f - 2.f * float(layer), z),
+                                    glm::quat(1.f, 0.f, 0.f, 0.f));
+        }
+    }
+
     void Frame() {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
         app.Frame(1.f / 60.f);
-        renderer.Draw(view->Build(), window.GetCanvas());
+        const Clock::time_point stepped = Clock::now();
+        const dn::RenderFrame& frame = view->Build();
+        const Clock::time_point filmed = Clock::now();
+        renderer.Draw(frame, window.GetCanvas());
+        const Clock::time_point submitted = Clock::now();
         glFinish();
+        const Clock::time_point finished = Clock::now();
         window.Present();
+        phases[0] += stepped - start;
+        phases[1] += filmed - stepped;
+        phases[2] += submitted - filmed;
+        phases[3] += finished - submitted;
+        ++frames;
     }
 
     void Report(benchmark::State& state, long allocations) {
+        if (frames > 0) {
+            const char* names[4] = {"step_ms", "film_ms", "submit_ms", "gpu_wait_ms"};
+            for (int i = 0; i < 4; ++i)
+                state.counters[names[i]] =
+                    std::chrono::duration<double, std::milli>(phases[i]).count() / double(frames);
+        }
         const dn::RenderStats& stats = renderer.GetStats();
+        state.counters["live_pieces"] = LivePieces();
         state.counters["pieces"] = stats.instancesSubmitted;
         state.counters["drawn"] = stats.instancesDrawn;
         state.counters["draw_calls"] = stats.drawCalls;
@@ -152,6 +207,9 @@ struct DeepMine {
     deepnib::GameApp app;
     std::unique_ptr<deepnib::SceneView> view;
     bool ready = false;
+    // Wall time of the whole frames' phases: the game's step, filming, the draw calls, waiting for the GPU.
+    std::chrono::steady_clock::duration phases[4] = {};
+    long frames = 0;
 };
 
 void BM_WholeFrame(benchmark::State& state) {
@@ -167,6 +225,19 @@ void BM_WholeFrame(benchmark::State& state) {
 }
 // Ten seconds of game time: the third run is still cutting deep down for all of them.
 BENCHMARK(BM_WholeFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_WholeFrame50k(benchmark::State& state) {
+    DeepMine mine(state, 50000);
+    if (!mine.ready) return;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = deepnib::bench::AllocationCount();
+        mine.Frame();
+        allocations += deepnib::bench::AllocationCount() - before;
+    }
+    mine.Report(state, allocations);
+}
+BENCHMARK(BM_WholeFrame50k)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_SceneViewBuild(benchmark::State& state) {
     DeepMine mine(state);
@@ -248,6 +319,7 @@ int PlayMinute(const std::string& mode) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    deepnib::bench::LimitToBenchCores();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return PlayMinute(argv[2]);
     benchmark::Initialize(&argc, argv);

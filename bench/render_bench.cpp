@@ -4,7 +4,8 @@
 // Counters: instances drawn after culling, draw calls, and C++ heap allocations per frame (the driver's
 // own C++ allocations count too, so a warm-up runs first).
 //
-// Runs headless by default: SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1 unless set already.
+// Runs headless by default: SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1 unless set already; on
+// two cores unless DEEPNIB_BENCH_CORES says otherwise (bench/BenchCores.h).
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -14,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchCores.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -85,7 +87,7 @@ void AddHud(RenderFrame& frame) {
 // Opens a window and renderer for one benchmark; skips the benchmark when there is no GL.
 struct Bench {
     explicit Bench(benchmark::State& state, int msaaSamples) {
-        ready = window.Open({.msaaSamples = msaaSamples}) && renderer.Init();
+        ready = window.Open({.msaaSamples = msaaSamples, .msaaOnSoftware = true}) && renderer.Init();
         if (!ready) state.SkipWithError("no OpenGL 3.3 context (set SDL_VIDEODRIVER=offscreen)");
     }
 
@@ -147,11 +149,20 @@ void BM_HudOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_HudOnly)->Unit(benchmark::kMillisecond);
 
+// Nothing but the sky: the floor under every frame.
+void BM_EmptyFrame(benchmark::State& state) {
+    Bench bench(state, 0);
+    RenderFrame frame;
+    bench.Run(state, frame);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    deepnib::bench::LimitToBenchCores();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

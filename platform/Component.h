@@ -40,6 +40,7 @@ class Component {
     // Calls OnEnable/OnDisable when the effective state changes.
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+    void PrefetchObject() const { object_->Prefetch(); }  // see GameObject::Prefetch
 
     // Lifecycle hooks (public so the engine can tell which ones a class overrides).
     virtual void Awake() {}

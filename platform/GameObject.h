@@ -33,6 +33,12 @@ class GameObject {
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Asks the memory system for the fields a walk over many objects reads: the active flag and the world
+    // matrix. Changes nothing.
+    void Prefetch() const {
+        __builtin_prefetch(&activeInHierarchy_);
+        transform_.Prefetch();
+    }
     // Runs the enable/disable hooks of every component whose effective state changes.
     void SetActive(bool active);
 

@@ -48,6 +48,10 @@ class Transform {
 
     // Bumped on every change of this transform or an ancestor's, so observers can tell it moved.
     uint32_t version() const { return version_; }
+    void Prefetch() const {  // the cached world matrix and its dirty flag
+        __builtin_prefetch(&world_);
+        __builtin_prefetch(&dirty_);
+    }
 
   private:
     friend class GameObject;

@@ -83,12 +83,23 @@ class World {
     template <class T>
     std::vector<T*> FindAllOfType() const;
     // Calls fn(T&) for every live component of type T, in no particular order; allocates nothing.
+    // Walking tens of thousands of components is bound by fetching each one and its object from memory,
+    // so both are asked for a few components ahead of the one being called.
     template <class T, class F>
     void ForEachOfType(F&& fn) const {
         auto it = byType_.find(typeid(T));
         if (it == byType_.end()) return;
-        for (Handle h : it->second)
-            if (auto* c = static_cast<Component*>(Resolve(h))) fn(*static_cast<T*>(c));
+        const std::vector<Handle>& handles = it->second;
+        constexpr std::size_t kComponentsAhead = 8, kObjectsAhead = 4;
+        const std::size_t count = handles.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kComponentsAhead < count) __builtin_prefetch(Resolve(handles[i + kComponentsAhead]));
+            if (i + kObjectsAhead < count) {
+                if (auto* ahead = static_cast<const Component*>(Resolve(handles[i + kObjectsAhead])))
+                    ahead->PrefetchObject();
+            }
+            if (auto* c = static_cast<Component*>(Resolve(handles[i]))) fn(*static_cast<T*>(c));
+        }
     }
     GameObject* FindObjectByName(std::string_view name) const;  // active objects only
     void FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;

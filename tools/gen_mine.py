@@ -38,7 +38,8 @@ OBSIDIAN = (0.12, 0.05, 0.18)
 
 # --- block geometry ------------------------------------------------------------------------------------
 PIECE = 0.5        # edge of a piece's trigger; the physics grid takes statics up to 0.5 wide
-PIECE_LOOK = 0.47  # drawn a little smaller, so the pieces read as pieces
+PIECE_LOOK = 0.5   # pieces fill their cell: packed cubes hide the faces they share, and each face's darkened rim
+                  # still tells the pieces apart
 # The trigger fills the piece's cell, rounded down: a trigger wider than 0.5 would leave the physics grid and be
 # tested against the digger in every step.
 TRIGGER_SCALE = math.floor(PIECE / PIECE_LOOK * 1000) / 1000

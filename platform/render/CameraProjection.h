@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/ScreenCanvas.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/render/ScreenCanvas.h"
 
 namespace dn {
 

@@ -30,8 +30,26 @@ std::optional<QuadShape> ShapeForSprite(std::string_view name) {
     return std::nullopt;
 }
 
+int ProgramForShape(QuadShape shape) {
+    switch (shape) {
+        case QuadShape::Glyph:
+            return kGlyphProgram;
+        case QuadShape::Rect:
+        case QuadShape::Shadow:
+            return kPanelProgram;
+        default:
+            return 2 + static_cast<int>(shape) - static_cast<int>(QuadShape::Circle);
+    }
+}
+
 void QuadBatch::Clear() {
     vertices_.clear();
+    runs_.clear();
+}
+
+void QuadBatch::Extend(int program) {
+    if (runs_.empty() || runs_.back().program != program) runs_.push_back({program, GetQuadCount(), 0});
+    ++runs_.back().quadCount;
 }
 
 void QuadBatch::AddShape(glm::vec2 position, glm::vec2 size, glm::vec4 color, QuadShape shape,
@@ -40,6 +58,7 @@ void QuadBatch::AddShape(glm::vec2 position, glm::vec2 size, glm::vec4 color, Qu
                            std::clamp(cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f),
                            static_cast<float>(fillMethod), std::clamp(fillAmount, 0.0f, 1.0f));
     const glm::vec4 extra(blur, 0.0f, 0.0f, 0.0f);
+    Extend(ProgramForShape(shape));
     const glm::u8vec4 bytes = ToBytes(color);
     const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const glm::vec2& uv : uvs) {
@@ -49,6 +68,7 @@ void QuadBatch::AddShape(glm::vec2 position, glm::vec2 size, glm::vec4 color, Qu
 
 void QuadBatch::AddGlyph(const glm::vec3 (&corners)[4], glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color) {
     const glm::vec4 params(static_cast<float>(QuadShape::Glyph), 0.0f, 0.0f, 1.0f);
+    Extend(kGlyphProgram);
     const glm::u8vec4 bytes = ToBytes(color);
     const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
     for (int i = 0; i < 4; ++i) {

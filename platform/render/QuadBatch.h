@@ -32,6 +32,22 @@ enum class QuadShape : std::uint8_t {
 // nothing for names it does not know.
 std::optional<QuadShape> ShapeForSprite(std::string_view name);
 
+// The program that draws a shape, from 0 to kQuadProgramCount - 1: glyphs, panels (rectangles and
+// shadows), then one per sprite. Consecutive quads of one program are drawn in one call.
+inline constexpr int kGlyphProgram = 0;
+inline constexpr int kPanelProgram = 1;
+inline constexpr int kQuadProgramCount =
+    2 + static_cast<int>(QuadShape::Gear) - static_cast<int>(QuadShape::Circle) + 1;
+
+int ProgramForShape(QuadShape shape);
+
+// Quads firstQuad .. firstQuad + quadCount - 1 of a batch, all drawn by one program.
+struct QuadRun {
+    int program;
+    int firstQuad;
+    int quadCount;
+};
+
 struct QuadVertex {
     glm::vec3 position;  // window pixels (interface) or world units (labels)
     glm::vec2 uv;        // 0..1 across a shape; atlas coordinates for a glyph
@@ -54,9 +70,14 @@ class QuadBatch {
 
     const std::vector<QuadVertex>& GetVertices() const { return vertices_; }
     int GetQuadCount() const { return static_cast<int>(vertices_.size() / 4); }
+    // The quads in the order added, cut where the program changes.
+    const std::vector<QuadRun>& GetRuns() const { return runs_; }
 
   private:
+    void Extend(int program);
+
     std::vector<QuadVertex> vertices_;
+    std::vector<QuadRun> runs_;
 };
 
 }  // namespace dn

@@ -4,6 +4,17 @@
 
 namespace dn::shaders {
 
+// Gamma encoding for the framebuffer: close to pow(c, 1 / 2.2) (within 1% above a tenth, a little darker
+// below), at the cost of a square root instead of a logarithm and an exponential per channel.
+#define DN_GLSL_ENCODE "vec3 Encode(vec3 c) { c = max(c, vec3(0.0)); return 1.138 * sqrt(c) - 0.138 * c; }\n"
+
+// Three programs from one source. CUBE: cubes, lit at their corners (a face is flat, so its light is the
+// same all over; the view's rim and the fog change slowly across it), with only the darkened rim of each
+// face worked out per pixel, which keeps the mine's walls of pieces cheap on any GPU. A big cube (a wall,
+// the ground) spans too much of the view for its rim light to be drawn from its corners, so uDetail 0
+// leaves out the rim light and the face rims. Without CUBE: the round meshes, lit per pixel. OUTLINE: the
+// inverted hull drawn in the outline colour. CUBE with FACES draws single faces of cubes: the vertices
+// are the corners of a unit square, aFace the face (+x, -x, +y, -y, +z, -z) of the instance's cube.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,19 +23,36 @@ layout(location = 3) in vec4 aRow1;
 layout(location = 4) in vec4 aRow2;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in vec3 aOutward;
+layout(location = 7) in uint aFace;
 
 uniform mat4 uViewProjection;
-uniform int uOutline;
+#ifdef OUTLINE
 uniform float uOutlineWidth;
 uniform vec2 uViewport;
-uniform int uCube;
-
+#else
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;
+flat out float vAlpha;
+#endif
+#if !defined(OUTLINE) && !defined(CUBE)
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vLocal;
-out vec3 vLocalNormal;
-out vec4 vColor;
-flat out float vTint;
+flat out vec3 vBase;
+#endif
+#ifdef CUBE
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uRim;
+uniform vec3 uFogColor;
+uniform float uPixelsPerUnit;  // window pixels per world unit at unit depth
+uniform float uDetail;         // 1: rim light and face rims; 0: neither
+out vec3 vColor;
+out vec2 vFace;
+flat out float vEdge;
+)" DN_GLSL_ENCODE R"(
+#endif
 
 // A stable per-instance shade from its position, so a wall of equal pieces does not look printed.
 float Hash(vec3 p) {
@@ -33,39 +61,109 @@ float Hash(vec3 p) {
 }
 
 void main() {
+#ifdef FACES
+    int axis = int(aFace) >> 1;
+    vec3 normal = vec3(0.0);
+    normal[axis] = (int(aFace) & 1) == 0 ? 1.0 : -1.0;
+    vec3 tangent = vec3(0.0);
+    tangent[(axis + 1) % 3] = 1.0;
+    vec3 bitangent = vec3(0.0);
+    bitangent[(axis + 2) % 3] = 1.0;
+    vec3 position = normal * 0.5 + tangent * aPosition.x + bitangent * aPosition.y;
+#else
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+#endif
     mat4 model = transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
     mat3 linear = mat3(model);
+#ifdef CUBE
     // Cubes swell a hair so pieces packed edge to edge leave no pinholes where their corners meet.
-    vec4 world = model * vec4(uCube == 1 ? aPosition * 1.004 : aPosition, 1.0);
+    vec4 world = model * vec4(position * 1.004, 1.0);
+#else
+    vec4 world = model * vec4(position, 1.0);
+#endif
     // The inverse transpose of rotation times scale is rotation over scale: divide by the squared scales.
-    vec3 inverseScale2 = 1.0 / vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
-    vNormal = linear * (aNormal * inverseScale2);
-    vWorld = world.xyz;
-    vLocal = aPosition;
-    vLocalNormal = aNormal;
-    vColor = aColor;
-    vTint = 0.95 + 0.1 * Hash(model[3].xyz);
+    vec3 scale2 = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
+    vec3 inverseScale2 = 1.0 / scale2;
     gl_Position = uViewProjection * world;
-    if (uOutline == 1) {
-        // Inverted hull: push the hull out a set number of pixels on screen, so the outline is even at
-        // any distance.
-        vec4 clipDirection = uViewProjection * vec4(linear * (aOutward * inverseScale2), 0.0);
-        vec2 pixels = clipDirection.xy * uViewport;
-        float length2 = dot(pixels, pixels);
-        if (length2 > 1e-12) {
-            gl_Position.xy += pixels * inversesqrt(length2) * (2.0 * uOutlineWidth / uViewport) * gl_Position.w;
-        }
+#ifdef OUTLINE
+    // Inverted hull: push the hull out a set number of pixels on screen, so the outline is even at any
+    // distance.
+    vec4 clipDirection = uViewProjection * vec4(linear * (aOutward * inverseScale2), 0.0);
+    vec2 pixels = clipDirection.xy * uViewport;
+    float length2 = dot(pixels, pixels);
+    if (length2 > 1e-12) {
+        gl_Position.xy += pixels * inversesqrt(length2) * (2.0 * uOutlineWidth / uViewport) * gl_Position.w;
     }
+#else
+    vAlpha = aColor.a;
+    // Linear light, tinted per instance.
+    vec3 base = pow(aColor.rgb, vec3(2.2)) * (0.95 + 0.1 * Hash(model[3].xyz));
+#endif
+#if !defined(OUTLINE) && !defined(CUBE)
+    vNormal = linear * (normal * inverseScale2);
+    vWorld = world.xyz;
+    vBase = base;
+#endif
+#ifdef CUBE
+    vec3 n = normalize(linear * (normal * inverseScale2));
+    vec3 toEye = uCameraPosition - world.xyz;
+    float distance = length(toEye);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float facing = 1.0 - max(dot(n, toEye) / max(distance, 1e-4), 0.0);
+    vec3 color = base * (ambient + uLightColor * diffuse) + (facing * facing * facing * uRim * uDetail) * uAmbientSky;
+    float fog = smoothstep(uFog.x, uFog.y, distance) * uFog.z;
+    vColor = Encode(mix(color, uFogColor, fog));
+    // The face's own two axes, -1..1 across it.
+    vec3 side2 = scale2;
+#ifdef FACES
+    vFace = aPosition.xy * 2.0;
+    side2[axis] = 1e30;
+#else
+    vec3 across = aPosition * 2.0;
+    if (abs(aNormal.x) > 0.5) {
+        vFace = across.yz;
+        side2.x = 1e30;
+    } else if (abs(aNormal.y) > 0.5) {
+        vFace = across.xz;
+        side2.y = 1e30;
+    } else {
+        vFace = across.xy;
+        side2.z = 1e30;
+    }
+#endif
+    // Darken the rim of every face so neighbouring pieces read apart, less so in the fog, and not at all
+    // where the face is too small on screen for the rim to show without shimmering (the rim's ramp across
+    // fewer than about five pixels).
+    float facePixels = sqrt(min(side2.x, min(side2.y, side2.z))) * uPixelsPerUnit / max(gl_Position.w, 1e-4);
+    // The encoded colour darkens by about half as much as linear light: 20% here is 40% of the light.
+    vEdge = 0.2 * uDetail * (1.0 - fog) * (1.0 - smoothstep(0.08, 0.3, 2.0 / max(facePixels, 1e-4)));
+#endif
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
+out vec4 oColor;
+#ifdef OUTLINE
+uniform vec4 uOutlineColor;
+void main() {
+    oColor = uOutlineColor;
+}
+#elif defined(CUBE)
+in vec3 vColor;
+in vec2 vFace;
+flat in float vEdge;
+flat in float vAlpha;
+void main() {
+    float edge = max(abs(vFace.x), abs(vFace.y));
+    oColor = vec4(vColor * (1.0 - vEdge * smoothstep(0.76, 1.0, edge)), vAlpha);
+}
+#else
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vLocal;
-in vec3 vLocalNormal;
-in vec4 vColor;
-flat in float vTint;
+flat in vec3 vBase;
+flat in float vAlpha;
 
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
@@ -75,52 +173,27 @@ uniform vec3 uAmbientGround;
 uniform float uRim;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
-uniform int uCube;
-uniform int uOutline;
-uniform vec4 uOutlineColor;
-
-out vec4 oColor;
-
+)" DN_GLSL_ENCODE R"(
 void main() {
-    if (uOutline == 1) {
-        oColor = uOutlineColor;
-        return;
-    }
     vec3 n = normalize(vNormal);
     vec3 toEye = uCameraPosition - vWorld;
     float distance = length(toEye);
-    vec3 v = toEye / max(distance, 1e-4);
-    vec3 base = pow(vColor.rgb, vec3(2.2)) * vTint;
     float diffuse = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    vec3 color = base * (ambient + uLightColor * diffuse) + rim * uAmbientSky;
-    if (uCube == 1) {
-        // Darken the rim of every cube face so neighbouring pieces read apart; fade it out where a face
-        // is too small on screen for the rim to show without shimmering.
-        vec3 across = abs(vLocal) * 2.0 * (vec3(1.0) - abs(vLocalNormal));
-        float edge = max(across.x, max(across.y, across.z));
-        float shade = smoothstep(0.76, 1.0, edge) * (1.0 - smoothstep(0.08, 0.3, fwidth(edge)));
-        color *= 1.0 - 0.3 * shade;
-    }
+    float facing = 1.0 - max(dot(n, toEye) / max(distance, 1e-4), 0.0);
+    vec3 color = vBase * (ambient + uLightColor * diffuse) + (facing * facing * facing * uRim) * uAmbientSky;
     float fog = smoothstep(uFog.x, uFog.y, distance) * uFog.z;
-    color = mix(color, uFogColor, fog);
-    oColor = vec4(pow(color, vec3(1.0 / 2.2)), vColor.a);
+    oColor = vec4(Encode(mix(color, uFogColor, fog)), vAlpha);
 }
+#endif
 )";
+
+// The sky is a grid over the screen on the far plane. Its gradient and the sun's glow change slowly across
+// the view, so they are worked out at the grid's corners; a pixel adds only the sun's disc and a dither.
+inline constexpr int kSkyColumns = 12;
+inline constexpr int kSkyRows = 20;
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    // On the far plane: drawn after the opaque meshes, the sky shades only the pixels they left bare.
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uTop;
@@ -128,22 +201,46 @@ uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform vec3 uToLight;
 uniform vec3 uSunColor;
-out vec4 oColor;
+uniform ivec2 uGrid;
+out vec3 vDirection;
+out vec3 vColor;
 
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    const ivec2 corners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+    int cell = gl_VertexID / 6;
+    ivec2 at = ivec2(cell % uGrid.x, cell / uGrid.x) + corners[gl_VertexID % 6];
+    vec2 ndc = vec2(at) / vec2(uGrid) * 2.0 - 1.0;
+    // The far plane's points are an affine map of the screen's, so the direction interpolates exactly.
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uCameraPosition;
+    vec3 direction = normalize(vDirection);
     float y = direction.y;
     vec3 color = y >= 0.0 ? mix(uHorizon, uTop, pow(smoothstep(0.0, 0.85, y), 0.75))
                           : mix(uHorizon, uBottom, smoothstep(0.0, 0.45, -y));
-    float sun = max(dot(direction, uToLight), 0.0);
-    color += uSunColor * (pow(sun, 24.0) * 0.2 + pow(sun, 600.0) * 0.8);
-    // A little noise keeps the soft gradient from banding on 8-bit screens.
-    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
-    oColor = vec4(pow(color, vec3(1.0 / 2.2)) + (noise - 0.5) / 255.0, 1.0);
+    color += uSunColor * (pow(max(dot(direction, uToLight), 0.0), 24.0) * 0.2);
+    vColor = pow(color, vec3(1.0 / 2.2));
+    // On the far plane: drawn after the opaque meshes, the sky shades only the pixels they left bare.
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 vDirection;
+in vec3 vColor;
+uniform vec3 uToLight;
+uniform vec3 uSunDisc;
+out vec4 oColor;
+
+void main() {
+    float sun = dot(vDirection, uToLight) * inversesqrt(dot(vDirection, vDirection));
+    vec3 color = vColor + uSunDisc * smoothstep(0.9945, 0.9999, sun);
+    // A little noise keeps the soft gradient from banding on 8-bit screens.
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    oColor = vec4(color + (noise - 0.5) / 255.0, 1.0);
+}
+)";
+
+// Billboards: the colour is lit, fogged and encoded once per puff; a pixel only shades it towards the rim.
 inline constexpr const char* kBillboardVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
@@ -151,36 +248,39 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
+flat out vec4 vColor;
+)" DN_GLSL_ENCODE R"(
 void main() {
     vec3 world = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentreSize.w;
     vUv = aCorner * 2.0;
-    vColor = aColor;
-    vWorld = world;
+    // A puff is small next to the fog's depth, so its centre's fog stands for all of it.
+    float fog = smoothstep(uFog.x, uFog.y, length(uCameraPosition - aCentreSize.xyz)) * uFog.z;
+    vColor = vec4(Encode(mix(pow(aColor.rgb, vec3(2.2)), uFogColor, fog)), aColor.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 inline constexpr const char* kBillboardFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
+flat in vec4 vColor;
 out vec4 oColor;
 void main() {
     float r = length(vUv);
     float alpha = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));
     if (alpha < 0.004) discard;
-    vec3 color = pow(vColor.rgb, vec3(2.2)) * (1.15 - 0.3 * r);
-    float fog = smoothstep(uFog.x, uFog.y, length(uCameraPosition - vWorld)) * uFog.z;
-    oColor = vec4(pow(mix(color, uFogColor, fog), vec3(1.0 / 2.2)), alpha);
+    // Brighter at the heart, darker at the rim: 1.15 - 0.3 r in linear light, as encoded.
+    oColor = vec4(vColor.rgb * (1.065 - 0.135 * r), alpha);
 }
 )";
 
+// Interface quads and world labels. One source gives a program per kind of quad, each with only its own
+// work, because a CPU rasteriser runs every branch of a shader for every pixel: GLYPH samples the glyph
+// atlas (with WORLD, fogged like the scene), PANEL draws rounded rectangles and their soft shadows, and
+// SPRITE n draws the procedural icon whose QuadShape is n.
 inline constexpr const char* kQuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -190,50 +290,102 @@ layout(location = 4) in vec4 aParams;
 layout(location = 5) in vec4 aExtra;
 uniform mat4 uMatrix;
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
+flat out vec4 vColor;
+#ifdef WORLD
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;
+out float vFog;
+#endif
+#ifndef GLYPH
+const float kTau = 6.2831853;
 flat out vec2 vSize;
 flat out vec4 vParams;
-flat out vec4 vExtra;
+// The fill as a line across the quad: covered where dot(uv, xy) < z, in pixels; w is 1 for a radial fill.
+flat out vec4 vFillLine;
+// A radial fill's end direction (clockwise from the top) and whether it covers at most half the circle.
+flat out vec3 vFillEnd;
+flat out float vBlur;  // a shadow's softness in pixels
+#endif
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vWorld = aPosition;
+#ifdef WORLD
+    vFog = smoothstep(uFog.x, uFog.y, length(uCameraPosition - aPosition)) * uFog.z;
+#endif
+#ifndef GLYPH
     vSize = aSize;
     vParams = aParams;
-    vExtra = aExtra;
+    vBlur = aExtra.x;
+    int method = int(aParams.z + 0.5);
+    float amount = aParams.w;
+    if (amount >= 1.0) {
+        vFillLine = vec4(0.0, 0.0, 1e9, 0.0);
+    } else if (method == 0) {
+        vFillLine = vec4(aSize.x, 0.0, amount * aSize.x, 0.0);  // left to right
+    } else if (method == 1) {
+        vFillLine = vec4(0.0, -aSize.y, (amount - 1.0) * aSize.y, 0.0);  // bottom to top
+    } else {
+        vFillLine = vec4(0.0, 0.0, 1e9, 1.0);
+    }
+    float end = amount * kTau;
+    vFillEnd = vec3(sin(end), cos(end), amount <= 0.5 ? 1.0 : 0.0);
+    if (amount <= 0.0) vFillLine = vec4(0.0, 0.0, -1e9, 0.0);
+#endif
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
 
 inline constexpr const char* kQuadFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
+flat in vec4 vColor;
+out vec4 oColor;
+#ifdef GLYPH
+uniform sampler2D uAtlas;
+#ifdef WORLD
+uniform vec3 uFogColor;
+in float vFog;
+#endif
+void main() {
+    vec4 color = vColor;
+    color.a *= texture(uAtlas, vUv).r;
+    if (color.a < 0.002) discard;
+#ifdef WORLD
+    color.rgb = pow(mix(pow(color.rgb, vec3(2.2)), uFogColor, vFog), vec3(1.0 / 2.2));
+#endif
+    oColor = color;
+}
+#else
 flat in vec2 vSize;
 flat in vec4 vParams;
-flat in vec4 vExtra;
-uniform sampler2D uAtlas;
-uniform int uWorld;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
-out vec4 oColor;
+flat in vec4 vFillLine;
+flat in vec3 vFillEnd;
+flat in float vBlur;
 
-const int kGlyph = 0, kRect = 1, kShadow = 2, kCircle = 3, kRing = 4, kCoin = 5, kHand = 6, kArrow = 7,
-          kStar = 8, kHeart = 9, kGear = 10;
-const float kTau = 6.2831853;
+const int kShadow = 2;
 
 float RoundBox(vec2 p, vec2 halfSize, float r) {
     vec2 q = abs(p) - halfSize + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
+// How much of this pixel the fill amount covers: a straight edge, or for a radial fill the sector
+// clockwise from the top to the end direction, each edge smoothed over a pixel.
+float Fill() {
+    float line = clamp(vFillLine.z - dot(vUv, vFillLine.xy) + 0.5, 0.0, 1.0);
+    vec2 p = vec2(vUv.x - 0.5, 0.5 - vUv.y) * vSize;
+    float fromTop = p.x;
+    float toEnd = p.y * vFillEnd.x - p.x * vFillEnd.y;
+    float sector = clamp(mix(max(fromTop, toEnd), min(fromTop, toEnd), vFillEnd.z) + 0.5, 0.0, 1.0);
+    return mix(line, sector, vFillLine.w);
+}
+
+#ifdef SPRITE
 float Segment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
     return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
 }
-
+#endif
+#if defined(SPRITE) && SPRITE == 7
 // Isosceles triangle with its tip at the origin and its base of half width q.x at height q.y.
 float Triangle(vec2 p, vec2 q) {
     p.x = abs(p.x);
@@ -243,7 +395,8 @@ float Triangle(vec2 p, vec2 q) {
     vec2 d = min(vec2(dot(a, a), s * (p.x * q.y - p.y * q.x)), vec2(dot(b, b), s * (p.y - q.y)));
     return -sqrt(d.x) * sign(d.y);
 }
-
+#endif
+#if defined(SPRITE) && SPRITE == 8
 float Star(vec2 p, float r, float inner) {
     const vec2 k1 = vec2(0.809016994, -0.587785252);
     const vec2 k2 = vec2(-k1.x, k1.y);
@@ -256,15 +409,18 @@ float Star(vec2 p, float r, float inner) {
     float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
-
+#endif
+#if defined(SPRITE) && SPRITE == 9
 float Heart(vec2 p) {
     p.x = abs(p.x);
-    if (p.y + p.x > 1.0) return length(p - vec2(0.25, 0.75)) - 0.35355339;
+    float upper = length(p - vec2(0.25, 0.75)) - 0.35355339;
     vec2 a = p - vec2(0.0, 1.0);
     vec2 b = p - 0.5 * max(p.x + p.y, 0.0);
-    return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
+    float lower = sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
+    return p.y + p.x > 1.0 ? upper : lower;
 }
-
+#endif
+#if defined(SPRITE) && SPRITE == 6
 float Hand(vec2 q) {
     float palm = RoundBox(q - vec2(0.08, -0.32), vec2(0.4, 0.36), 0.2);
     float index = Segment(q, vec2(-0.14, -0.15), vec2(-0.14, 0.78)) - 0.14;
@@ -272,76 +428,55 @@ float Hand(vec2 q) {
     float thumb = Segment(q, vec2(-0.3, -0.42), vec2(-0.58, -0.05)) - 0.12;
     return min(min(palm, index), min(fingers, thumb));
 }
-
-float Fill(vec2 uv, int method, float amount) {
-    if (amount >= 1.0) return 1.0;
-    if (amount <= 0.0) return 0.0;
-    if (method == 0) return clamp((amount - uv.x) * vSize.x + 0.5, 0.0, 1.0);
-    if (method == 1) return clamp((amount - (1.0 - uv.y)) * vSize.y + 0.5, 0.0, 1.0);
-    vec2 p = vec2(uv.x - 0.5, 0.5 - uv.y) * vSize;
-    float angle = atan(p.x, p.y);
-    if (angle < 0.0) angle += kTau;
-    float radius = length(p);
-    return clamp(radius * (amount * kTau - angle) + 0.5, 0.0, 1.0) * clamp(radius * angle + 0.5, 0.0, 1.0);
-}
+#endif
 
 void main() {
-    int shape = int(vParams.x + 0.5);
     vec4 color = vColor;
     float coverage;
-    if (shape == kGlyph) {
-        coverage = texture(uAtlas, vUv).r;
-    } else if (shape == kRect || shape == kShadow) {
-        vec2 p = (vUv - 0.5) * vSize;
-        float blur = vExtra.x;
-        float d = RoundBox(p, vSize * 0.5 - blur, vParams.y);
-        coverage = shape == kShadow ? 1.0 - smoothstep(-blur, blur, d) : clamp(0.5 - d, 0.0, 1.0);
-    } else {
-        // Sprites live in a square of the shorter side, y up, -1..1 across.
-        float side = min(vSize.x, vSize.y);
-        vec2 q = (vUv - 0.5) * vSize / (0.5 * side) * vec2(1.0, -1.0);
-        float pixel = 2.0 / side;
-        float d;
-        float outline = 0.0;
-        vec3 shade = vec3(1.0);
-        if (shape == kCircle) {
-            d = length(q) - 1.0;
-        } else if (shape == kRing) {
-            d = abs(length(q) - 0.8) - 0.2;
-        } else if (shape == kCoin) {
-            float r = length(q);
-            d = r - 1.0;
-            float rim = smoothstep(0.76 - pixel, 0.76, r);
-            float groove = 1.0 - smoothstep(0.0, pixel * 1.5, abs(r - 0.76) - 0.035);
-            float sheen = smoothstep(0.25, 0.0, abs(q.x + q.y * 0.6 + 0.25)) * (1.0 - rim) * 0.25;
-            shade = vec3(mix(1.05 + 0.12 * q.y, 0.82, rim) * (1.0 - 0.25 * groove) + sheen);
-        } else if (shape == kHand) {
-            d = Hand(q);
-            outline = 0.075;
-        } else if (shape == kArrow) {
-            d = min(Triangle(vec2(q.x, 0.95 - q.y), vec2(0.62, 0.8)), RoundBox(q - vec2(0.0, -0.3), vec2(0.24, 0.6), 0.06));
-        } else if (shape == kStar) {
-            d = Star(q + vec2(0.0, 0.08), 1.0, 0.45);
-        } else if (shape == kHeart) {
-            d = Heart(q * 0.62 + vec2(0.0, 0.5)) / 0.62;
-        } else {
-            float angle = atan(q.y, q.x);
-            float teeth = clamp(cos(angle * 8.0) * 2.5, -1.0, 1.0);
-            d = max(length(q) - (0.8 + 0.14 * teeth), 0.34 - length(q));
-        }
-        coverage = clamp(0.5 - d / pixel, 0.0, 1.0);
-        if (outline > 0.0) shade *= mix(1.0, 0.3, clamp((d + outline) / pixel + 0.5, 0.0, 1.0));
-        color.rgb *= shade;
-    }
-    if (shape != kGlyph && shape != kShadow) coverage *= Fill(vUv, int(vParams.z + 0.5), vParams.w);
+#ifdef PANEL
+    // A shadow and a rectangle in one: both are worked out and the quad's shape picks one.
+    vec2 p = (vUv - 0.5) * vSize;
+    float shadow = float(int(vParams.x + 0.5) == kShadow);
+    float d = RoundBox(p, vSize * 0.5 - vBlur, vParams.y);
+    float blur = max(vBlur, 1e-3);
+    coverage = mix(clamp(0.5 - d, 0.0, 1.0) * Fill(), 1.0 - smoothstep(-blur, blur, d), shadow);
+#else
+    // Sprites live in a square of the shorter side, y up, -1..1 across.
+    float side = min(vSize.x, vSize.y);
+    vec2 q = (vUv - 0.5) * vSize / (0.5 * side) * vec2(1.0, -1.0);
+    float pixel = 2.0 / side;
+#if defined(SPRITE) && SPRITE == 3
+    float d = length(q) - 1.0;
+#elif SPRITE == 4
+    float d = abs(length(q) - 0.8) - 0.2;
+#elif SPRITE == 5
+    float r = length(q);
+    float d = r - 1.0;
+    float rim = smoothstep(0.76 - pixel, 0.76, r);
+    float groove = 1.0 - smoothstep(0.0, pixel * 1.5, abs(r - 0.76) - 0.035);
+    float sheen = smoothstep(0.25, 0.0, abs(q.x + q.y * 0.6 + 0.25)) * (1.0 - rim) * 0.25;
+    color.rgb *= mix(1.05 + 0.12 * q.y, 0.82, rim) * (1.0 - 0.25 * groove) + sheen;
+#elif SPRITE == 6
+    float d = Hand(q);
+    color.rgb *= mix(1.0, 0.3, clamp((d + 0.075) / pixel + 0.5, 0.0, 1.0));
+#elif SPRITE == 7
+    float d = min(Triangle(vec2(q.x, 0.95 - q.y), vec2(0.62, 0.8)), RoundBox(q - vec2(0.0, -0.3), vec2(0.24, 0.6), 0.06));
+#elif SPRITE == 8
+    float d = Star(q + vec2(0.0, 0.08), 1.0, 0.45);
+#elif SPRITE == 9
+    float d = Heart(q * 0.62 + vec2(0.0, 0.5)) / 0.62;
+#else
+    float angle = atan(q.y, q.x);
+    float teeth = clamp(cos(angle * 8.0) * 2.5, -1.0, 1.0);
+    float d = max(length(q) - (0.8 + 0.14 * teeth), 0.34 - length(q));
+#endif
+    coverage = clamp(0.5 - d / pixel, 0.0, 1.0) * Fill();
+#endif
     color.a *= coverage;
     if (color.a < 0.002) discard;
-    if (uWorld == 1) {
-        float fog = smoothstep(uFog.x, uFog.y, length(uCameraPosition - vWorld)) * uFog.z;
-        color.rgb = pow(mix(pow(color.rgb, vec3(2.2)), uFogColor, fog), vec3(1.0 / 2.2));
-    }
     oColor = color;
 }
+#endif
 )";
 
 }  // namespace dn::shaders

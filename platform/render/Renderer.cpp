@@ -7,13 +7,17 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/Log.h"
 #include "platform/render/CameraProjection.h"
+#include "platform/render/CubeLattice.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/QuadBatch.h"
@@ -24,12 +28,15 @@
 namespace dn {
 namespace {
 
-// Per-instance data as the mesh shader reads it: the affine rows of the model matrix and a colour.
+// Per-instance data as the mesh shader reads it: the affine rows of the model matrix, a colour, and for a
+// single cube face which face it is (as CubeLattice numbers them).
 struct GpuInstance {
     float rows[12];
     glm::u8vec4 color;
+    std::uint8_t face;
+    std::uint8_t padding[3];
 };
-static_assert(sizeof(GpuInstance) == 52);
+static_assert(sizeof(GpuInstance) == 56);
 
 struct GpuBillboard {
     glm::vec4 centreSize;
@@ -51,6 +58,7 @@ GpuInstance PackInstance(const MeshInstance& instance) {
         for (int column = 0; column < 4; ++column) out.rows[row * 4 + column] = m[column][row];
     }
     out.color = ToBytes(instance.color);
+    out.face = 0;
     return out;
 }
 
@@ -100,19 +108,66 @@ void ColorAttribute(GLuint index, std::size_t stride, std::size_t offset, GLuint
     glVertexAttribDivisor(index, divisor);
 }
 
-struct MeshUniforms {
-    int viewProjection, outline, outlineWidth, viewport, cameraPosition, toLight, lightColor, ambientSky,
-        ambientGround, rim, fogColor, fog, cube, outlineColor;
+// A lit mesh program and where its uniforms are.
+struct MeshPass {
+    ShaderProgram program;
+    int viewProjection = -1, cameraPosition = -1, toLight = -1, lightColor = -1, ambientSky = -1,
+        ambientGround = -1, rim = -1, fogColor = -1, fog = -1, pixelsPerUnit = -1, detail = -1;
+
+    bool Build(const char* name, const char* defines) {
+        if (!program.Build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) return false;
+        const ShaderProgram& p = program;
+        viewProjection = p.Uniform("uViewProjection");
+        cameraPosition = p.Uniform("uCameraPosition");
+        toLight = p.Uniform("uToLight");
+        lightColor = p.Uniform("uLightColor");
+        ambientSky = p.Uniform("uAmbientSky");
+        ambientGround = p.Uniform("uAmbientGround");
+        rim = p.Uniform("uRim");
+        fogColor = p.Uniform("uFogColor");
+        fog = p.Uniform("uFog");
+        pixelsPerUnit = p.Uniform("uPixelsPerUnit");
+        detail = p.Uniform("uDetail");
+        return true;
+    }
+};
+struct OutlineUniforms {
+    int viewProjection, outlineWidth, viewport, outlineColor;
 };
 struct SkyUniforms {
-    int inverseViewProjection, cameraPosition, top, horizon, bottom, toLight, sunColor;
+    int inverseViewProjection, cameraPosition, top, horizon, bottom, toLight, sunColor, sunDisc, grid;
 };
 struct BillboardUniforms {
     int viewProjection, right, up, cameraPosition, fogColor, fog;
 };
-struct QuadUniforms {
-    int matrix, atlas, world, cameraPosition, fogColor, fog;
+// A quad program and where its uniforms are; a program without one of them has -1 there.
+struct QuadPass {
+    ShaderProgram program;
+    int matrix = -1, atlas = -1, cameraPosition = -1, fogColor = -1, fog = -1;
+
+    bool Build(const char* name, const char* defines) {
+        if (!program.Build(name, shaders::kQuadVertex, shaders::kQuadFragment, defines)) return false;
+        matrix = program.Uniform("uMatrix");
+        atlas = program.Uniform("uAtlas");
+        cameraPosition = program.Uniform("uCameraPosition");
+        fogColor = program.Uniform("uFogColor");
+        fog = program.Uniform("uFog");
+        return true;
+    }
 };
+
+// Cubes up to this edge get the rim light and face rims; a bigger one (a wall, the ground) is drawn
+// without either.
+constexpr float kDetailedCubeLimit = 3.0f;
+
+// The draw lists: one per mesh kind, and one more for the big cubes.
+constexpr int kListCount = kMeshKindCount + 1;
+constexpr int kLargeCubeList = kMeshKindCount;
+using DrawLists = std::array<std::vector<GpuInstance>, kListCount>;
+
+MeshKind KindOfList(int list) {
+    return list == kLargeCubeList ? MeshKind::Cube : static_cast<MeshKind>(list);
+}
 
 struct MeshBuffers {
     GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
@@ -121,17 +176,53 @@ struct MeshBuffers {
     std::size_t capacity = 0;
 };
 
+void CreateMeshBuffers(const MeshGeometry& geometry, MeshBuffers& buffers) {
+    buffers.indexCount = static_cast<GLsizei>(geometry.indices.size());
+    buffers.radius = geometry.boundingRadius;
+    glGenVertexArrays(1, &buffers.vao);
+    glBindVertexArray(buffers.vao);
+    glGenBuffers(1, &buffers.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
+                 geometry.vertices.data(), GL_STATIC_DRAW);
+    FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+    FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    FloatAttribute(6, 3, sizeof(MeshVertex), offsetof(MeshVertex, outward));
+    glGenBuffers(1, &buffers.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
+                 geometry.indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &buffers.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.instances);
+    for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
+    ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribIPointer(7, 1, GL_UNSIGNED_BYTE, sizeof(GpuInstance),
+                           reinterpret_cast<const void*>(offsetof(GpuInstance, face)));
+    glVertexAttribDivisor(7, 1);
+}
+
+void DestroyMeshBuffers(MeshBuffers& buffers) {
+    glDeleteVertexArrays(1, &buffers.vao);
+    const GLuint names[3] = {buffers.vertices, buffers.indices, buffers.instances};
+    glDeleteBuffers(3, names);
+    buffers = {};
+}
+
 }  // namespace
 
 struct Renderer::Impl {
     bool ready = false;
-    ShaderProgram meshProgram, skyProgram, billboardProgram, quadProgram;
-    MeshUniforms mesh{};
+    MeshPass cubePass, facePass, roundPass;
+    ShaderProgram outlineProgram, skyProgram, billboardProgram;
+    OutlineUniforms outline{};
     SkyUniforms sky{};
     BillboardUniforms billboard{};
-    QuadUniforms quad{};
+    QuadPass labelPass;
+    std::array<QuadPass, kQuadProgramCount> quadPasses;  // by ProgramForShape
 
-    std::array<MeshBuffers, kMeshKindCount> meshes;
+    std::array<MeshBuffers, kListCount> meshes;
     GLuint skyVao = 0;
     GLuint billboardVao = 0, billboardCorners = 0, billboardInstances = 0;
     std::size_t billboardCapacity = 0;
@@ -139,7 +230,13 @@ struct Renderer::Impl {
     std::size_t quadCapacity = 0;
     int quadIndexQuads = 0;
 
-    std::array<std::vector<GpuInstance>, kMeshKindCount> opaque, translucent, outlined;
+    DrawLists opaque, translucent, outlined;
+    // The frame's opaque axis-aligned cubes, and those of them in view with their edge lengths.
+    CubeLattice lattice;
+    std::vector<std::pair<const MeshInstance*, float>> latticeInView;
+    // The faces of those cubes that are drawn: towards the eye and not covered. A unit square each.
+    std::vector<GpuInstance> faces;
+    MeshBuffers square;
     std::vector<GpuBillboard> billboards;
     std::vector<std::uint32_t> indexScratch;
     GlyphAtlas atlas;
@@ -151,8 +248,13 @@ struct Renderer::Impl {
     bool Build(const RendererConfig& config);
     void Destroy();
     void CollectMeshes(const RenderFrame& frame, const Frustum& frustum);
+    void Collect(const MeshInstance& instance, float largestScale);
+    void DrawFaces();
     void DrawSky(const RenderFrame& frame, const CameraProjection& projection);
-    void DrawMeshes(const std::array<std::vector<GpuInstance>, kMeshKindCount>& lists, bool outline);
+    void SetLighting(const MeshPass& pass, const RenderFrame& frame, const CameraProjection& projection,
+                     const ScreenCanvas& canvas) const;
+    // Each kind's list with the program for its kind (the outline program when outline is set).
+    void DrawMeshes(const DrawLists& lists, bool outline);
     void DrawBillboards(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection);
     void BuildLabels(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection,
                      const ScreenCanvas& canvas);
@@ -163,20 +265,25 @@ struct Renderer::Impl {
 };
 
 bool Renderer::Impl::Build(const RendererConfig& config) {
-    if (!meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+    if (!cubePass.Build("cube", "#define CUBE\n") ||
+        !facePass.Build("face", "#define CUBE\n#define FACES\n") || !roundPass.Build("mesh", "") ||
+        !outlineProgram.Build("outline", shaders::kMeshVertex, shaders::kMeshFragment, "#define OUTLINE\n") ||
         !skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !billboardProgram.Build("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment) ||
-        !quadProgram.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment)) {
+        !labelPass.Build("label", "#define GLYPH\n#define WORLD\n") ||
+        !quadPasses[kGlyphProgram].Build("text", "#define GLYPH\n") ||
+        !quadPasses[kPanelProgram].Build("panel", "#define PANEL\n")) {
         return false;
     }
-    const auto& m = meshProgram;
-    mesh = {m.Uniform("uViewProjection"), m.Uniform("uOutline"),
-            m.Uniform("uOutlineWidth"),   m.Uniform("uViewport"),
-            m.Uniform("uCameraPosition"), m.Uniform("uToLight"),
-            m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"),
-            m.Uniform("uAmbientGround"),  m.Uniform("uRim"),
-            m.Uniform("uFogColor"),       m.Uniform("uFog"),
-            m.Uniform("uCube"),           m.Uniform("uOutlineColor")};
+    for (int shape = static_cast<int>(QuadShape::Circle); shape <= static_cast<int>(QuadShape::Gear);
+         ++shape) {
+        const std::string defines = "#define SPRITE " + std::to_string(shape) + "\n";
+        if (!quadPasses[ProgramForShape(static_cast<QuadShape>(shape))].Build("sprite", defines.c_str()))
+            return false;
+    }
+    const auto& o = outlineProgram;
+    outline = {o.Uniform("uViewProjection"), o.Uniform("uOutlineWidth"), o.Uniform("uViewport"),
+               o.Uniform("uOutlineColor")};
     const auto& s = skyProgram;
     sky = {s.Uniform("uInverseViewProjection"),
            s.Uniform("uCameraPosition"),
@@ -184,38 +291,21 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
            s.Uniform("uHorizon"),
            s.Uniform("uBottom"),
            s.Uniform("uToLight"),
-           s.Uniform("uSunColor")};
+           s.Uniform("uSunColor"),
+           s.Uniform("uSunDisc"),
+           s.Uniform("uGrid")};
     const auto& b = billboardProgram;
     billboard = {b.Uniform("uViewProjection"), b.Uniform("uRight"),    b.Uniform("uUp"),
                  b.Uniform("uCameraPosition"), b.Uniform("uFogColor"), b.Uniform("uFog")};
-    const auto& q = quadProgram;
-    quad = {q.Uniform("uMatrix"),         q.Uniform("uAtlas"),    q.Uniform("uWorld"),
-            q.Uniform("uCameraPosition"), q.Uniform("uFogColor"), q.Uniform("uFog")};
 
-    for (int kind = 0; kind < kMeshKindCount; ++kind) {
-        const MeshGeometry geometry = BuildMeshGeometry(static_cast<MeshKind>(kind));
-        MeshBuffers& buffers = meshes[kind];
-        buffers.indexCount = static_cast<GLsizei>(geometry.indices.size());
-        buffers.radius = geometry.boundingRadius;
-        glGenVertexArrays(1, &buffers.vao);
-        glBindVertexArray(buffers.vao);
-        glGenBuffers(1, &buffers.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
-                     geometry.vertices.data(), GL_STATIC_DRAW);
-        FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
-        FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
-        FloatAttribute(6, 3, sizeof(MeshVertex), offsetof(MeshVertex, outward));
-        glGenBuffers(1, &buffers.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
-                     geometry.indices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &buffers.instances);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers.instances);
-        for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
-        ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
-    }
+    for (int list = 0; list < kListCount; ++list)
+        CreateMeshBuffers(BuildMeshGeometry(KindOfList(list)), meshes[list]);
+    MeshGeometry squareGeometry;
+    for (const glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}})
+        squareGeometry.vertices.push_back({glm::vec3(corner, 0.0f), glm::vec3(0.0f), glm::vec3(0.0f)});
+    squareGeometry.indices = {0, 1, 2, 0, 2, 3};
+    squareGeometry.boundingRadius = 0.71f;
+    CreateMeshBuffers(squareGeometry, square);
 
     glGenVertexArrays(1, &skyVao);
 
@@ -256,12 +346,8 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
 }
 
 void Renderer::Impl::Destroy() {
-    for (MeshBuffers& buffers : meshes) {
-        glDeleteVertexArrays(1, &buffers.vao);
-        const GLuint names[3] = {buffers.vertices, buffers.indices, buffers.instances};
-        glDeleteBuffers(3, names);
-        buffers = {};
-    }
+    for (MeshBuffers& buffers : meshes) DestroyMeshBuffers(buffers);
+    DestroyMeshBuffers(square);
     const GLuint vaos[3] = {skyVao, billboardVao, quadVao};
     glDeleteVertexArrays(3, vaos);
     const GLuint buffers[4] = {billboardCorners, billboardInstances, quadVertices, quadIndices};
@@ -271,10 +357,14 @@ void Renderer::Impl::Destroy() {
     billboardCapacity = quadCapacity = 0;
     quadIndexQuads = 0;
     atlas.Shutdown();
-    meshProgram.Destroy();
+    cubePass.program.Destroy();
+    facePass.program.Destroy();
+    roundPass.program.Destroy();
+    outlineProgram.Destroy();
     skyProgram.Destroy();
     billboardProgram.Destroy();
-    quadProgram.Destroy();
+    labelPass.program.Destroy();
+    for (QuadPass& pass : quadPasses) pass.program.Destroy();
 }
 
 void Renderer::Impl::EnsureQuadIndices(int quads) {
@@ -300,23 +390,83 @@ void Renderer::Impl::SetFog(int colorLocation, int fogLocation, const RenderFram
 }
 
 void Renderer::Impl::CollectMeshes(const RenderFrame& frame, const Frustum& frustum) {
-    for (int kind = 0; kind < kMeshKindCount; ++kind) {
-        opaque[kind].clear();
-        translucent[kind].clear();
-        outlined[kind].clear();
+    for (int list = 0; list < kListCount; ++list) {
+        opaque[list].clear();
+        translucent[list].clear();
+        outlined[list].clear();
     }
+    lattice.Clear();
+    latticeInView.clear();
+    faces.clear();
     for (const MeshInstance& instance : frame.meshes) {
         const auto kind = static_cast<int>(instance.mesh);
-        if (kind < 0 || kind >= kMeshKindCount) continue;
+        if (kind < 0 || kind >= kMeshKindCount || instance.color.a <= 0.0f) continue;
         const glm::vec3 centre(instance.model[3]);
-        if (!frustum.SphereVisible(centre, meshes[kind].radius * LargestScale(instance.model))) continue;
-        if (instance.color.a <= 0.0f) continue;
-        const GpuInstance packed = PackInstance(instance);
-        (instance.color.a < 1.0f ? translucent : opaque)[kind].push_back(packed);
-        if (instance.outline) outlined[kind].push_back(packed);
-        ++stats.instancesDrawn;
-        stats.outlinesDrawn += instance.outline ? 1 : 0;
+        const float scale = LargestScale(instance.model);
+        const float radius = meshes[kind].radius * scale;
+        const bool opaqueCube = instance.mesh == MeshKind::Cube && instance.color.a >= 1.0f;
+        // An opaque cube just outside the view can still hide the face of a neighbour inside it. Most of a
+        // deep mine is out of view, so this one test is all most instances cost.
+        if (!frustum.SphereVisible(centre, opaqueCube ? radius + scale : radius)) continue;
+        if (opaqueCube) {
+            const std::optional<float> size = LatticeCubeSize(instance.model);
+            if (size && *size <= kDetailedCubeLimit) {
+                lattice.Add(centre, *size);
+                if (frustum.SphereVisible(centre, radius)) latticeInView.emplace_back(&instance, *size);
+                continue;
+            }
+            if (!frustum.SphereVisible(centre, radius)) continue;
+        }
+        Collect(instance, scale);
     }
+    // Of these cubes only the faces towards the eye that no neighbour covers are drawn, each on its own:
+    // inside the mine's packed blocks most cubes have none, and the rest one or two.
+    const glm::vec3 eye = frame.camera.position;
+    for (const auto& [instance, size] : latticeInView) {
+        const glm::vec3 centre(instance->model[3]);
+        const unsigned shown = FacesTowards(centre, size, eye) & ~lattice.CoveredFaces(centre, size);
+        if (instance->outline) {
+            outlined[static_cast<int>(MeshKind::Cube)].push_back(PackInstance(*instance));
+            ++stats.outlinesDrawn;
+        }
+        if (shown == 0) {
+            ++stats.cubesHidden;
+            continue;
+        }
+        GpuInstance packed = PackInstance(*instance);
+        for (int face = 0; face < 6; ++face) {
+            if (!(shown & (1u << face))) continue;
+            packed.face = static_cast<std::uint8_t>(face);
+            faces.push_back(packed);
+        }
+        ++stats.instancesDrawn;
+    }
+    stats.facesDrawn = static_cast<int>(faces.size());
+}
+
+void Renderer::Impl::DrawFaces() {
+    if (faces.empty()) return;
+    facePass.program.Use();
+    glUniform1f(facePass.detail, 1.0f);
+    // Only faces towards the eye are listed, so none needs culling (and their winding is whichever).
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(square.vao);
+    Upload(GL_ARRAY_BUFFER, square.instances, square.capacity, faces.data(),
+           faces.size() * sizeof(GpuInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, square.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(faces.size()));
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::Collect(const MeshInstance& instance, float largestScale) {
+    int kind = static_cast<int>(instance.mesh);
+    if (instance.mesh == MeshKind::Cube && largestScale > kDetailedCubeLimit) kind = kLargeCubeList;
+    const GpuInstance packed = PackInstance(instance);
+    if (instance.outline) outlined[kind].push_back(packed);
+    (instance.color.a < 1.0f ? translucent : opaque)[kind].push_back(packed);
+    ++stats.instancesDrawn;
+    stats.outlinesDrawn += instance.outline ? 1 : 0;
 }
 
 void Renderer::Impl::DrawSky(const RenderFrame& frame, const CameraProjection& projection) {
@@ -329,25 +479,50 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const CameraProjection& p
     glUniform3fv(sky.horizon, 1, glm::value_ptr(ToLinear(a.skyHorizon)));
     glUniform3fv(sky.bottom, 1, glm::value_ptr(ToLinear(a.skyBottom)));
     glUniform3fv(sky.toLight, 1, glm::value_ptr(-glm::normalize(frame.light.direction)));
-    glUniform3fv(sky.sunColor, 1, glm::value_ptr(ToLinear(frame.light.color) * frame.light.intensity));
+    const glm::vec3 sun = ToLinear(frame.light.color) * frame.light.intensity;
+    glUniform3fv(sky.sunColor, 1, glm::value_ptr(sun));
+    // The disc is added after gamma encoding, so it takes the encoded colour.
+    glUniform3fv(sky.sunDisc, 1, glm::value_ptr(glm::pow(sun * 0.8f, glm::vec3(1.0f / 2.2f))));
+    glUniform2i(sky.grid, shaders::kSkyColumns, shaders::kSkyRows);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
     ++stats.drawCalls;
 }
 
-void Renderer::Impl::DrawMeshes(const std::array<std::vector<GpuInstance>, kMeshKindCount>& lists,
-                                bool outline) {
-    glUniform1i(mesh.outline, outline ? 1 : 0);
-    for (int kind = 0; kind < kMeshKindCount; ++kind) {
-        const std::vector<GpuInstance>& list = lists[kind];
+void Renderer::Impl::SetLighting(const MeshPass& pass, const RenderFrame& frame,
+                                 const CameraProjection& projection, const ScreenCanvas& canvas) const {
+    const RenderLight& light = frame.light;
+    pass.program.Use();
+    glUniformMatrix4fv(pass.viewProjection, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
+    glUniform3fv(pass.cameraPosition, 1, glm::value_ptr(frame.camera.position));
+    glUniform3fv(pass.toLight, 1, glm::value_ptr(-glm::normalize(light.direction)));
+    glUniform3fv(pass.lightColor, 1, glm::value_ptr(ToLinear(light.color) * light.intensity));
+    glUniform3fv(pass.ambientSky, 1, glm::value_ptr(ToLinear(light.ambientSky)));
+    glUniform3fv(pass.ambientGround, 1, glm::value_ptr(ToLinear(light.ambientGround)));
+    glUniform1f(pass.rim, light.rim);
+    glUniform1f(pass.pixelsPerUnit,
+                projection.GetProjection()[1][1] * 0.5f * static_cast<float>(canvas.GetWindowSize().y));
+    SetFog(pass.fogColor, pass.fog, frame);
+}
+
+void Renderer::Impl::DrawMeshes(const DrawLists& lists, bool outlines) {
+    const ShaderProgram* current = nullptr;
+    for (int index = 0; index < kListCount; ++index) {
+        const std::vector<GpuInstance>& list = lists[index];
         if (list.empty()) continue;
-        MeshBuffers& buffers = meshes[kind];
-        glUniform1i(mesh.cube, static_cast<MeshKind>(kind) == MeshKind::Cube ? 1 : 0);
+        const ShaderProgram& program = outlines                              ? outlineProgram
+                                       : KindOfList(index) == MeshKind::Cube ? cubePass.program
+                                                                             : roundPass.program;
+        if (&program != current) program.Use();
+        current = &program;
+        if (&program == &cubePass.program)
+            glUniform1f(cubePass.detail, index == kLargeCubeList ? 0.0f : 1.0f);
+        MeshBuffers& buffers = meshes[index];
         glBindVertexArray(buffers.vao);
         Upload(GL_ARRAY_BUFFER, buffers.instances, buffers.capacity, list.data(),
                list.size() * sizeof(GpuInstance));
@@ -454,18 +629,17 @@ void Renderer::Impl::DrawQuads(const RenderFrame& frame, const CameraProjection&
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(labelBytes), static_cast<GLsizeiptr>(uiBytes),
                     ui.GetVertices().data());
 
-    quadProgram.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.GetTexture());
-    glUniform1i(quad.atlas, 0);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     if (labelQuads > 0) {
         glEnable(GL_DEPTH_TEST);
-        glUniformMatrix4fv(quad.matrix, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
-        glUniform1i(quad.world, 1);
-        glUniform3fv(quad.cameraPosition, 1, glm::value_ptr(frame.camera.position));
-        SetFog(quad.fogColor, quad.fog, frame);
+        labelPass.program.Use();
+        glUniform1i(labelPass.atlas, 0);
+        glUniformMatrix4fv(labelPass.matrix, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
+        glUniform3fv(labelPass.cameraPosition, 1, glm::value_ptr(frame.camera.position));
+        SetFog(labelPass.fogColor, labelPass.fog, frame);
         glDrawElements(GL_TRIANGLES, labelQuads * 6, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
     }
@@ -475,10 +649,20 @@ void Renderer::Impl::DrawQuads(const RenderFrame& frame, const CameraProjection&
         const glm::mat4 pixels(glm::vec4(2.0f / window.x, 0, 0, 0), glm::vec4(0, -2.0f / window.y, 0, 0),
                                glm::vec4(0, 0, 1, 0), glm::vec4(-1, 1, 0, 1));
         glDisable(GL_DEPTH_TEST);
-        glUniformMatrix4fv(quad.matrix, 1, GL_FALSE, glm::value_ptr(pixels));
-        glUniform1i(quad.world, 0);
-        glDrawElementsBaseVertex(GL_TRIANGLES, uiQuads * 6, GL_UNSIGNED_INT, nullptr, labelQuads * 4);
-        ++stats.drawCalls;
+        for (QuadPass& pass : quadPasses) {
+            pass.program.Use();
+            glUniform1i(pass.atlas, 0);
+            glUniformMatrix4fv(pass.matrix, 1, GL_FALSE, glm::value_ptr(pixels));
+        }
+        const QuadPass* current = nullptr;
+        for (const QuadRun& run : ui.GetRuns()) {
+            const QuadPass* pass = &quadPasses[run.program];
+            if (pass != current) pass->program.Use();
+            current = pass;
+            glDrawElementsBaseVertex(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT, nullptr,
+                                     (labelQuads + run.firstQuad) * 4);
+            ++stats.drawCalls;
+        }
     }
 }
 
@@ -530,19 +714,9 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     r.CollectMeshes(frame, frustum);
-    const RenderLight& light = frame.light;
-    r.meshProgram.Use();
-    glUniformMatrix4fv(r.mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
-    glUniform2f(r.mesh.viewport, static_cast<float>(window.x), static_cast<float>(window.y));
-    glUniform1f(r.mesh.outlineWidth, frame.outline.width * canvas.GetScale());
-    glUniform4fv(r.mesh.outlineColor, 1, glm::value_ptr(frame.outline.color));
-    glUniform3fv(r.mesh.cameraPosition, 1, glm::value_ptr(frame.camera.position));
-    glUniform3fv(r.mesh.toLight, 1, glm::value_ptr(-glm::normalize(light.direction)));
-    glUniform3fv(r.mesh.lightColor, 1, glm::value_ptr(ToLinear(light.color) * light.intensity));
-    glUniform3fv(r.mesh.ambientSky, 1, glm::value_ptr(ToLinear(light.ambientSky)));
-    glUniform3fv(r.mesh.ambientGround, 1, glm::value_ptr(ToLinear(light.ambientGround)));
-    glUniform1f(r.mesh.rim, light.rim);
-    r.SetFog(r.mesh.fogColor, r.mesh.fog, frame);
+    r.SetLighting(r.cubePass, frame, projection, canvas);
+    r.SetLighting(r.facePass, frame, projection, canvas);
+    r.SetLighting(r.roundPass, frame, projection, canvas);
 
     // The game's world is mirrored into GL's eye space, so outward faces wind clockwise on screen.
     glEnable(GL_DEPTH_TEST);
@@ -552,15 +726,23 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     r.DrawMeshes(r.opaque, false);
-    glCullFace(GL_FRONT);
-    r.DrawMeshes(r.outlined, true);
-    glCullFace(GL_BACK);
+    r.DrawFaces();
+    if (r.stats.outlinesDrawn > 0) {
+        r.outlineProgram.Use();
+        glUniformMatrix4fv(r.outline.viewProjection, 1, GL_FALSE,
+                           glm::value_ptr(projection.GetViewProjection()));
+        glUniform2f(r.outline.viewport, static_cast<float>(window.x), static_cast<float>(window.y));
+        glUniform1f(r.outline.outlineWidth, frame.outline.width * canvas.GetScale());
+        glUniform4fv(r.outline.outlineColor, 1, glm::value_ptr(frame.outline.color));
+        glCullFace(GL_FRONT);
+        r.DrawMeshes(r.outlined, true);
+        glCullFace(GL_BACK);
+    }
     r.DrawSky(frame, projection);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glEnable(GL_CULL_FACE);
-    r.meshProgram.Use();
     r.DrawMeshes(r.translucent, false);
     glDisable(GL_CULL_FACE);
     r.DrawBillboards(frame, frustum, projection);

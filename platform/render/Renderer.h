@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/ScreenCanvas.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/render/ScreenCanvas.h"
 
 namespace dn {
 
@@ -21,7 +21,9 @@ struct RendererConfig {
 // What the last Draw did.
 struct RenderStats {
     int instancesSubmitted = 0;  // mesh instances in the frame
-    int instancesDrawn = 0;      // of those, inside the camera's view
+    int instancesDrawn = 0;      // of those, inside the camera's view and drawn
+    int cubesHidden = 0;         // inside the view but not drawn: every face the camera faces is covered
+    int facesDrawn = 0;          // faces drawn one by one, of the packed cubes among instancesDrawn
     int outlinesDrawn = 0;
     int billboardsDrawn = 0;
     int labelsDrawn = 0;

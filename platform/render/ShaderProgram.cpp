@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/Log.h"
@@ -9,9 +10,14 @@
 namespace dn {
 namespace {
 
-GLuint Compile(const char* name, GLenum stage, const char* source) {
+// The defines go straight after the source's first line, its #version.
+GLuint Compile(const char* name, GLenum stage, const char* source, const char* defines) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* firstLineEnd = std::strchr(source, '\n');
+    const char* rest = firstLineEnd ? firstLineEnd + 1 : source + std::strlen(source);
+    const char* parts[3] = {source, defines, rest};
+    const GLint lengths[3] = {static_cast<GLint>(rest - source), -1, -1};
+    glShaderSource(shader, 3, parts, lengths);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -32,10 +38,11 @@ ShaderProgram::~ShaderProgram() {
     Destroy();
 }
 
-bool ShaderProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource) {
+bool ShaderProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
+                          const char* defines) {
     Destroy();
-    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = vertex ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource) : 0;
+    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexSource, defines);
+    const GLuint fragment = vertex ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines) : 0;
     if (!fragment) {
         if (vertex) glDeleteShader(vertex);
         return false;

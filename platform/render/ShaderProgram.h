@@ -11,7 +11,10 @@ class ShaderProgram {
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     // Compiles and links; on failure logs the program's name with the driver's message and returns false.
-    bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
+    // The defines (lines such as "#define OUTLINE\n") are put after each source's #version line, so one
+    // source can give several programs that each carry only the work they need.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
+               const char* defines = "");
     void Destroy();
     bool IsReady() const { return id_ != 0; }
 

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/ScreenCanvas.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/QuadBatch.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/render/ScreenCanvas.h"
 
 namespace dn {
 

@@ -26,6 +26,17 @@ std::string LastError() {
     return SDL_GetError();
 }
 
+// Mesa's and others' CPU rasterisers pay for every sample they shade.
+bool IsSoftwareRasteriser() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    const std::string name(renderer);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
 constexpr const char* kHeadlessHint =
     "For a headless run set SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1, or run under xvfb-run -a.";
 
@@ -52,6 +63,15 @@ bool Window::Open(const WindowConfig& config) {
     if (!CreateWindowAndContext(config, samples) && (samples == 0 || !CreateWindowAndContext(config, 0))) {
         Close();
         return false;
+    }
+    if (msaaSamples_ > 0 && !config.msaaOnSoftware && IsSoftwareRasteriser()) {
+        DN_INFO("window: %s rasterises on the CPU; multisampling is off",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        DestroyWindowAndContext();
+        if (!CreateWindowAndContext(config, 0)) {
+            Close();
+            return false;
+        }
     }
     if (epoxy_gl_version() < 33) {
         DN_ERROR("window: driver %s gave OpenGL %d.%d (%s); the renderer needs 3.3 core. %s",
@@ -105,11 +125,16 @@ bool Window::CreateWindowAndContext(const WindowConfig& config, int samples) {
     return true;
 }
 
-void Window::Close() {
+void Window::DestroyWindowAndContext() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     context_ = nullptr;
     window_ = nullptr;
+    msaaSamples_ = 0;
+}
+
+void Window::Close() {
+    DestroyWindowAndContext();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoStarted_ = false;
     vsync_ = false;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/ScreenCanvas.h"
 #include "platform/render/FramePacer.h"
+#include "platform/render/ScreenCanvas.h"
 #include "platform/render/WindowEvent.h"
 
 struct SDL_Window;
@@ -22,7 +22,8 @@ struct WindowConfig {
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
-    int msaaSamples = 4;  // 0 turns multisampling off; refused sample counts fall back to 0
+    int msaaSamples = 4;          // 0 turns multisampling off; refused sample counts fall back to 0
+    bool msaaOnSoftware = false;  // a CPU rasteriser gets no multisampling unless this is set
     int targetFrameRate = 60;
     float maxFrameDelta = 0.1f;
     CanvasScaling scaling = CanvasScaling::MatchWidth;
@@ -69,6 +70,7 @@ class Window {
     };
 
     bool CreateWindowAndContext(const WindowConfig& config, int samples);
+    void DestroyWindowAndContext();
     void Translate(const SDL_Event& event);
     void ContactDown(std::int64_t device, std::int64_t finger, glm::vec2 pixels);
     void ContactMove(std::int64_t device, std::int64_t finger, glm::vec2 pixels);

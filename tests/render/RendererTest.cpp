@@ -134,8 +134,10 @@ TEST_P(RendererCulling, DrawsOnlyWhatTheCameraCanSee) {
     frame.camera.farPlane = 200.0f;
     frame.meshes = {Cube(GetParam().position, kRed, GetParam().size)};
     renderer.Draw(frame, window.GetCanvas());
-    EXPECT_EQ(renderer.GetStats().instancesSubmitted, 1);
-    EXPECT_EQ(renderer.GetStats().instancesDrawn, GetParam().drawn ? 1 : 0);
+    const RenderStats& stats = renderer.GetStats();
+    EXPECT_EQ(stats.instancesSubmitted, 1);
+    // A cube round the eye is in view but shows none of its faces, so it counts as hidden.
+    EXPECT_EQ(stats.instancesDrawn + stats.cubesHidden, GetParam().drawn ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Instances, RendererCulling,
@@ -159,6 +161,50 @@ TEST_F(RendererTest, TallColumnDrawsOnlyTheRowsInView) {
     EXPECT_EQ(stats.instancesSubmitted, 2000);
     EXPECT_GT(stats.instancesDrawn, 0);
     EXPECT_LT(stats.instancesDrawn, 200);
+}
+
+// A 3 x 3 x 3 block of packed pieces down and to the left of the eye, which sees its front, top and right.
+std::vector<MeshInstance> PackedBlock(glm::vec3 stretch) {
+    std::vector<MeshInstance> block;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            for (int z = 0; z < 3; ++z) {
+                MeshInstance piece =
+                    Cube(glm::vec3(x - 3, y - 3, z) * 0.5f, x == 1 && y == 2 ? kRed : kGreen, 0.5f);
+                piece.model = glm::scale(piece.model, stretch);
+                block.push_back(piece);
+            }
+    return block;
+}
+
+TEST_F(RendererTest, PackedCubesDrawOnlyTheFacesInSightAndLookTheSame) {
+    frame.meshes = PackedBlock(glm::vec3(1.0f));
+    const Screenshot packed = DrawAndCapture();
+    const RenderStats stats = renderer.GetStats();
+    EXPECT_EQ(stats.facesDrawn, 27) << "nine faces on each of the three sides in sight";
+    EXPECT_EQ(stats.instancesDrawn, 19);
+    EXPECT_EQ(stats.cubesHidden, 8) << "the 2 x 2 x 2 cubes away from those sides";
+
+    // Stretched by a ten-thousandth the cubes no longer pack, so every one is drawn whole.
+    frame.meshes = PackedBlock({1.0f, 1.0f, 1.0002f});
+    const Screenshot whole = DrawAndCapture();
+    EXPECT_EQ(renderer.GetStats().facesDrawn, 0);
+    EXPECT_EQ(renderer.GetStats().instancesDrawn, 27);
+
+    const glm::ivec2 a = PixelOf({-1.8f, -1.8f, -0.25f});
+    const glm::ivec2 b = PixelOf({-0.2f, -0.2f, -0.25f});
+    const glm::ivec2 corner = glm::min(a, b);
+    const glm::ivec2 box = glm::abs(b - a);
+    ASSERT_GT(box.x * box.y, 1000);
+    int changed = 0, inked = 0;
+    for (int y = corner.y; y < corner.y + box.y; ++y) {
+        for (int x = corner.x; x < corner.x + box.x; ++x) {
+            changed += ColorDistance(packed.GetPixel(x, y), whole.GetPixel(x, y)) > 10;
+            inked += packed.GetPixel(x, y).g > 100;
+        }
+    }
+    EXPECT_GT(inked, box.x * box.y / 4) << "the block is in the box";
+    EXPECT_LT(changed, box.x * box.y / 200) << "faces left out are never seen";
 }
 
 TEST_F(RendererTest, OutlineSurroundsOnlyFlaggedInstances) {
