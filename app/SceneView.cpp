@@ -186,8 +186,11 @@ void SceneView::FillInterface() {
             rect.fillAmount = item.fillMethod == 0 ? 1.f : item.fillAmount;
             rect.fillMethod = ToFillMethod(item.fillMethod);
             rect.cornerRadius = item.cornerRadius;
-            rect.shadow = false;
-            rect.raised = false;
+            // A panel that can be pressed stands up off the screen until a finger pushes it down; an icon
+            // keeps its own outline.
+            const bool standing = item.button && !item.pressed && item.sprite.empty();
+            rect.shadow = standing;
+            rect.raised = standing;
             rect.sprite = item.sprite;
             if (!item.shine) continue;
             // The glint keeps its slot while it rests (with no width), so the elements after it stay where

@@ -297,12 +297,13 @@ def mine(city, cfg):
                      "children": [{"name": "DepthText", "position": [-0.05, 0.2, -0.55],
                                    "components": [{"type": "TextMesh", "text": "---0.0m", "color": [1, 1, 1, 1],
                                                    "height": 0.28}]}]})
-    # The best-depth marker: a gold line across the column with its label; it waits at the top until a record.
+    # The best-depth marker: a gold line across the column with its label on the left, clear of the depth meter
+    # on the right; it waits at the top until a record.
     children.append({"name": "HighScore", "position": [0, 0, -1.15],
                      "components": [{"type": "HighScore"}],
                      "children": [{"name": "Line", "scale": [2.6, 0.05, 0.05],
                                    "components": [{"type": "MeshRenderer", "color": [1.0, 0.85, 0.2, 1]}]},
-                                  {"name": "Label", "position": [0.75, 0.16, -0.1],
+                                  {"name": "Label", "position": [-0.75, 0.16, -0.1],
                                    "components": [{"type": "TextMesh", "text": "BEST", "color": [1.0, 0.85, 0.2, 1],
                                                    "height": 0.22}]}]})
     placeholders = ["/Mine/Blocks/" + b["name"] for b in blocks]

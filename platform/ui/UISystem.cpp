@@ -132,6 +132,8 @@ void UISystem::CollectDraw(std::vector<UiDrawItem>& out) {
                         : Image::kFillNone;
                 item.cornerRadius = image->cornerRadius;
                 item.shine = Active<ShineEffect>(*e.object) != nullptr;
+                item.button = button && button->interactable;
+                item.pressed = item.button && button->held();
             }
         }
         if (const Text* text = Active<Text>(*e.object); text && !text->text.empty() && text->color.a > 0.f) {

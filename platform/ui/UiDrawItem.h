@@ -17,6 +17,9 @@ struct UiDrawItem {
     int fillMethod = 0;  // Image::FillMethod: 0 none (draw whole), 1 horizontal, 2 vertical, 3 radial
     float cornerRadius = 0.f;
     bool shine = false;  // a ShineEffect sweeps over it
+    // The target graphic of a Button that can be pressed, and whether a finger holds it down now.
+    bool button = false;
+    bool pressed = false;
     // Text items
     std::string text;
     float fontSize = 48.f;

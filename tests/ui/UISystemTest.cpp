@@ -317,7 +317,7 @@ TEST_F(UISystemTest, ElementCenterFindsTheTopMostActiveElementOfThatName) {
     EXPECT_EQ(ui->ElementCenter("Nothing"), std::nullopt);
 }
 
-TEST_F(UISystemTest, DrawListIsInDrawOrderWithButtonTintAndShine) {
+TEST_F(UISystemTest, DrawListIsInDrawOrderWithButtonStateTintAndShine) {
     int clicks = 0;
     Button* button = MakeButton("Buy", canvas, {100, 100, 200, 100}, &clicks);
     auto* image = button->gameObject().GetComponent<Image>();
@@ -343,6 +343,9 @@ TEST_F(UISystemTest, DrawListIsInDrawOrderWithButtonTintAndShine) {
     EXPECT_EQ(items[0].sprite, "rounded");
     EXPECT_EQ(items[0].cornerRadius, 24.f);
     EXPECT_FALSE(items[0].shine);
+    EXPECT_TRUE(items[0].button);
+    EXPECT_FALSE(items[0].pressed);
+    EXPECT_FALSE(items[2].button) << "a plain image";
     EXPECT_EQ(items[1].kind, UiDrawItem::Kind::Text);
     EXPECT_EQ(items[1].text, "BUY");
     EXPECT_EQ(items[1].alignment, Text::kRight);
@@ -360,9 +363,12 @@ TEST_F(UISystemTest, DrawListIsInDrawOrderWithButtonTintAndShine) {
                   ui->PointerDown(0, {150, 150});
               }),
               glm::vec4(1, 0.5f, 1, 1) * button->colors.pressed);
+    EXPECT_TRUE(items[0].pressed);
     EXPECT_EQ(tintAfter([&] { ui->PointerUp(0, {150, 150}); }), glm::vec4(1, 0.5f, 1, 1));
+    EXPECT_FALSE(items[0].pressed);
     EXPECT_EQ(tintAfter([&] { button->interactable = false; }),
               glm::vec4(1, 0.5f, 1, 1) * button->colors.disabled);
+    EXPECT_FALSE(items[0].button) << "a button that cannot be pressed lies flat";
     EXPECT_EQ(tintAfter([&] { bar->GetComponent<ShineEffect>()->SetEnabled(false); }).a,
               image->color.a * 0.5f);
     EXPECT_FALSE(items[2].shine);
