@@ -2,8 +2,10 @@
 // the mine: a mid-game save (a pen four sizes up, stamina and income upgraded) digs three runs down the
 // shaft, and the benchmarks measure while the third run cuts on, 25 m and more below the surface. Each
 // frame is waited for (glFinish), so the time includes the GPU's work: the whole frame (game step, scene
-// filmed, drawn, presented), the filming alone and the drawing alone. Counters: pieces in the scene and
-// pieces drawn after culling, draw calls, billboards, and heap allocations per frame.
+// filmed, drawn, presented), the filming alone and the drawing alone. Counters: live pieces, mesh instances
+// in the scene and drawn after culling, draw calls, billboards, interface quads, heap allocations per frame
+// (the GL driver's own count too), and the whole frame's phases in wall time: the game's step, filming,
+// the draw calls, and waiting for the GPU.
 //
 // BM_WholeFrame50k: the same, with the mine topped up to 50,000 live pieces by block patterns in columns
 // beside the digger's, stacked down from the top of the mine past the digger's depth.

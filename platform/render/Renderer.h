@@ -3,6 +3,10 @@
 // camera's view, outlines, particles, world labels, then the interface in its listed order.
 // Needs an open Window (a current OpenGL 3.3 core context) and SDL2_ttf for text.
 //
+// Opaque cubes that stand edge to edge on a grid of their own size, unturned and evenly scaled (the
+// mine's pieces), are drawn face by face: only the faces towards the camera that no neighbour of the
+// same size covers. The picture is the same; the work follows the surface in sight, not the pieces.
+//
 // UiRect sprites are procedural shapes: "circle", "ring", "coin", "hand", "arrow", "star", "heart" and
 // "gear"; an unknown name draws a plain rectangle and is reported once.
 
