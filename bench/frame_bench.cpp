@@ -3,7 +3,8 @@
 // shaft, and the benchmarks measure while the third run cuts on, 25 m and more below the surface. Each
 // frame is waited for (glFinish), so the time includes the GPU's work: the whole frame (game step, scene
 // filmed, drawn, presented), the filming alone and the drawing alone. Counters: live pieces, mesh instances
-// in the scene and drawn after culling, draw calls, billboards, interface quads, heap allocations per frame
+// in the scene and drawn after culling (with the packed cubes' faces drawn and the cubes whose every face in
+// sight is covered), draw calls, billboards, interface quads, heap allocations per frame
 // (the GL driver's own count too), and the whole frame's phases in wall time: the game's step, filming,
 // the draw calls, and waiting for the GPU.
 //
@@ -189,6 +190,8 @@ struct DeepMine {
         state.counters["live_pieces"] = LivePieces();
         state.counters["pieces"] = stats.instancesSubmitted;
         state.counters["drawn"] = stats.instancesDrawn;
+        state.counters["faces"] = stats.facesDrawn;
+        state.counters["cubes_hidden"] = stats.cubesHidden;
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["billboards"] = stats.billboardsDrawn;
         state.counters["ui_quads"] = stats.uiQuads;

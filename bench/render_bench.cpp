@@ -1,8 +1,9 @@
 // Frame cost of the renderer on the machine's GL driver (Mesa's llvmpipe in CI) at 540 x 960: a mine
 // column of 50,000 cube pieces with the camera on a stretch of it, the same column seen whole, and the
-// heads-up display alone. Each frame is waited for (glFinish), so the time includes the GPU's work.
-// Counters: instances drawn after culling, draw calls, and C++ heap allocations per frame (the driver's
-// own C++ allocations count too, so a warm-up runs first).
+// heads-up display alone, and an empty frame (the sky). Each frame is waited for (glFinish), so the time
+// includes the GPU's work. Counters: instances drawn after culling (and of the packed cubes, faces drawn and
+// cubes hidden whole), draw calls, and C++ heap allocations per frame (the driver's own C++ allocations
+// count too, so a warm-up runs first).
 //
 // Runs headless by default: SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1 unless set already; on
 // two cores unless DEEPNIB_BENCH_CORES says otherwise (bench/BenchCores.h).
@@ -108,6 +109,8 @@ struct Bench {
         const RenderStats& stats = renderer.GetStats();
         state.counters["submitted"] = stats.instancesSubmitted;
         state.counters["drawn"] = stats.instancesDrawn;
+        state.counters["faces"] = stats.facesDrawn;
+        state.counters["cubes_hidden"] = stats.cubesHidden;
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["allocs_per_frame"] =
             benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
