@@ -13,9 +13,16 @@ namespace dn::shaders {
 // face worked out per pixel, which keeps the mine's walls of pieces cheap on any GPU. A big cube (a wall,
 // the ground) spans too much of the view for its rim light to be drawn from its corners, so uDetail 0
 // leaves out the rim light and the face rims. Without CUBE: the round meshes, lit per pixel. OUTLINE: the
-// inverted hull drawn in the outline colour. CUBE with FACES draws single faces of cubes: the vertices
-// are the corners of a unit square, aFace the face (+x, -x, +y, -y, +z, -z) of the instance's cube.
+// inverted hull drawn in the outline colour. CUBE with FACES draws a batch of single cube faces laid out in
+// the world already, lit like the cubes they belong to.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
+#ifdef FACES
+layout(location = 0) in vec3 aPosition;    // the corner in the world
+layout(location = 1) in vec3 aNormal;      // the face's, in the world
+layout(location = 2) in vec4 aCentreSize;  // the cube's centre and edge
+layout(location = 3) in vec2 aUv;          // -1..1 across the face
+layout(location = 5) in vec4 aColor;
+#else
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aRow0;
@@ -23,7 +30,7 @@ layout(location = 3) in vec4 aRow1;
 layout(location = 4) in vec4 aRow2;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in vec3 aOutward;
-layout(location = 7) in uint aFace;
+#endif
 
 uniform mat4 uViewProjection;
 #ifdef OUTLINE
@@ -62,30 +69,28 @@ float Hash(vec3 p) {
 
 void main() {
 #ifdef FACES
-    int axis = int(aFace) >> 1;
-    vec3 normal = vec3(0.0);
-    normal[axis] = (int(aFace) & 1) == 0 ? 1.0 : -1.0;
-    vec3 tangent = vec3(0.0);
-    tangent[(axis + 1) % 3] = 1.0;
-    vec3 bitangent = vec3(0.0);
-    bitangent[(axis + 2) % 3] = 1.0;
-    vec3 position = normal * 0.5 + tangent * aPosition.x + bitangent * aPosition.y;
+    vec4 world = vec4(aPosition, 1.0);
+    vec3 n = aNormal;
+    vec3 centre = aCentreSize.xyz;
+    // The face's sides are the cube's edge.
+    float side2 = aCentreSize.w * aCentreSize.w;
+    vFace = aUv;
+    gl_Position = uViewProjection * world;
 #else
-    vec3 position = aPosition;
-    vec3 normal = aNormal;
-#endif
     mat4 model = transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
     mat3 linear = mat3(model);
+    vec3 centre = model[3].xyz;
 #ifdef CUBE
     // Cubes swell a hair so pieces packed edge to edge leave no pinholes where their corners meet.
-    vec4 world = model * vec4(position * 1.004, 1.0);
+    vec4 world = model * vec4(aPosition * 1.004, 1.0);
 #else
-    vec4 world = model * vec4(position, 1.0);
+    vec4 world = model * vec4(aPosition, 1.0);
 #endif
     // The inverse transpose of rotation times scale is rotation over scale: divide by the squared scales.
     vec3 scale2 = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
     vec3 inverseScale2 = 1.0 / scale2;
     gl_Position = uViewProjection * world;
+#endif
 #ifdef OUTLINE
     // Inverted hull: push the hull out a set number of pixels on screen, so the outline is even at any
     // distance.
@@ -98,15 +103,31 @@ void main() {
 #else
     vAlpha = aColor.a;
     // Linear light, tinted per instance.
-    vec3 base = pow(aColor.rgb, vec3(2.2)) * (0.95 + 0.1 * Hash(model[3].xyz));
+    vec3 base = pow(aColor.rgb, vec3(2.2)) * (0.95 + 0.1 * Hash(centre));
 #endif
 #if !defined(OUTLINE) && !defined(CUBE)
-    vNormal = linear * (normal * inverseScale2);
+    vNormal = linear * (aNormal * inverseScale2);
     vWorld = world.xyz;
     vBase = base;
 #endif
+#if defined(CUBE) && !defined(FACES)
+    vec3 n = normalize(linear * (aNormal * inverseScale2));
+    // The face's own two axes, -1..1 across it, and the shorter of its sides.
+    vec3 across = aPosition * 2.0;
+    vec3 sides2 = scale2;
+    if (abs(aNormal.x) > 0.5) {
+        vFace = across.yz;
+        sides2.x = 1e30;
+    } else if (abs(aNormal.y) > 0.5) {
+        vFace = across.xz;
+        sides2.y = 1e30;
+    } else {
+        vFace = across.xy;
+        sides2.z = 1e30;
+    }
+    float side2 = min(sides2.x, min(sides2.y, sides2.z));
+#endif
 #ifdef CUBE
-    vec3 n = normalize(linear * (normal * inverseScale2));
     vec3 toEye = uCameraPosition - world.xyz;
     float distance = length(toEye);
     float diffuse = max(dot(n, uToLight), 0.0);
@@ -115,28 +136,10 @@ void main() {
     vec3 color = base * (ambient + uLightColor * diffuse) + (facing * facing * facing * uRim * uDetail) * uAmbientSky;
     float fog = smoothstep(uFog.x, uFog.y, distance) * uFog.z;
     vColor = Encode(mix(color, uFogColor, fog));
-    // The face's own two axes, -1..1 across it.
-    vec3 side2 = scale2;
-#ifdef FACES
-    vFace = aPosition.xy * 2.0;
-    side2[axis] = 1e30;
-#else
-    vec3 across = aPosition * 2.0;
-    if (abs(aNormal.x) > 0.5) {
-        vFace = across.yz;
-        side2.x = 1e30;
-    } else if (abs(aNormal.y) > 0.5) {
-        vFace = across.xz;
-        side2.y = 1e30;
-    } else {
-        vFace = across.xy;
-        side2.z = 1e30;
-    }
-#endif
     // Darken the rim of every face so neighbouring pieces read apart, less so in the fog, and not at all
     // where the face is too small on screen for the rim to show without shimmering (the rim's ramp across
     // fewer than about five pixels).
-    float facePixels = sqrt(min(side2.x, min(side2.y, side2.z))) * uPixelsPerUnit / max(gl_Position.w, 1e-4);
+    float facePixels = sqrt(side2) * uPixelsPerUnit / max(gl_Position.w, 1e-4);
     // The encoded colour darkens by about half as much as linear light: 20% here is 40% of the light.
     vEdge = 0.2 * uDetail * (1.0 - fog) * (1.0 - smoothstep(0.08, 0.3, 2.0 / max(facePixels, 1e-4)));
 #endif

@@ -28,15 +28,21 @@
 namespace dn {
 namespace {
 
-// Per-instance data as the mesh shader reads it: the affine rows of the model matrix, a colour, and for a
-// single cube face which face it is (as CubeLattice numbers them).
+// Per-instance data as the mesh shader reads it: the affine rows of the model matrix and a colour.
 struct GpuInstance {
     float rows[12];
     glm::u8vec4 color;
-    std::uint8_t face;
-    std::uint8_t padding[3];
 };
-static_assert(sizeof(GpuInstance) == 56);
+static_assert(sizeof(GpuInstance) == 52);
+
+// A corner of a single cube face as the face program reads it, laid out in the world.
+struct FaceVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec4 centreSize;  // the cube's centre and edge
+    glm::vec2 uv;          // -1..1 across the face
+    glm::u8vec4 color;
+};
 
 struct GpuBillboard {
     glm::vec4 centreSize;
@@ -58,7 +64,6 @@ GpuInstance PackInstance(const MeshInstance& instance) {
         for (int column = 0; column < 4; ++column) out.rows[row * 4 + column] = m[column][row];
     }
     out.color = ToBytes(instance.color);
-    out.face = 0;
     return out;
 }
 
@@ -197,10 +202,6 @@ void CreateMeshBuffers(const MeshGeometry& geometry, MeshBuffers& buffers) {
     glBindBuffer(GL_ARRAY_BUFFER, buffers.instances);
     for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
     ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
-    glEnableVertexAttribArray(7);
-    glVertexAttribIPointer(7, 1, GL_UNSIGNED_BYTE, sizeof(GpuInstance),
-                           reinterpret_cast<const void*>(offsetof(GpuInstance, face)));
-    glVertexAttribDivisor(7, 1);
 }
 
 void DestroyMeshBuffers(MeshBuffers& buffers) {
@@ -234,9 +235,11 @@ struct Renderer::Impl {
     // The frame's opaque axis-aligned cubes, and those of them in view with their edge lengths.
     CubeLattice lattice;
     std::vector<std::pair<const MeshInstance*, float>> latticeInView;
-    // The faces of those cubes that are drawn: towards the eye and not covered. A unit square each.
-    std::vector<GpuInstance> faces;
-    MeshBuffers square;
+    // The faces of those cubes that are drawn, towards the eye and not covered: four corners each, drawn
+    // in one batch (as instances, a CPU rasteriser pays per instance), with the interface's quad indices.
+    std::vector<FaceVertex> faces;
+    GLuint faceVao = 0, faceVertices = 0;
+    std::size_t faceCapacity = 0;
     std::vector<GpuBillboard> billboards;
     std::vector<std::uint32_t> indexScratch;
     GlyphAtlas atlas;
@@ -249,6 +252,7 @@ struct Renderer::Impl {
     void Destroy();
     void CollectMeshes(const RenderFrame& frame, const Frustum& frustum);
     void Collect(const MeshInstance& instance, float largestScale);
+    void AddFaces(glm::vec3 centre, float size, glm::u8vec4 color, unsigned shown);
     void DrawFaces();
     void DrawSky(const RenderFrame& frame, const CameraProjection& projection);
     void SetLighting(const MeshPass& pass, const RenderFrame& frame, const CameraProjection& projection,
@@ -300,12 +304,6 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
 
     for (int list = 0; list < kListCount; ++list)
         CreateMeshBuffers(BuildMeshGeometry(KindOfList(list)), meshes[list]);
-    MeshGeometry squareGeometry;
-    for (const glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}})
-        squareGeometry.vertices.push_back({glm::vec3(corner, 0.0f), glm::vec3(0.0f), glm::vec3(0.0f)});
-    squareGeometry.indices = {0, 1, 2, 0, 2, 3};
-    squareGeometry.boundingRadius = 0.71f;
-    CreateMeshBuffers(squareGeometry, square);
 
     glGenVertexArrays(1, &skyVao);
 
@@ -334,6 +332,17 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
     glGenBuffers(1, &quadIndices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
     EnsureQuadIndices(1024);
+
+    glGenVertexArrays(1, &faceVao);
+    glBindVertexArray(faceVao);
+    glGenBuffers(1, &faceVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, faceVertices);
+    FloatAttribute(0, 3, sizeof(FaceVertex), offsetof(FaceVertex, position));
+    FloatAttribute(1, 3, sizeof(FaceVertex), offsetof(FaceVertex, normal));
+    FloatAttribute(2, 4, sizeof(FaceVertex), offsetof(FaceVertex, centreSize));
+    FloatAttribute(3, 2, sizeof(FaceVertex), offsetof(FaceVertex, uv));
+    ColorAttribute(5, sizeof(FaceVertex), offsetof(FaceVertex, color));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
     glBindVertexArray(0);
 
     atlas.Init(config.fontDir.empty() ? std::string(DEEPNIB_FONT_DIR) : config.fontDir);
@@ -347,7 +356,10 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
 
 void Renderer::Impl::Destroy() {
     for (MeshBuffers& buffers : meshes) DestroyMeshBuffers(buffers);
-    DestroyMeshBuffers(square);
+    glDeleteVertexArrays(1, &faceVao);
+    glDeleteBuffers(1, &faceVertices);
+    faceVao = faceVertices = 0;
+    faceCapacity = 0;
     const GLuint vaos[3] = {skyVao, billboardVao, quadVao};
     glDeleteVertexArrays(3, vaos);
     const GLuint buffers[4] = {billboardCorners, billboardInstances, quadVertices, quadIndices};
@@ -433,28 +445,42 @@ void Renderer::Impl::CollectMeshes(const RenderFrame& frame, const Frustum& frus
             ++stats.cubesHidden;
             continue;
         }
-        GpuInstance packed = PackInstance(*instance);
-        for (int face = 0; face < 6; ++face) {
-            if (!(shown & (1u << face))) continue;
-            packed.face = static_cast<std::uint8_t>(face);
-            faces.push_back(packed);
-        }
+        AddFaces(centre, size, ToBytes(instance->color), shown);
         ++stats.instancesDrawn;
     }
-    stats.facesDrawn = static_cast<int>(faces.size());
+    stats.facesDrawn = static_cast<int>(faces.size() / 4);
+}
+
+void Renderer::Impl::AddFaces(glm::vec3 centre, float size, glm::u8vec4 color, unsigned shown) {
+    // Cubes swell a hair so pieces packed edge to edge leave no pinholes where their corners meet.
+    const float half = size * 0.5f * 1.004f;
+    const glm::vec4 centreSize(centre, size);
+    constexpr glm::vec2 kCorners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int face = 0; face < 6; ++face) {
+        if (!(shown & (1u << face))) continue;
+        const int axis = face >> 1;
+        glm::vec3 normal(0.0f), tangent(0.0f), bitangent(0.0f);
+        normal[axis] = (face & 1) == 0 ? 1.0f : -1.0f;
+        tangent[(axis + 1) % 3] = 1.0f;
+        bitangent[(axis + 2) % 3] = 1.0f;
+        for (const glm::vec2 corner : kCorners) {
+            const glm::vec3 position = centre + (normal + tangent * corner.x + bitangent * corner.y) * half;
+            faces.push_back({position, normal, centreSize, corner, color});
+        }
+    }
 }
 
 void Renderer::Impl::DrawFaces() {
     if (faces.empty()) return;
+    const int quads = static_cast<int>(faces.size() / 4);
     facePass.program.Use();
     glUniform1f(facePass.detail, 1.0f);
     // Only faces towards the eye are listed, so none needs culling (and their winding is whichever).
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(square.vao);
-    Upload(GL_ARRAY_BUFFER, square.instances, square.capacity, faces.data(),
-           faces.size() * sizeof(GpuInstance));
-    glDrawElementsInstanced(GL_TRIANGLES, square.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(faces.size()));
+    glBindVertexArray(faceVao);
+    EnsureQuadIndices(quads);
+    Upload(GL_ARRAY_BUFFER, faceVertices, faceCapacity, faces.data(), faces.size() * sizeof(FaceVertex));
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
 }
@@ -725,8 +751,9 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    r.DrawMeshes(r.opaque, false);
+    // Near and small first, walls and ground last, so the depth test spares most of the big cubes' pixels.
     r.DrawFaces();
+    r.DrawMeshes(r.opaque, false);
     if (r.stats.outlinesDrawn > 0) {
         r.outlineProgram.Use();
         glUniformMatrix4fv(r.outline.viewProjection, 1, GL_FALSE,
