@@ -8,8 +8,8 @@
 // (the GL driver's own count too), and the whole frame's phases in wall time: the game's step, filming,
 // the draw calls, and waiting for the GPU.
 //
-// BM_WholeFrame50k: the same, with the mine topped up to 50,000 live pieces by block patterns in columns
-// beside the digger's, stacked down from the top of the mine past the digger's depth.
+// BM_WholeFrame/top_up:50000: the same, with the mine topped up to 50,000 live pieces by block patterns in
+// columns beside the digger's, stacked down from the top of the mine past the digger's depth.
 //
 // BM_PeakMemory plays a new player's first minute twice more, each in a fresh process of this program
 // (peak memory is a whole process's): once in a window and once headless, and reports VmHWM of each.
@@ -217,8 +217,9 @@ struct DeepMine {
     long frames = 0;
 };
 
+// The game's own mine (top_up 0), or topped up to that many live pieces.
 void BM_WholeFrame(benchmark::State& state) {
-    DeepMine mine(state);
+    DeepMine mine(state, static_cast<int>(state.range(0)));
     if (!mine.ready) return;
     long allocations = 0;
     for (auto _ : state) {
@@ -229,20 +230,12 @@ void BM_WholeFrame(benchmark::State& state) {
     mine.Report(state, allocations);
 }
 // Ten seconds of game time: the third run is still cutting deep down for all of them.
-BENCHMARK(BM_WholeFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
-
-void BM_WholeFrame50k(benchmark::State& state) {
-    DeepMine mine(state, 50000);
-    if (!mine.ready) return;
-    long allocations = 0;
-    for (auto _ : state) {
-        const long before = deepnib::bench::AllocationCount();
-        mine.Frame();
-        allocations += deepnib::bench::AllocationCount() - before;
-    }
-    mine.Report(state, allocations);
-}
-BENCHMARK(BM_WholeFrame50k)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame)
+    ->ArgName("top_up")
+    ->Arg(0)
+    ->Arg(50000)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SceneViewBuild(benchmark::State& state) {
     DeepMine mine(state);
