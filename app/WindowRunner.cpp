@@ -28,23 +28,26 @@ constexpr GLuint64 kFrameWaitNs = 1'000'000'000;
 class FrameThrottle {
   public:
     ~FrameThrottle() { Release(); }
-    // After Present: waits for the frame before this one, then marks this one.
-    void FramePresented() {
-        if (previous_) glClientWaitSync(previous_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+    void FrameDrawn() {  // after the frame's draw calls
         Release();
-        previous_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        drawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+    // Waits until the GPU has finished the frame last marked drawn; at once if there is none.
+    void WaitForDrawn() {
+        if (drawn_) glClientWaitSync(drawn_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+        Release();
     }
 
   private:
     void Release() {
-        if (previous_) glDeleteSync(previous_);
-        previous_ = nullptr;
+        if (drawn_) glDeleteSync(drawn_);
+        drawn_ = nullptr;
     }
 
-    GLsync previous_ = nullptr;
+    GLsync drawn_ = nullptr;
 };
 
-// The game in a window: events in, one game frame, the scene drawn, presented.
+// The game in a window: events in, one game frame, the frame before it presented, this one drawn.
 class WindowedGame {
   public:
     explicit WindowedGame(const AppOptions& options) : options_(options), app_(options) {}
@@ -69,6 +72,7 @@ class WindowedGame {
     GameApp app_;
     std::unique_ptr<SceneView> view_;
     bool background_ = false;
+    bool framePending_ = false;  // drawn, not yet presented
     bool timedShotDone_ = false;
     int frameRate_ = 0;
 };
@@ -152,6 +156,7 @@ void WindowedGame::HandleEvents(bool scripted) {
             case dn::WindowEventKind::Background:
                 if (scripted) break;
                 background_ = true;
+                framePending_ = false;  // stale by the time the game comes back
                 audio_.SetPaused(true);
                 app_.Background();
                 break;
@@ -180,14 +185,21 @@ void WindowedGame::Step(float delta) {
         window_.SetTargetFrameRate(requested);
         frameRate_ = requested;
     }
-    renderer_.Draw(view_->Build(), window_.GetCanvas());
+    const dn::RenderFrame& frame = view_->Build();
+    // The frame drawn last step goes on screen only now: the GPU (on a CPU rasteriser, the other cores)
+    // drew it while the game stepped and filmed this one, and while the loop waited for this step's turn.
+    if (framePending_) {
+        throttle_.WaitForDrawn();
+        window_.Present();
+    }
+    renderer_.Draw(frame, window_.GetCanvas());
+    throttle_.FrameDrawn();
+    framePending_ = true;
     if (!options_.screenshotFile.empty() && !timedShotDone_ &&
         app_.world().time().unscaledTime >= options_.screenshotAt) {
         timedShotDone_ = true;
         WriteShot(options_.screenshotFile);
     }
-    window_.Present();
-    throttle_.FramePresented();
 }
 
 // Between frames the back buffer holds nothing worth keeping, so the scene is drawn again as it stands.

@@ -1,12 +1,13 @@
 // Frame cost of the windowed game on the machine's GL driver (Mesa's llvmpipe in CI) at 540 x 960, deep in
 // the mine: a mid-game save (a pen four sizes up, stamina and income upgraded) digs three runs down the
-// shaft, and the benchmarks measure while the third run cuts on, 25 m and more below the surface. Each
-// frame is waited for (glFinish), so the time includes the GPU's work: the whole frame (game step, scene
-// filmed, drawn, presented), the filming alone and the drawing alone. Counters: live pieces, mesh instances
+// shaft, and the benchmarks measure while the third run cuts on, 25 m and more below the surface. Every
+// frame is waited for (glFinish), so the time includes the GPU's work: the whole frame as the window runs
+// it (game step, scene filmed, the last frame waited for and shown, this one drawn while the next step
+// goes on), the filming alone and the drawing alone. Counters: live pieces, mesh instances
 // in the scene and drawn after culling (with the packed cubes' faces drawn and the cubes whose every face in
 // sight is covered), draw calls, billboards, interface quads, heap allocations per frame
 // (the GL driver's own count too), and the whole frame's phases in wall time: the game's step, filming,
-// the draw calls, and waiting for the GPU.
+// the draw calls, and waiting for the GPU to finish the frame before.
 //
 // BM_WholeFrame/top_up:50000: the same, with the mine topped up to 50,000 live pieces by block patterns in
 // columns beside the digger's, stacked down from the top of the mine past the digger's depth.
@@ -167,15 +168,20 @@ struct DeepMine {
         const Clock::time_point stepped = Clock::now();
         const dn::RenderFrame& frame = view->Build();
         const Clock::time_point filmed = Clock::now();
+        // As the window runs it: the frame drawn last time is waited for and shown, then this one is drawn
+        // while the next step goes on.
+        if (framePending) {
+            glFinish();
+            window.Present();
+        }
+        const Clock::time_point shown = Clock::now();
         renderer.Draw(frame, window.GetCanvas());
+        framePending = true;
         const Clock::time_point submitted = Clock::now();
-        glFinish();
-        const Clock::time_point finished = Clock::now();
-        window.Present();
         phases[0] += stepped - start;
         phases[1] += filmed - stepped;
-        phases[2] += submitted - filmed;
-        phases[3] += finished - submitted;
+        phases[2] += submitted - shown;
+        phases[3] += shown - filmed;
         ++frames;
     }
 
@@ -215,6 +221,7 @@ struct DeepMine {
     // Wall time of the whole frames' phases: the game's step, filming, the draw calls, waiting for the GPU.
     std::chrono::steady_clock::duration phases[4] = {};
     long frames = 0;
+    bool framePending = false;  // drawn, not yet shown
 };
 
 // The game's own mine (top_up 0), or topped up to that many live pieces.

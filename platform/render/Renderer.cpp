@@ -782,6 +782,7 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
 
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    glFlush();
     r.stats.glyphsCut = r.atlas.GetGlyphsCut() - glyphsBefore;
 }
 

@@ -49,7 +49,8 @@ class Renderer {
     void Shutdown();  // frees the GL objects; call while the context is still current
     bool IsReady() const;
 
-    // Draws the frame over the whole window whose size and canvas mapping the canvas describes.
+    // Draws the frame over the whole window whose size and canvas mapping the canvas describes, and sets the
+    // GPU going on it without waiting for it to finish (showing it, or reading it back, waits).
     // Allocates nothing once the frame's sizes have been seen before. Does nothing until Init succeeded.
     void Draw(const RenderFrame& frame, const ScreenCanvas& canvas);
 
