@@ -1,10 +1,12 @@
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/render/RenderTestSupport.h"
 
@@ -70,6 +72,16 @@ TEST_F(WindowTest, OpensAPortraitGlWindow) {
     window.Close();
     EXPECT_FALSE(window.IsReady());
     EXPECT_TRUE(window.PollEvents().empty());
+}
+
+TEST_F(WindowTest, ACpuRasteriserGetsNoMultisamplingUnlessAskedTo) {
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer.find("llvmpipe") == std::string::npos) GTEST_SKIP() << "drawn by " << renderer;
+    EXPECT_EQ(window.GetMsaaSamples(), 0) << "four samples asked for, none taken on " << renderer;
+    ASSERT_TRUE(window.Open({.msaaSamples = 4, .msaaOnSoftware = true}));
+    EXPECT_EQ(window.GetMsaaSamples(), 4);
+    ASSERT_TRUE(window.Open({.msaaSamples = 0, .msaaOnSoftware = true}));
+    EXPECT_EQ(window.GetMsaaSamples(), 0);
 }
 
 TEST_F(WindowTest, FingersReportReferencePixelsAndSmallIds) {
