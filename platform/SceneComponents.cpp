@@ -2,6 +2,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Outline.h"
 #include "platform/TextMesh.h"
 
 namespace dn {
@@ -11,6 +12,7 @@ void RegisterSceneComponents(ComponentRegistry& registry) {
         .Field("mesh", &MeshRenderer::mesh)
         .Field("color", &MeshRenderer::color)
         .Field("outline", &MeshRenderer::outline);
+    registry.Register<Outline>("Outline");
     registry.Register<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)
         .Field("color", &TextMesh::color)

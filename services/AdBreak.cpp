@@ -9,6 +9,12 @@ void AdBreak::RequestInterstitial() {
         BVManager::instance->adsManager->ShowInterstitial(nullptr, -1.f, false);
 }
 
+void AdBreak::AtPause() {
+    AdsManager* ads = BVManager::instance ? BVManager::instance->adsManager.Get() : nullptr;
+    if (!ads || ads->delayInterstitial() > 0.f) return;
+    if (AdBreak* adBreak = Instance()) adBreak->AdsShow();
+}
+
 void AdBreak::Start() {
     RequestInterstitial();
 }

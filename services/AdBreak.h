@@ -23,6 +23,9 @@ class AdBreak : public InstanceManager<AdBreak> {
     TriggerAnimator* Animator() const { return gameObject().GetComponent<TriggerAnimator>(); }
 
     void AdsShow();
+    // A pause in play: asks the scene's break for AdsShow when the ad manager's interstitial delay has run
+    // out. Nothing without the kit's ad manager or a break in the scene.
+    static void AtPause();
     // The countdown: 3.0 s of game time, then the interstitial request and "WatchOut".
     dn::Routine Timer();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/core/StateLine.h"
+#include "game/city/CityComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameData.h"
 #include "game/hud/HudComponents.h"
@@ -22,6 +23,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/store/StoreReview.h"
+#include "platform/tween/TweenComponents.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UiComponents.h"
@@ -44,10 +46,12 @@ void RegisterAllComponents() {
     dn::RegisterCameraComponents(registry);
     dn::RegisterMediaComponents(registry);
     dn::RegisterPhysicsComponents(registry);
+    dn::RegisterTweenComponents(registry);
     RegisterCoreComponents(registry);
     RegisterServiceComponents(registry);
     RegisterMineComponents(registry);
     RegisterHudComponents(registry);
+    RegisterCityComponents(registry);
     RegisterPresentationComponents(registry);
 }
 

@@ -67,9 +67,7 @@ AdsManager* Ads() {
 
 // The ad break at a pause in play, when the interstitial delay has run out.
 void MaybeAdBreak() {
-    AdsManager* ads = Ads();
-    if (!ads || ads->delayInterstitial() > 0.f) return;
-    if (AdBreak* adBreak = AdBreak::Instance()) adBreak->AdsShow();
+    if (Ads()) AdBreak::AtPause();
 }
 
 }  // namespace

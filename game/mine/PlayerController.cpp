@@ -166,10 +166,7 @@ void PlayerController::OnCityView() {
 
 void PlayerController::OnCrash() {
     dn::Haptics::Pulse(kCrashPulseMs);
-    if (BVManager::instance && BVManager::instance->adsManager &&
-        BVManager::instance->adsManager->delayInterstitial() <= 0.f) {
-        if (AdBreak* adBreak = AdBreak::Instance()) adBreak->AdsShow();
-    }
+    AdBreak::AtPause();
     const glm::vec3 fullScale = transform().localScale();
     dn::ScaleTo(gameObject(), glm::vec3(0.f), 0.1f, Eased(dn::Ease::Linear));
     if (!explodePen.empty()) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ShineEffect.h"
@@ -35,6 +36,11 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("interactable", &Button::interactable)
         .Field("onClick", &Button::onClick)
         .Field("colors", &Button::colors);
+    registry.Register<FloatingJoystick>("FloatingJoystick")
+        .Field("background", &FloatingJoystick::background)
+        .Field("knob", &FloatingJoystick::knob)
+        .Field("handleRange", &FloatingJoystick::handleRange)
+        .Field("deadZone", &FloatingJoystick::deadZone);
     registry.Register<ShineEffect>("ShineEffect");
 }
 

@@ -1,0 +1,108 @@
+#include "game/city/BuildingSlider.h"
+
+#include "game/core/EventManager.h"
+#include "game/core/SaveManager.h"
+#include "game/hud/UIManager.h"
+#include "game/mine/GameManager.h"
+#include "platform/World.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
+#include "services/AdBreak.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/BVManager.h"
+#include "services/TriggerAnimator.h"
+
+namespace {
+constexpr float kFillTime = 1.5f;
+constexpr float kPulse = 1.2f;
+constexpr float kPulseTime = 1.2f;
+constexpr float kButtonScale = 0.65f;
+constexpr float kButtonTime = 0.4f;
+constexpr int kFirstCityBuildIndex = 1;
+
+void CountCustomEvent(int key) {
+    if (BVManager::instance && BVManager::instance->analyticsManager)
+        BVManager::instance->analyticsManager->AddCustomEvent(key, 1);
+}
+}  // namespace
+
+void BuildingSlider::Awake() {
+    manager = world().FindObjectOfType<GameManager>();
+    if (GameManager* run = manager.Get()) data = run->data;
+    SliderImage = gameObject().GetComponent<dn::Image>();
+    if (const Levels* level = data->CurrentLevel())
+        for (bool purchased : level->BuildingPurchased)
+            if (purchased) UnlockedBuildingCount += 1.f;
+    SetImageFillAmount();
+}
+
+void BuildingSlider::OnEnable() {
+    EventManager::AddHandler(GameEvent::OnUnlockBuild, Handler::Of<&BuildingSlider::OnUnlockBuild>(this));
+}
+
+void BuildingSlider::OnDisable() {
+    EventManager::RemoveHandler(GameEvent::OnUnlockBuild, Handler::Of<&BuildingSlider::OnUnlockBuild>(this));
+}
+
+void BuildingSlider::SetImageFillAmount() {
+    dn::Image* image = SliderImage.Get();
+    if (!image) return;
+    const dn::Ref<dn::Image> ref(image);
+    dn::FloatTo(
+        gameObject(), [ref] { return ref.Get() ? ref.Get()->fillAmount : 0.f; },
+        [ref](const float& v) {
+            if (dn::Image* i = ref.Get()) i->fillAmount = v;
+        },
+        UnlockedBuildingCount / CityBuildingCount, kFillTime);
+}
+
+void BuildingSlider::OnUnlockBuild() {
+    UnlockedBuildingCount += 1.f;
+    SetImageFillAmount();
+    if (dn::GameObject* parent = gameObject().parent())
+        dn::PunchScale(*parent, transform().localScale() * kPulse, kPulseTime);
+    if (UnlockedBuildingCount != CityBuildingCount || data->UpdateLevelCount >= 3) return;
+    dn::GameObject* button = NextCityButton.Get();
+    if (!button) return;
+    dn::TweenOptions pop;
+    pop.ease = dn::Ease::Spring;
+    const dn::ObjectRef buttonRef(button);
+    pop.onComplete = [buttonRef] {
+        if (dn::GameObject* b = buttonRef.Get())
+            if (auto* animator = b->GetComponent<TriggerAnimator>()) animator->SetEnabled(true);
+    };
+    dn::ScaleTo(*button, glm::vec3(kButtonScale), kButtonTime, std::move(pop));
+}
+
+void BuildingSlider::NextCity() {
+    if (world().activeSceneBuildIndex() == kFirstCityBuildIndex) {
+        UIManager* ui = UIManager::Instance();
+        const int* price = ui ? ui->NextCityPrice() : nullptr;
+        if (!price || data->TotalMoney() < float(*price)) {
+            AdsManager* ads = BVManager::instance ? BVManager::instance->adsManager.Get() : nullptr;
+            if (!ads) return;
+            const dn::Ref<BuildingSlider> self(this);
+            ads->ShowRewarded([self](bool earned) {
+                if (BuildingSlider* slider = self.Get(); slider && earned) slider->AdvanceCity();
+            });
+            return;
+        }
+    }
+    AdBreak::AtPause();
+    AdvanceCity();
+}
+
+void BuildingSlider::AdvanceCity() {
+    data->UpdateLevelCount += 1;
+    data->NextCityReset();
+    SaveManager::SaveData(*data);
+    if (data->UpdateLevelCount == 2) {
+        world().prefs().SetInt("ReviewShown", 0);
+        CountCustomEvent(2);
+        world().LoadScene("LevelUpdate2");
+    } else if (data->UpdateLevelCount == 3) {
+        CountCustomEvent(3);
+        world().LoadScene("LevelUpdate3");
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The city's progress bar: one step per finished building of this city. When the last one is finished in
+// the first or second city it pops up the next-city button. NextCity moves the player on: in the first
+// city it needs the next city's price in money, or a rewarded ad watched to the end.
+#include "game/core/GameData.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+class GameManager;
+namespace dn {
+class Image;
+}
+
+class BuildingSlider : public dn::Component {
+  public:
+    dn::Ref<GameManager> manager;
+    GameData* data = &GameData::Shared();
+    dn::Ref<dn::Image> SliderImage;  // the image on this object
+    float CityBuildingCount = 1.f;
+    float UnlockedBuildingCount = 0.f;
+    dn::ObjectRef NextCityButton;
+
+    void Awake() override;  // counts the finished buildings of the record, tweens the bar
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void SetImageFillAmount();  // tweens the fill to the finished share over 1.5 s
+    void OnUnlockBuild();
+    void NextCity();
+
+  private:
+    void AdvanceCity();
+};

@@ -1,0 +1,143 @@
+#include "game/city/PenCarController.h"
+
+#include <algorithm>
+
+#include "game/core/EventManager.h"
+#include "game/mine/CameraManager.h"
+#include "game/mine/GameManager.h"
+#include "platform/MathUtil.h"
+#include "platform/Outline.h"
+#include "platform/World.h"
+#include "platform/media/AudioSource.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "services/AdBreak.h"
+
+namespace {
+constexpr float kTurnRate = 20.f;
+constexpr float kFlowChance = 0.2f;
+constexpr float kPieceJumpPower = 3.f;
+constexpr float kPieceJumpTime = 1.f;
+constexpr float kTargetSpread = 3.f;
+constexpr float kMinePulse = 1.2f;
+constexpr float kMinePulseTime = 0.8f;
+constexpr float kSoundPeriod = 0.5f;
+const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
+
+bool ActiveInScene(const dn::ObjectRef& ref) {
+    dn::GameObject* o = ref.Get();
+    return o && o->activeInHierarchy();
+}
+}  // namespace
+
+void PenCarController::Awake() {
+    manager = world().FindObjectOfType<GameManager>();
+}
+
+void PenCarController::OnEnable() {
+    EventManager::AddHandler(GameEvent::OnCityView, Handler::Of<&PenCarController::OnCityView>(this));
+    EventManager::AddHandler(GameEvent::OnMineView, Handler::Of<&PenCarController::OnMineView>(this));
+}
+
+void PenCarController::OnDisable() {
+    EventManager::RemoveHandler(GameEvent::OnCityView, Handler::Of<&PenCarController::OnCityView>(this));
+    EventManager::RemoveHandler(GameEvent::OnMineView, Handler::Of<&PenCarController::OnMineView>(this));
+}
+
+void PenCarController::Update() {
+    if (!ActiveInScene(joystickPanel) || !ActiveInScene(joystcikBg)) return;
+    dn::FloatingJoystick* stick = floatingStick.Get();
+    const glm::vec3 d = stick ? glm::vec3(stick->Horizontal(), 0.f, stick->Vertical()) : glm::vec3(0.f);
+    const float dt = world().time().deltaTime;
+    GameManager* run = manager.Get();
+    const bool wide = run && run->data->NewAreaAvailable;
+    glm::vec3 p = transform().position();
+    p.x = std::clamp(p.x + dt * d.x * float(speed), kMinX, kMaxX);
+    p.z = std::clamp(p.z + dt * d.z * float(speed), kMinZ, wide ? kMaxZWide : kMaxZ);
+    transform().SetPosition(p);
+    transform().SetRotation(dn::Slerp(transform().rotation(), dn::LookRotation(d), std::min(1.f, dt * kTurnRate)));
+}
+
+void PenCarController::PieceFlow(dn::GameObject& target) {
+    dn::Random& rng = world().random();
+    if (!(rng.Value() < kFlowChance) || pieces.empty()) return;
+    const dn::TemplateRef& kind = pieces[size_t(rng.Range(0, int(pieces.size())))];
+    dn::GameObject* spawn = pieceSpawnPoint.Get();
+    const glm::vec3 base = spawn ? spawn->transform().position() : transform().position();
+    const float dx = rng.Range(-1.f, 1.f);
+    const float dz = rng.Range(-1.f, 1.f);
+    const glm::vec3 at = base + glm::vec3(dx, 1.f, dz);
+    dn::GameObject* piece = world().Instantiate(kind, at, kNoRotation);
+    if (!piece) return;
+    dn::GameObject* puff = world().Instantiate("PieceFlow", at, kNoRotation);
+    const float tx = rng.Range(-kTargetSpread, kTargetSpread);
+    const float ty = rng.Range(-kTargetSpread, kTargetSpread);
+    const dn::ObjectRef pieceRef(piece), puffRef(puff);
+    dn::TweenOptions options;
+    options.onComplete = [pieceRef, puffRef] {
+        if (dn::GameObject* p = pieceRef.Get()) p->world().Destroy(p);
+        if (dn::GameObject* f = puffRef.Get()) f->world().Destroy(f);
+    };
+    dn::JumpTo(*piece, target.transform().position() + glm::vec3(tx, ty, 0.f), kPieceJumpPower, 1, kPieceJumpTime,
+               std::move(options));
+}
+
+void PenCarController::MineView() {
+    EventManager::Broadcast(GameEvent::OnMineView);
+}
+
+void PenCarController::OnCityView() {
+    if (dn::GameObject* panel = joystickPanel.Get()) panel->SetActive(true);
+    OnOutline();
+}
+
+void PenCarController::OnMineView() {
+    if (dn::GameObject* panel = joystickPanel.Get()) panel->SetActive(false);
+    OffOutline();
+}
+
+void PenCarController::OnOutline() {
+    SetOutlines(true);
+}
+
+void PenCarController::OffOutline() {
+    SetOutlines(false);
+}
+
+void PenCarController::SetOutlines(bool on) {
+    for (const dn::ObjectRef& ref : outlineObjects)
+        if (dn::GameObject* o = ref.Get())
+            if (auto* outline = o->GetComponent<dn::Outline>()) outline->SetEnabled(on);
+}
+
+void PenCarController::OnTriggerEnter(dn::GameObject& other) {
+    if (!other.CompareTag("MineArea")) return;
+    AdBreak::AtPause();
+    const dn::ObjectRef self(&gameObject());
+    dn::TweenOptions options;
+    options.onComplete = [self] {
+        if (dn::GameObject* car = self.Get())
+            if (auto* controller = car->GetComponent<PenCarController>()) controller->MineView();
+    };
+    dn::PunchScale(other, other.transform().localScale() * kMinePulse, kMinePulseTime, 10, 1.f, std::move(options));
+    dn::KeyValueStore& prefs = world().prefs();
+    if (prefs.GetInt("FirstMineArea") == 0 && prefs.GetInt("FirstBuild") == 1) {
+        prefs.SetInt("FirstMineArea", 1);
+        if (GameManager* run = manager.Get()) {
+            if (dn::GameObject* a1 = run->TutorialArrow1.Get()) a1->SetActive(false);
+            if (dn::GameObject* a2 = run->TutorialArrow2.Get()) a2->SetActive(false);
+        }
+    }
+}
+
+void TruckSound::Start() {
+    InvokeRepeating(
+        "SoundCheck", [this] { SoundCheck(); }, kSoundPeriod, kSoundPeriod);
+}
+
+void TruckSound::SoundCheck() {
+    auto* source = gameObject().GetComponent<dn::AudioSource>();
+    if (!source) return;
+    CameraManager* cameras = CameraManager::Instance();
+    source->SetEnabled(cameras && cameras->cMCamEnum != CMCam::CMMining);
+}

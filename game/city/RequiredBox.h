@@ -1,0 +1,37 @@
+#pragma once
+// A purchase box of a building site: asks for DefaultCount pieces of one material (BoxIndex, an index into
+// the stock MinesAmount). Its first child is the count label, its second the material icon, its third an
+// indicator that is red without stock of the material, green with some, and gone once the box is full.
+//
+// Timers: OnOffCheck every 0.1 s from start. The label is refreshed every frame.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+class GameManager;
+namespace dn {
+class TextMesh;
+}
+
+class RequiredBox : public dn::Component {
+  public:
+    dn::Ref<GameManager> manager;
+    int DefaultCount = 0;
+    int CurrentCount = 0;
+    int BoxIndex = 0;                  // the material kind
+    dn::Ref<dn::TextMesh> CountText;   // child 0
+    dn::ObjectRef OnOffSphere;         // child 2
+
+    bool Full() const { return DefaultCount - CurrentCount <= 0; }
+
+    void Awake() override;   // manager, label, indicator
+    void Start() override;   // OnOffCheck every 0.1 s
+    void Update() override;  // CountTextUpdate
+
+    // Moves one piece from the stock into the box unless the stock is empty or the box full; shows a flying
+    // piece (one in five) and now and then the flow sound and a 7 ms pulse.
+    void PurchaseProcess(dn::GameObject* car, const std::vector<dn::ObjectRef>& pieces, dn::GameObject* risingPlane);
+    void CountTextUpdate();  // "FULL" in green, or the pieces still needed
+    void OnOffCheck();
+};
