@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the mine's content: block patterns, the three mines, the game roots, the cameras, the three cities
-and the small effect templates, as JSON under content/templates. The output is committed; run this again
+"""Writes the mine's content: block patterns, the three mines, the game roots, the cameras and the small
+effect templates (tools/gen_city.py writes the cities), as JSON under content/templates. The output is committed; run this again
 after changing a value below:
 
     python3 tools/gen_mine.py [content dir]
@@ -52,7 +52,7 @@ FIRST_TOP = -1.0   # top of the first block; the pen's tip starts at 0
 
 # --- cities --------------------------------------------------------------------------------------------
 CITIES = {
-    1: dict(seed=11, blocks=[3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 12], endless=60,
+    1: dict(seed=11, blocks=[10, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 12], endless=60,
             obsidian_from=4, obsidian_every=5, treasure_every=4, treasure_value=(40, 90), pens=16),
     2: dict(seed=22, blocks=[2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10], endless=60,
             obsidian_from=3, obsidian_every=4, treasure_every=4, treasure_value=(80, 180), pens=5),
@@ -353,48 +353,21 @@ def cameras():
                              "frequency": 9, "layers": 2},
                             {"type": "CamRigControl", "offsetAmount": CAMERA_OFFSET_Z,
                              "offsetAmountY": CAMERA_OFFSET_Y, "offsetIndex": 0}]},
-            {"name": "CMCity", "active": False, "position": [60, 34, -14], "rotation": [58, 0, 0],
-             "components": [{"type": "VirtualCamera", "fieldOfView": 55, "priority": 10}]},
-            {"name": "CMPurchaseRight", "active": False, "position": [68, 9, 8], "rotation": [40, -30, 0],
-             "components": [{"type": "VirtualCamera", "follow": "/City/PurchaseFocusRight",
-                             "followOffset": [-6, 8, -8], "fieldOfView": 50, "priority": 10}]},
-            {"name": "CMPurchaseLeft", "active": False, "position": [52, 9, 8], "rotation": [40, 30, 0],
-             "components": [{"type": "VirtualCamera", "follow": "/City/PurchaseFocusLeft",
-                             "followOffset": [6, 8, -8], "fieldOfView": 50, "priority": 10}]},
-            {"name": "CMCityTPS", "active": False, "position": [60, 6, 2], "rotation": [25, 0, 0],
-             "components": [{"type": "VirtualCamera", "follow": "/City/CarSpot", "followOffset": [0, 5, -9],
-                             "fieldOfView": 60, "priority": 10}]},
+            # The city cameras follow the car and keep their own rotation: the top view, the two purchase views
+            # looking across at the building the car stands by, and the view from behind the car.
+            {"name": "CMCity", "active": False, "position": [0, 30, 0], "rotation": [60, 0, 0],
+             "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [0, 30, -16],
+                             "damping": [0.5, 0.5, 0.5], "fieldOfView": 50, "priority": 10}]},
+            {"name": "CMPurchaseRight", "active": False, "position": [0, 11, 0], "rotation": [38, 40, 0],
+             "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [-8, 11, -9],
+                             "damping": [0.6, 0.6, 0.6], "fieldOfView": 50, "priority": 10}]},
+            {"name": "CMPurchaseLeft", "active": False, "position": [0, 11, 0], "rotation": [38, -40, 0],
+             "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [8, 11, -9],
+                             "damping": [0.6, 0.6, 0.6], "fieldOfView": 50, "priority": 10}]},
+            {"name": "CMCityTPS", "active": False, "position": [0, 6, 0], "rotation": [24, 0, 0],
+             "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [0, 6.5, -11],
+                             "damping": [0.35, 0.35, 0.35], "fieldOfView": 60, "priority": 10}]},
         ]}
-
-
-def city(n):
-    """A city ground with two streets and plots where buildings will rise, seen from the city cameras."""
-    rng = random.Random(100 + n)
-    grounds = [(0.45, 0.70, 0.35), (0.62, 0.70, 0.40), (0.70, 0.62, 0.45)]
-    kids = [
-        {"name": "Ground", "position": [60, 0, 20], "scale": [70, 1, 70],
-         "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": rgba(grounds[n - 1])}]},
-        {"name": "MainStreet", "position": [60, 0.02, 20], "scale": [6, 1, 60],
-         "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.28, 0.28, 0.3, 1]}]},
-        {"name": "CrossStreet", "position": [60, 0.03, 26], "scale": [50, 1, 5],
-         "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.28, 0.28, 0.3, 1]}]},
-        {"name": "MineArea", "position": [60, 0.05, -6], "scale": [8, 1, 4],
-         "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.55, 0.42, 0.25, 1]}]},
-        {"name": "CarSpot", "position": [60, 0.5, 0]},
-        {"name": "PurchaseFocusRight", "position": [68, 1, 12]},
-        {"name": "PurchaseFocusLeft", "position": [52, 1, 12]},
-    ]
-    for i in range(13):
-        side = 1 if i % 2 == 0 else -1
-        z = 6 + (i // 2) * 7
-        x = 60 + side * (9 + rng.uniform(-0.5, 0.5))
-        kids.append({"name": "Plot%02d" % (i + 1), "position": [r3(x), 0.1, z], "scale": [6, 0.2, 5],
-                     "components": [{"type": "MeshRenderer", "color": [0.78, 0.74, 0.66, 1], "outline": True}]})
-    for k, (x, z) in enumerate([(69, 6), (51, 13)]):
-        kids.append({"name": "TutorialArrow%d" % (k + 1), "active": False, "position": [x, 4, z],
-                     "rotation": [180, 0, 0], "scale": [1.2, 1.6, 1.2],
-                     "components": [{"type": "MeshRenderer", "mesh": "Cone", "color": [1.0, 0.85, 0.1, 1], "outline": True}]})
-    return {"name": "City", "children": kids}
 
 
 def effects():
@@ -436,7 +409,6 @@ def main():
         doc, box, placeholders, pens = mine(n, cfg)
         write(os.path.join(templates, "Mine%d.json" % n), doc, compact=True)
         write(os.path.join(templates, "GameRoot%d.json" % n), game_root(n, box, placeholders, pens))
-        write(os.path.join(templates, "City%d.json" % n), city(n))
     write(os.path.join(templates, "Cameras.json"), cameras())
     for name, doc in effects().items():
         write(os.path.join(templates, name + ".json"), doc)

@@ -1,9 +1,12 @@
 #include "app/core/GameApp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/core/StateLine.h"
 #include "game/city/CityComponents.h"
+#include "game/city/PenCarController.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameData.h"
 #include "game/hud/HudComponents.h"
@@ -20,11 +23,13 @@
 #include "platform/camera/CameraRig.h"
 #include "platform/media/Haptics.h"
 #include "platform/media/MediaComponents.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/store/StoreReview.h"
 #include "platform/tween/TweenComponents.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UiComponents.h"
 #include "services/BVManager.h"
@@ -37,6 +42,42 @@ namespace {
 // Finger ids of scripted touches; the window's own fingers use small ids from 0.
 constexpr int kScriptFingerBase = 100;
 constexpr int kScriptPrimary = 99;
+constexpr int kScriptStick = 98;
+constexpr double kFps = 60.0;
+
+float StickRange(dn::World& world) {
+    auto* stick = world.FindObjectOfType<dn::FloatingJoystick>();
+    return stick ? stick->handleRange : 140.f;
+}
+
+// The x-z rectangle of an object's box trigger in the world (triggers in the city are never turned).
+bool TriggerRect(dn::GameObject& object, glm::vec2& min, glm::vec2& max) {
+    auto* box = object.GetComponent<dn::BoxCollider>();
+    if (!box) return false;
+    const glm::vec3 centre = object.transform().TransformPoint(box->center);
+    const glm::vec3 half = box->size * 0.5f * object.transform().lossyScale();
+    min = {centre.x - std::abs(half.x), centre.z - std::abs(half.z)};
+    max = {centre.x + std::abs(half.x), centre.z + std::abs(half.z)};
+    return true;
+}
+
+// The stick direction (x right, y forward) that a person would steer: along the avenue at x = 0 to the
+// target's depth, then sideways into it. A target at the car's depth is driven at straight.
+glm::vec2 SteerToward(glm::vec2 car, glm::vec2 target) {
+    constexpr float kAvenueHalf = 1.5f, kAtDepth = 1.2f;
+    const float dz = target.y - car.y;
+    glm::vec2 d;
+    if (std::abs(dz) > kAtDepth && std::abs(car.x) > kAvenueHalf)
+        d = {-car.x, 0.f};
+    else if (std::abs(dz) > kAtDepth)
+        d = {-car.x * 0.3f, dz};
+    else
+        d = {target.x - car.x, dz};
+    const float length = glm::length(d);
+    if (length < 1e-4f) return glm::vec2(0.f);
+    // Full deflection far off; gentler when near, but never inside the dead zone.
+    return d / length * std::clamp(length / 2.f, 0.3f, 1.f);
+}
 }  // namespace
 
 void RegisterAllComponents() {
@@ -95,6 +136,13 @@ bool GameApp::Start(std::string& error) {
     SetReviewMode(options_.review);
     if (!BVManager::CreateRoot(*world_)) {
         error = "the publisher kit could not start (see the message above)";
+        return false;
+    }
+
+    // The store review prompt lives beside the kit root for the whole run (its object survives scene loads),
+    // so the first finished building of an installation, and of the second city, can ask once.
+    if (!world_->Instantiate("AppReview", glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f))) {
+        error = "the review prompt could not be made from templates/AppReview.json (see the message above)";
         return false;
     }
 
@@ -209,6 +257,63 @@ void GameApp::PrintState() {
     std::string line = BuildStateLine(*this).dump();
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+void GameApp::Stick(float dx, float dy, double seconds) {
+    const int frames = int(std::llround(seconds * kFps));
+    auto centre = ui_->ElementCenter("JoystickPanel");
+    if (!centre) {
+        DN_WARN(
+            "stick: no \"JoystickPanel\" on screen (it shows in the city view); the time passes untouched");
+        RunFrames(frames);
+        return;
+    }
+    const glm::vec2 held = *centre + glm::vec2(dx, -dy) * StickRange(*world_);
+    ui_->PointerDown(kScriptStick, *centre);
+    ui_->PointerMove(kScriptStick, held);
+    RunFrames(frames);
+    ui_->PointerUp(kScriptStick, held);
+}
+
+bool GameApp::Drive(const std::string& objectName, double seconds) {
+    const int frames = int(std::llround(seconds * kFps));
+    auto centre = ui_->ElementCenter("JoystickPanel");
+    dn::GameObject* target = world_->FindObjectByName(objectName);
+    glm::vec2 min{0.f}, max{0.f};
+    const char* why = !centre   ? "no \"JoystickPanel\" on screen (it shows in the city view)"
+                      : !target ? "no active object of that name"
+                      : !TriggerRect(*target, min, max)               ? "the object has no box trigger"
+                      : !world_->FindObjectOfType<PenCarController>() ? "no car in this scene"
+                                                                      : nullptr;
+    if (why) {
+        DN_WARN("drive %s: %s", objectName.c_str(), why);
+        dn::Trace::Record("drive", objectName, nlohmann::json::array({false}));
+        return false;
+    }
+    const dn::ObjectRef targetRef(target);
+    const float range = StickRange(*world_);
+    ui_->PointerDown(kScriptStick, *centre);
+    glm::vec2 held = *centre;
+    bool reached = false;
+    for (int i = 0; i < frames && !quit_; ++i) {
+        auto* car = world_->FindObjectOfType<PenCarController>();
+        dn::GameObject* goal = targetRef.Get();
+        if (!car || !goal || !TriggerRect(*goal, min, max)) break;
+        const glm::vec3 p = car->transform().position();
+        if (p.x > min.x && p.x < max.x && p.z > min.y && p.z < max.y) {
+            reached = true;
+            break;
+        }
+        const glm::vec2 steer = SteerToward({p.x, p.z}, (min + max) * 0.5f);
+        held = *centre + glm::vec2(steer.x, -steer.y) * range;
+        ui_->PointerMove(kScriptStick, held);
+        StepOne();
+    }
+    ui_->PointerUp(kScriptStick, held);
+    // One more frame lets the physics step that sees the car inside deliver its trigger contacts.
+    if (reached) StepOne();
+    dn::Trace::Record("drive", objectName, nlohmann::json::array({reached}));
+    return reached;
 }
 
 bool GameApp::Screenshot(const std::string& file) {

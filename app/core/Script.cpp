@@ -101,6 +101,20 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
                      : verb == "foreground" ? K::Foreground
                      : verb == "quit"       ? K::Quit
                                             : K::State;
+        } else if (verb == "stick") {
+            if (!args(3, 3) || !ParseNumber(w[1], c.number) || !ParseNumber(w[2], c.number2) ||
+                !ParseNumber(w[3], c.number3) || c.number3 < 0)
+                return fail("stick takes DX DY SECONDS, e.g. \"stick 0 1 2\" (1 is a full deflection up)");
+            if (std::abs(c.number) > 1 || std::abs(c.number2) > 1)
+                return fail("stick deflections lie in [-1, 1]");
+            c.kind = K::Stick;
+        } else if (verb == "drive") {
+            c.number = 30;
+            if (!args(1, 2) || (w.size() == 3 && (!ParseNumber(w[2], c.number) || c.number <= 0)))
+                return fail(
+                    "drive takes an object name and optional seconds > 0, e.g. \"drive Building1 20\"");
+            c.kind = K::Drive;
+            c.text = w[1];
         } else if (verb == "screenshot") {
             if (!allowScreenshot) return fail("screenshot needs a window; run without --headless");
             if (!args(1, 1)) return fail("screenshot takes one file name");
@@ -184,6 +198,12 @@ void RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host) {
                 break;
             case K::Screenshot:
                 host.Screenshot(c.text);
+                break;
+            case K::Stick:
+                host.Stick(float(c.number), float(c.number2), c.number3);
+                break;
+            case K::Drive:
+                host.Drive(c.text, c.number);
                 break;
         }
     }

@@ -27,12 +27,15 @@ struct ScriptCommand {
         Foreground,
         Quit,
         State,
-        Screenshot
+        Screenshot,
+        Stick,
+        Drive
     };
     Kind kind;
     int line = 0;
     double number = 0.0;   // seconds, frames, fingers or rate
-    double number2 = 0.0;  // tap duration, pointer y
+    double number2 = 0.0;  // tap duration, pointer y, stick y
+    double number3 = 0.0;  // stick seconds
     std::string text;      // object name, mode, file
     dn::LocalDate date;
 };
@@ -55,6 +58,12 @@ class ScriptHost {
     virtual void Quit() = 0;
     virtual void PrintState() = 0;
     virtual bool Screenshot(const std::string& file) = 0;
+    // Holds the city's stick at (dx, dy) (x right, y up, each in [-1, 1]) through the touch path for that
+    // long, then lets go.
+    virtual void Stick(float dx, float dy, double seconds) = 0;
+    // Steers the stick frame by frame until the car stands in the named object's trigger, or the time is up.
+    // False when it did not get there.
+    virtual bool Drive(const std::string& objectName, double seconds) = 0;
 };
 
 // Parses a whole script. On the first bad line returns nullopt with `error` = "script:LINE: reason".

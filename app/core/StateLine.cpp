@@ -5,8 +5,13 @@
 #include <cstdlib>
 
 #include "app/core/GameApp.h"
+#include "game/city/BuildingSlider.h"
+#include "game/city/CityBuildings.h"
+#include "game/city/PenCarController.h"
+#include "game/city/RequiredBox.h"
 #include "game/core/GameData.h"
 #include "game/core/InstanceManager.h"
+#include "game/hud/CityView.h"
 #include "game/hud/DailyReward.h"
 #include "game/mine/CameraManager.h"
 #include "game/mine/DepthMeter.h"
@@ -47,6 +52,42 @@ const char* CamName(CMCam c) {
             return "CMCityTPS";
     }
     return nullptr;
+}
+
+// Per site of the current city's record: whether it is finished, and each box's count and need. Counts come
+// from the live boxes while the site exists (the record lags them by up to 0.2 s), else from the record.
+nlohmann::ordered_json Sites(dn::World& w, const GameData& d) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    const Levels* level = d.CurrentLevel();
+    if (!level) return out;
+    std::vector<CityBuildings*> live = w.FindAllOfType<CityBuildings>();
+    for (size_t i = 0; i < level->BuildingPurchased.size(); ++i) {
+        nlohmann::ordered_json site;
+        site["index"] = int(i);
+        site["purchased"] = bool(level->BuildingPurchased[i]);
+        CityBuildings* building = nullptr;
+        for (CityBuildings* b : live)
+            if (int(b->buildingEnum) == int(i) && !b->gameObject().destroyPending()) building = b;
+        nlohmann::ordered_json counts = nlohmann::ordered_json::array(),
+                               needs = nlohmann::ordered_json::array();
+        if (building) {
+            for (const dn::ObjectRef& ref : building->RequirementsPanel) {
+                dn::GameObject* o = ref.Get();
+                RequiredBox* box = o ? o->GetComponent<RequiredBox>() : nullptr;
+                counts.push_back(box ? nlohmann::ordered_json(box->CurrentCount)
+                                     : nlohmann::ordered_json(nullptr));
+                needs.push_back(box ? nlohmann::ordered_json(box->DefaultCount)
+                                    : nlohmann::ordered_json(nullptr));
+            }
+        } else if (i < level->BuildingCount.size()) {
+            counts = level->BuildingCount[i].BuildingCount;
+            needs = nullptr;
+        }
+        site["counts"] = counts;
+        site["needs"] = needs;
+        out.push_back(site);
+    }
+    return out;
 }
 
 }  // namespace
@@ -95,6 +136,26 @@ nlohmann::ordered_json BuildStateLine(GameApp& app) {
     s["adVisible"] =
         ads ? nlohmann::ordered_json(ads->interstitialVisible() || ads->rewardedVisible()) : null;
     s["dailyGiftOpen"] = gift ? nlohmann::ordered_json(gift->transform().localScale().x > 0.5f) : null;
+    PenCarController* car = w.FindObjectOfType<PenCarController>();
+    if (car) {
+        const glm::vec3 p = car->transform().position();
+        s["car"] = {{"x", F(p.x)}, {"z", F(p.z)}};
+    } else {
+        s["car"] = null;
+    }
+    s["sites"] = Sites(w, d);
+    s["newZoneCost"] = F(d.NewZoneCost);
+    s["newAreaAvailable"] = d.NewAreaAvailable;
+    BuildingSlider* slider = w.FindObjectOfType<BuildingSlider>();
+    dn::Image* progress = slider ? slider->SliderImage.Get() : nullptr;
+    s["cityProgress"] = progress ? F(progress->fillAmount) : null;
+    dn::GameObject* next = slider ? slider->NextCityButton.Get() : nullptr;
+    s["nextCityButton"] =
+        next ? nlohmann::ordered_json(next->activeInHierarchy() && next->transform().localScale().x > 0.01f)
+             : null;
+    CityView* cityButton = w.FindObjectOfType<CityView>();
+    s["cityButton"] =
+        cityButton ? nlohmann::ordered_json(cityButton->transform().localScale().x > 0.5f) : null;
     nlohmann::ordered_json prefs;
     for (const char* key : {"CityButtonActive", "FirstUpdate", "FirstCityView", "FirstBuild", "FirstMineArea",
                             "ReviewShown", "AdsOpened", "Haptic"})

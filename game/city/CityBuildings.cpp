@@ -32,7 +32,8 @@ const glm::vec4 kGreen(0.f, 1.f, 0.f, 1.f);
 // A float truncated toward zero, with anything that is not a finite int (an infinite or undefined ratio)
 // counting as the smallest int, so it shows nothing.
 int TruncateOrMin(float v) {
-    if (!std::isfinite(v) || v <= float(INT_MIN) || v >= float(INT_MAX)) return v >= float(INT_MAX) ? INT_MAX : INT_MIN;
+    if (!std::isfinite(v) || v <= float(INT_MIN) || v >= float(INT_MAX))
+        return v >= float(INT_MAX) ? INT_MAX : INT_MIN;
     return int(v);
 }
 
@@ -53,7 +54,8 @@ void CityBuildings::Start() {
     const int site = int(buildingEnum);
     if (Levels* level = data->CurrentLevel()) {
         const LevelBuildingCount* counts = ListAt(level->BuildingCount, site);
-        GetData(ListValue(level->BuildingCollected, site), counts ? counts->BuildingCount : std::vector<int>{});
+        GetData(ListValue(level->BuildingCollected, site),
+                counts ? counts->BuildingCount : std::vector<int>{});
     }
     BuildingValue = site * kValueStep + kValueStep;
     for (const dn::ObjectRef& ref : RequirementsPanel)
@@ -66,7 +68,8 @@ void CityBuildings::Start() {
         if (dn::GameObject* parent = buildingParent.Get())
             for (int i = 0; i < parent->childCount(); ++i) BuildingPieces.emplace_back(parent->GetChild(i));
         InvokeRepeating(
-            "BuildingUpdateLaunchVersion", [this] { BuildingUpdateLaunchVersion(); }, kTickPeriod, kTickPeriod);
+            "BuildingUpdateLaunchVersion", [this] { BuildingUpdateLaunchVersion(); }, kTickPeriod,
+            kTickPeriod);
     }
     InvokeRepeating(
         "SaveData", [this] { SaveData(); }, kSavePeriod, kSavePeriod);
@@ -75,7 +78,8 @@ void CityBuildings::Start() {
 void CityBuildings::GetData(int collected, const std::vector<int>& count) {
     CollectedBuildingCount = collected;
     for (size_t i = 0; i < RequirementsPanel.size(); ++i)
-        if (RequiredBox* box = BoxOf(RequirementsPanel[i]); box && i < count.size()) box->CurrentCount = count[i];
+        if (RequiredBox* box = BoxOf(RequirementsPanel[i]); box && i < count.size())
+            box->CurrentCount = count[i];
 }
 
 void CityBuildings::SetData(int /*collected*/, std::vector<int>& count) const {
@@ -149,7 +153,8 @@ void CityBuildings::Completion() {
 
 void CityBuildings::SpawnValueLabel() {
     dn::GameObject* car = PenTruck.Get();
-    const glm::vec3 at = (car ? car->transform().position() : transform().position()) + glm::vec3(0.f, kLabelRise, 0.f);
+    const glm::vec3 at =
+        (car ? car->transform().position() : transform().position()) + glm::vec3(0.f, kLabelRise, 0.f);
     dn::GameObject* label = world().Instantiate("EarnAmount", at, kNoRotation);
     if (!label) return;
     if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {

@@ -41,7 +41,7 @@ class CityBuildings : public dn::Component {
     GameData* data = &GameData::Shared();
     BuildingEnum buildingEnum = BuildingEnum::Building1;
     BuildingSide buildingSide = BuildingSide::RightSide;
-    dn::ObjectRef PenTruck;    // the car, found when created
+    dn::ObjectRef PenTruck;     // the car, found when created
     dn::ObjectRef RisingPlane;  // rises in later cities; what the purchase camera follows there
     float BuildingHeight = 0.f;
     int TotalBuildingCount = 0;      // scene value plus every box's DefaultCount, summed at start

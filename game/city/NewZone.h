@@ -18,8 +18,8 @@ class NewZone : public dn::Component {
   public:
     dn::Ref<GameManager> manager;
     GameData* data = &GameData::Shared();
-    dn::Ref<dn::TextMesh> zoneTMP;          // the remaining cost
-    std::vector<dn::ObjectRef> buildings;   // shown once the zone is paid
+    dn::Ref<dn::TextMesh> zoneTMP;         // the remaining cost
+    std::vector<dn::ObjectRef> buildings;  // shown once the zone is paid
 
     void Awake() override;   // manager, data, CheckState
     void Update() override;  // the label

@@ -55,7 +55,8 @@ void PenCarController::Update() {
     p.x = std::clamp(p.x + dt * d.x * float(speed), kMinX, kMaxX);
     p.z = std::clamp(p.z + dt * d.z * float(speed), kMinZ, wide ? kMaxZWide : kMaxZ);
     transform().SetPosition(p);
-    transform().SetRotation(dn::Slerp(transform().rotation(), dn::LookRotation(d), std::min(1.f, dt * kTurnRate)));
+    transform().SetRotation(
+        dn::Slerp(transform().rotation(), dn::LookRotation(d), std::min(1.f, dt * kTurnRate)));
 }
 
 void PenCarController::PieceFlow(dn::GameObject& target) {
@@ -78,8 +79,8 @@ void PenCarController::PieceFlow(dn::GameObject& target) {
         if (dn::GameObject* p = pieceRef.Get()) p->world().Destroy(p);
         if (dn::GameObject* f = puffRef.Get()) f->world().Destroy(f);
     };
-    dn::JumpTo(*piece, target.transform().position() + glm::vec3(tx, ty, 0.f), kPieceJumpPower, 1, kPieceJumpTime,
-               std::move(options));
+    dn::JumpTo(*piece, target.transform().position() + glm::vec3(tx, ty, 0.f), kPieceJumpPower, 1,
+               kPieceJumpTime, std::move(options));
 }
 
 void PenCarController::MineView() {
@@ -119,7 +120,8 @@ void PenCarController::OnTriggerEnter(dn::GameObject& other) {
         if (dn::GameObject* car = self.Get())
             if (auto* controller = car->GetComponent<PenCarController>()) controller->MineView();
     };
-    dn::PunchScale(other, other.transform().localScale() * kMinePulse, kMinePulseTime, 10, 1.f, std::move(options));
+    dn::PunchScale(other, other.transform().localScale() * kMinePulse, kMinePulseTime, 10, 1.f,
+                   std::move(options));
     dn::KeyValueStore& prefs = world().prefs();
     if (prefs.GetInt("FirstMineArea") == 0 && prefs.GetInt("FirstBuild") == 1) {
         prefs.SetInt("FirstMineArea", 1);

@@ -17,9 +17,9 @@ class PenCarController : public dn::Component {
   public:
     dn::Ref<GameManager> manager;
     dn::Ref<dn::FloatingJoystick> floatingStick;
-    dn::ObjectRef joystickPanel;  // the stick's touch area; active only in the city
-    dn::ObjectRef joystcikBg;     // the stick's background; active only while held
-    int speed = 0;                // world units per second at full deflection
+    dn::ObjectRef joystickPanel;    // the stick's touch area; active only in the city
+    dn::ObjectRef joystcikBg;       // the stick's background; active only while held
+    int speed = 0;                  // world units per second at full deflection
     dn::ObjectRef pieceSpawnPoint;  // where flying pieces and money start
     std::vector<dn::ObjectRef> outlineObjects;
     std::vector<dn::TemplateRef> pieces;  // material pieces, one picked at random per flying piece

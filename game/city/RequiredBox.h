@@ -19,9 +19,9 @@ class RequiredBox : public dn::Component {
     dn::Ref<GameManager> manager;
     int DefaultCount = 0;
     int CurrentCount = 0;
-    int BoxIndex = 0;                  // the material kind
-    dn::Ref<dn::TextMesh> CountText;   // child 0
-    dn::ObjectRef OnOffSphere;         // child 2
+    int BoxIndex = 0;                 // the material kind
+    dn::Ref<dn::TextMesh> CountText;  // child 0
+    dn::ObjectRef OnOffSphere;        // child 2
 
     bool Full() const { return DefaultCount - CurrentCount <= 0; }
 
@@ -31,7 +31,8 @@ class RequiredBox : public dn::Component {
 
     // Moves one piece from the stock into the box unless the stock is empty or the box full; shows a flying
     // piece (one in five) and now and then the flow sound and a 7 ms pulse.
-    void PurchaseProcess(dn::GameObject* car, const std::vector<dn::ObjectRef>& pieces, dn::GameObject* risingPlane);
+    void PurchaseProcess(dn::GameObject* car, const std::vector<dn::ObjectRef>& pieces,
+                         dn::GameObject* risingPlane);
     void CountTextUpdate();  // "FULL" in green, or the pieces still needed
     void OnOffCheck();
 };

@@ -6,7 +6,9 @@
 namespace dn {
 
 void RegisterTweenComponents(ComponentRegistry& registry) {
-    registry.Register<ScalePulse>("ScalePulse").Field("peak", &ScalePulse::peak).Field("period", &ScalePulse::period);
+    registry.Register<ScalePulse>("ScalePulse")
+        .Field("peak", &ScalePulse::peak)
+        .Field("period", &ScalePulse::period);
 }
 
 }  // namespace dn

@@ -16,10 +16,13 @@
 
 namespace dn {
 
-class FloatingJoystick : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+class FloatingJoystick : public Component,
+                         public IPointerDownHandler,
+                         public IDragHandler,
+                         public IPointerUpHandler {
   public:
-    ObjectRef background;      // active only while held; a child element of the panel
-    ObjectRef knob;            // the knob, a child of the background; follows the deflection
+    ObjectRef background;       // active only while held; a child element of the panel
+    ObjectRef knob;             // the knob, a child of the background; follows the deflection
     float handleRange = 140.f;  // reference pixels of drag for a full deflection
     float deadZone = 0.1f;      // share of a full deflection that still reads as 0
 

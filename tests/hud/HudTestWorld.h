@@ -4,6 +4,8 @@
 // a main camera at (1, 2, -10) and the HUD. Scenes are written per test under the names of the city
 // scenes, so the stage and the build index follow the name as in the game.
 #include <gtest/gtest.h>
+#include "game/city/CityComponents.h"
+#include "platform/tween/TweenComponents.h"
 
 #include <unistd.h>
 
@@ -105,6 +107,8 @@ class HudTestWorld : public ::testing::Test {
             RegisterServiceComponents(reg);
             RegisterMineComponents(reg);
             RegisterHudComponents(reg);
+            RegisterCityComponents(reg);
+            dn::RegisterTweenComponents(reg);
         }
         dir = std::filesystem::temp_directory_path() /
               ("dn_hud_" + std::to_string(::getpid()) + "_" +

@@ -3,6 +3,8 @@
 // kit, on a content folder that links the game's real templates and configuration. Tests open either a real
 // city scene or a small scene of their own, written into that folder under a name of their choosing.
 #include <gtest/gtest.h>
+#include "game/city/CityComponents.h"
+#include "platform/tween/TweenComponents.h"
 
 #include <unistd.h>
 
@@ -61,6 +63,8 @@ inline void RegisterEverything() {
     RegisterServiceComponents(reg);
     RegisterMineComponents(reg);
     RegisterHudComponents(reg);
+    RegisterCityComponents(reg);
+    dn::RegisterTweenComponents(reg);
     RegisterPresentationComponents(reg);
 }
 
