@@ -112,13 +112,17 @@ void PenCarController::SetOutlines(bool on) {
 }
 
 void PenCarController::OnTriggerEnter(dn::GameObject& other) {
-    if (!other.CompareTag("MineArea")) return;
+    if (!other.CompareTag("MineArea") || mineViewPending_) return;
+    mineViewPending_ = true;
     AdBreak::AtPause();
     const dn::ObjectRef self(&gameObject());
     dn::TweenOptions options;
     options.onComplete = [self] {
         if (dn::GameObject* car = self.Get())
-            if (auto* controller = car->GetComponent<PenCarController>()) controller->MineView();
+            if (auto* controller = car->GetComponent<PenCarController>()) {
+                controller->mineViewPending_ = false;
+                controller->MineView();
+            }
     };
     dn::PunchScale(other, other.transform().localScale() * kMinePulse, kMinePulseTime, 10, 1.f,
                    std::move(options));

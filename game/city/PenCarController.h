@@ -41,6 +41,9 @@ class PenCarController : public dn::Component {
 
   private:
     void SetOutlines(bool on);
+    // The area's pulse also scales its trigger, so a car at its edge leaves and enters again while it pulses;
+    // one visit takes the player back once.
+    bool mineViewPending_ = false;
 };
 
 // Plays the car's engine sound while the city is on screen.
