@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "platform/ui/FloatingJoystick.h"
 
 namespace deepnib {
 
@@ -173,6 +174,10 @@ void WindowedGame::HandleEvents(bool scripted) {
                 break;  // the window's canvas follows its size; the next draw uses it
         }
     }
+    // A player at a desk drives the city's stick with the arrow keys or WASD.
+    if (!scripted)
+        if (auto* stick = app_.world().FindObjectOfType<dn::FloatingJoystick>())
+            stick->SetKeys(window_.KeyDirection());
 }
 
 void WindowedGame::Step(float delta) {

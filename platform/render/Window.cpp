@@ -195,6 +195,14 @@ void Window::Present() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+glm::vec2 Window::KeyDirection() const {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (!keys) return glm::vec2(0.f);
+    auto held = [keys](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b] ? 1.f : 0.f; };
+    return {held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A),
+            held(SDL_SCANCODE_UP, SDL_SCANCODE_W) - held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S)};
+}
+
 const std::vector<WindowEvent>& Window::PollEvents() {
     events_.clear();
     if (!window_) return events_;

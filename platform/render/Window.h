@@ -47,6 +47,9 @@ class Window {
     // each contact gets the lowest id no other contact holds, so one finger or the mouse alone is finger 0.
     // Going to the background lifts every finger still down.
     const std::vector<WindowEvent>& PollEvents();
+    // The arrow keys and WASD held now, as a direction (x right, y up, each -1, 0 or 1); read after
+    // PollEvents.
+    glm::vec2 KeyDirection() const;
 
     // Waits until the next frame is due at the target rate and returns the clamped seconds since the last.
     float WaitNextFrame();
