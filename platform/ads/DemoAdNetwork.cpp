@@ -234,6 +234,7 @@ void DemoAdNetwork::Show(const std::string& adUnitId, AdFormat format) {
     }
     u->state = UnitState::Showing;
     overlay_ = {true, format, config_.adSeconds, config_.adSeconds, adUnitId};
+    clicked_ = false;
     elapsed_ = 0.f;
     AdInfo info = MakeInfo(*u, true);
     Trace::Record("ad", format == AdFormat::Rewarded ? "rewarded" : "interstitial",
@@ -260,7 +261,9 @@ void DemoAdNetwork::CloseAd() {
 }
 
 void DemoAdNetwork::ClickAd() {
-    if (!overlay_.visible) return;
+    // As on a real network, a shown ad counts one click however often its body is tapped.
+    if (!overlay_.visible || clicked_) return;
+    clicked_ = true;
     if (const Unit* u = Find(overlay_.adUnitId, overlay_.kind))
         Queue(overlay_.kind, Kind::Clicked, u->id, MakeInfo(*u, false));
 }

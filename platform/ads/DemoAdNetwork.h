@@ -86,7 +86,7 @@ class DemoAdNetwork : public AdMediation {
 
     const AdOverlayState& Overlay() const override { return overlay_; }
     void CloseAd() override;
-    void ClickAd() override;
+    void ClickAd() override;  // one click per shown ad; later taps on it count nothing
 
     void ShowDebugger() override { debuggerVisible_ = true; }
     void HideDebugger() override { debuggerVisible_ = false; }
@@ -146,6 +146,7 @@ class DemoAdNetwork : public AdMediation {
     std::vector<Unit> units_;
     AdOverlayState overlay_;  // the full-screen ad on screen, if any
     float elapsed_ = 0.f;     // real seconds it has been on screen
+    bool clicked_ = false;    // the ad on screen has had its one click
     bool debuggerVisible_ = false;
     int creativeCounter_ = 0;
     std::vector<Pending> queue_;

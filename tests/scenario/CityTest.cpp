@@ -48,9 +48,10 @@ TEST(CityTest, ASiteFillsOnePiecePerBoxPerPhysicsStepAfterOneAndAHalfSecondsAndP
     game.WriteSave(CityPlayer());
     // The car touches the pad a moment before it stands in it; then 1 s (no flow yet), 0.6 s more (the flow
     // has opened) and 0.2 s more (10 physics steps).
-    const RunResult r = game.Run(std::string(kIntoCity) +
-                                 "drive Building1 20\nstate\nframes 60\nstate\nframes 36\nstate\nframes 12\nstate\n"
-                                 "wait 6\nstate\n");
+    const RunResult r =
+        game.Run(std::string(kIntoCity) +
+                 "drive Building1 20\nstate\nframes 60\nstate\nframes 36\nstate\nframes 12\nstate\n"
+                 "wait 6\nstate\n");
     ASSERT_TRUE(Played(r));
     ASSERT_EQ(r.states.size(), 5u);
     const auto enter = r.Events("OnBuildingEnter");
@@ -79,7 +80,8 @@ TEST(CityTest, ASiteFillsOnePiecePerBoxPerPhysicsStepAfterOneAndAHalfSecondsAndP
 TEST(CityTest, LeavingWithinOneAndAHalfSecondsOpensNoFlow) {
     HeadlessRun game;
     game.WriteSave(CityPlayer());
-    const RunResult r = game.Run(std::string(kIntoCity) + "drive Building1 20\nframes 30\nstick -1 0 0.3\nwait 3\nstate\n");
+    const RunResult r =
+        game.Run(std::string(kIntoCity) + "drive Building1 20\nframes 30\nstick -1 0 0.3\nwait 3\nstate\n");
     ASSERT_TRUE(Played(r));
     ASSERT_EQ(r.Count("event", "OnBuildingEnter"), 1u) << r.Describe();
     EXPECT_EQ(r.Count("event", "OnBuildingExit"), 1u);
@@ -106,7 +108,8 @@ TEST_P(NewZoneTest, TakesOneHundredAPhysicsStepUntilPaidThenWidensTheCity) {
     nlohmann::ordered_json record = CityPlayer(400, c.money);
     record["NewZoneCost"] = c.cost;
     game.WriteSave(record);
-    const RunResult r = game.Run(std::string(kIntoCity) + "drive NewZone 20\nwait 1\nstate\nstick 0 1 3\nstate\n");
+    const RunResult r =
+        game.Run(std::string(kIntoCity) + "drive NewZone 20\nwait 1\nstate\nstick 0 1 3\nstate\n");
     ASSERT_TRUE(Played(r));
     const auto& paid = r.states[0];
     EXPECT_EQ(Number(paid, "money"), c.moneyAfter);
@@ -115,18 +118,19 @@ TEST_P(NewZoneTest, TakesOneHundredAPhysicsStepUntilPaidThenWidensTheCity) {
     EXPECT_EQ(Number(r.states[1]["car"], "z"), c.opens ? 102.0 : 70.0) << "the car stops at the city's edge";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Payments, NewZoneTest,
-    ::testing::Values(ZoneCase{"TwoPaymentsThenTooLittleLeft", 250, 10000, 50, 9800, false},
-                      ZoneCase{"TheLastHundredOpensIt", 1000, 100, 900, 0, true},
-                      ZoneCase{"NoMoneyNoPayment", 99, 10000, 99, 10000, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Payments, NewZoneTest,
+                         ::testing::Values(ZoneCase{"TwoPaymentsThenTooLittleLeft", 250, 10000, 50, 9800,
+                                                    false},
+                                           ZoneCase{"TheLastHundredOpensIt", 1000, 100, 900, 0, true},
+                                           ZoneCase{"NoMoneyNoPayment", 99, 10000, 99, 10000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CityTest, TheCarStopsAtEveryEdgeOfTheCity) {
     HeadlessRun game;
     game.WriteSave(CityPlayer());
-    const RunResult r = game.Run(std::string(kIntoCity) +
-                                 "stick 1 0 10\nstate\nstick -1 0 16\nstate\nstick 0 1 6\nstate\nstick 0 -1 6\nstate\n");
+    const RunResult r =
+        game.Run(std::string(kIntoCity) +
+                 "stick 1 0 10\nstate\nstick -1 0 16\nstate\nstick 0 1 6\nstate\nstick 0 -1 6\nstate\n");
     ASSERT_TRUE(Played(r));
     ASSERT_EQ(r.states.size(), 4u);
     EXPECT_EQ(Number(r.states[0]["car"], "x"), 113.0);
@@ -138,7 +142,8 @@ TEST(CityTest, TheCarStopsAtEveryEdgeOfTheCity) {
 TEST(CityTest, TheMineAreaPulsesAndReturnsToTheMineAfterPointEightSeconds) {
     HeadlessRun game;
     game.WriteSave(CityPlayer());
-    const RunResult r = game.Run(std::string(kIntoCity) + "drive MineArea 20\nwait 0.5\nstate\nwait 1\nstate\n");
+    const RunResult r =
+        game.Run(std::string(kIntoCity) + "drive MineArea 20\nwait 0.5\nstate\nwait 1\nstate\n");
     ASSERT_TRUE(Played(r));
     const auto drives = r.Lines("drive", "MineArea");
     ASSERT_EQ(drives.size(), 1u);
@@ -175,9 +180,10 @@ TEST_P(NextCityTest, TheLastSiteShowsTheButtonAndTheFirstCityAsksForThePriceOrAn
     const NextCityCase& c = GetParam();
     HeadlessRun game;
     game.WriteSave(LastSiteFull(c.money));
-    const RunResult r = game.Run(std::string("ads ") + c.ads + "\nad-watch " + c.watch +
-                                 "\nreview error\ndate 2027-03-05\nwait 1\nstate\npress CityViewButton\nwait 0.5\n"
-                                 "press DailyRewardExit\nwait 1\nstate\npress NextCityButton\nwait 40\nstate\n");
+    const RunResult r =
+        game.Run(std::string("ads ") + c.ads + "\nad-watch " + c.watch +
+                 "\nreview error\ndate 2027-03-05\nwait 1\nstate\npress CityViewButton\nwait 0.5\n"
+                 "press DailyRewardExit\nwait 1\nstate\npress NextCityButton\nwait 40\nstate\n");
     ASSERT_TRUE(Played(r));
     ASSERT_EQ(r.states.size(), 3u);
     EXPECT_EQ(r.Count("event", "OnUnlockBuild"), 1u) << r.Describe();
@@ -210,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CityTest, ASaveMadeMidSiteRestoresTheBoxCounts) {
     HeadlessRun game;
     game.WriteSave(CityPlayer());
-    const RunResult first =
-        game.Run(std::string(kIntoCity) + "drive Building1 20\nframes 96\nstick -1 0 0.3\nwait 1\nstate\nquit\n");
+    const RunResult first = game.Run(std::string(kIntoCity) +
+                                     "drive Building1 20\nframes 96\nstick -1 0 0.3\nwait 1\nstate\nquit\n");
     ASSERT_TRUE(Played(first));
     const auto counts = Site(first.states[0], 0)["counts"];
     ASSERT_GT(counts[0].get<int>(), 0) << first.Describe();

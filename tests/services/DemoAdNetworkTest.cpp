@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,23 @@ TEST_F(DemoAdNetworkTest, CallsMadeByHandlersAreAnsweredInTheNextFrame) {
     EXPECT_EQ(journal.back(), "REWARDED revenue r");
     Frames(1);
     EXPECT_EQ(journal.back(), "REWARDED clicked r");
+}
+
+TEST_F(DemoAdNetworkTest, AShownAdCountsOneClickHoweverOftenItIsTapped) {
+    Initialize();
+    net->LoadInterstitial("i");
+    Frames(31);
+    for (int ad = 0; ad < 2; ++ad) {
+        net->ShowInterstitial("i");
+        Frames(1);
+        journal.clear();
+        for (int tap = 0; tap < 29; ++tap) net->ClickAd();
+        Frames(1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "INTER clicked i"), 1) << "ad " << ad;
+        net->CloseAd();
+        net->LoadInterstitial("i");
+        Frames(31);
+    }
 }
 
 TEST_F(DemoAdNetworkTest, RewardComesBeforeTheCloseOnlyForAnAdWatchedToItsEnd) {
