@@ -53,6 +53,11 @@ void BVManager::Start() {
         });
 }
 
+void BVManager::AddCustomEvent(int key, int amount) {
+    if (BVManager* kit = instance.Get())
+        if (AnalyticsManager* analytics = kit->analyticsManager.Get()) analytics->AddCustomEvent(key, amount);
+}
+
 void BVManager::OnGameStarted(int level) {
     if (HasGameStarted) return;
     HasGameStarted = true;

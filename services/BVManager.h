@@ -57,6 +57,10 @@ class BVManager : public dn::Component {
     // The started level has ended; ignored when none was started.
     void OnGameFinished(bool levelComplete, float score);
 
+    // Counts `amount` on the analytics custom event `key` (the game's view and city counters); nothing while
+    // the kit or its analytics manager is not there.
+    static void AddCustomEvent(int key, int amount);
+
     // The app's lifecycle, called by the app: the analytics session ends (and its report is sent) on pause
     // and on quit, and a new one starts on resume.
     void OnApplicationPause(bool paused);

@@ -88,10 +88,10 @@ def streets(n):
         for (z0, z1) in ((3, CROSS_Z - 3.5), (CROSS_Z + 3.5, 106)):
             kids.append(mesh("Walk%s%d" % ("L" if side < 0 else "R", int(z0)), (side * (ROAD_HALF + WALK / 2), 0.06, (z0 + z1) / 2),
                              (WALK, 0.12, z1 - z0), WALK_COLOUR))
-        for (x0, x1) in ((ROAD_HALF, 65),):
-            for zs in (-1, 1):
-                kids.append(mesh("CrossWalk%s%s" % ("L" if side < 0 else "R", "S" if zs < 0 else "N"),
-                                 (side * (x0 + x1) / 2, 0.06, CROSS_Z + zs * (3.5 + WALK / 2)), (x1 - x0, 0.12, WALK), WALK_COLOUR))
+        x0, x1 = ROAD_HALF, 65
+        for zs in (-1, 1):
+            kids.append(mesh("CrossWalk%s%s" % ("L" if side < 0 else "R", "S" if zs < 0 else "N"),
+                             (side * (x0 + x1) / 2, 0.06, CROSS_Z + zs * (3.5 + WALK / 2)), (x1 - x0, 0.12, WALK), WALK_COLOUR))
     z = 6.0
     i = 0
     while z < 104:
@@ -140,7 +140,7 @@ def house_pieces(rng, w, d, floors, wall, roof, facing):
     pieces.append(mesh("Ridge", (0, top + w * 0.22 + d * 0.18, 0), (w + 0.7, 0.25, 0.35), shade(roof, 0.7)))
     if rng.random() < 0.7:
         pieces.append(mesh("Chimney", (-facing * w * 0.25, top + 1.3, d * 0.22), (0.6, 1.6, 0.6), (0.6, 0.35, 0.3)))
-    return pieces, top + w * 0.22 + d * 0.18
+    return pieces
 
 
 def tower_shell(w, d, h, wall):
@@ -191,22 +191,21 @@ def box_needs(n, i):
 def site(n, i):
     side, hx, hz, cross = SITES[i]
     s = 1 if side == "R" else -1
+    # The crates stand in a row between the pad and the house: along the street's edge beside the avenue,
+    # across the house's front on the cross street.
     if cross:
         pad = (hx, 0.0, CROSS_Z)
         pad_size = (6.0, 3.0, 5.0)
-        box_origin, box_step = (hx - 2.6, hz - 6.2), (1.75, 0.0)
     else:
         pad = (s * 6.2, 0.0, hz)
         pad_size = (5.0, 3.0, 6.0)
-        box_origin, box_step = (s * 7.2, hz - 3.6), (0.0, 1.8)
     needs = box_needs(n, i)
     boxes = []
     for j, (kind, amount) in enumerate(needs):
-        bx = box_origin[0] + box_step[0] * j
-        bz = box_origin[1] + box_step[1] * j if not cross else box_origin[1]
-        if not cross:
-            bz = hz - 4.4 + 1.75 * j if s > 0 else hz + 4.4 - 1.75 * j
-            bx = s * 8.2
+        if cross:
+            bx, bz = hx - 2.6 + 1.75 * j, hz - 6.2
+        else:
+            bx, bz = s * 8.2, hz - s * (4.4 - 1.75 * j)
         colour = MATERIALS[kind][1]
         boxes.append({
             "name": "Box%d" % (j + 1), "position": [r3(bx - pad[0]), 0.55, r3(bz - pad[2])],
@@ -250,10 +249,10 @@ def houses(n):
         if n == 1:
             floors = 1 + (i % 3 == 2) + (i >= 6)
             if cross:
-                pieces, _ = house_pieces(rng, d, w, floors, wall, roof, -1)
+                pieces = house_pieces(rng, d, w, floors, wall, roof, -1)
                 rot = [0, 90, 0]
             else:
-                pieces, _ = house_pieces(rng, w, d, floors, wall, roof, facing)
+                pieces = house_pieces(rng, w, d, floors, wall, roof, facing)
                 rot = None
             for p in pieces:
                 p["active"] = False
@@ -302,7 +301,7 @@ def props(n):
     for z in range(6, 104, 6):
         for s in (-1, 1):
             x = s * (ROAD_HALF + WALK - 0.6)
-            if abs(z - CROSS_Z) > 6 and all(abs(z - hz) > 3.2 or abs(x - (s * 6.2)) > 3 for (_, hx, hz, _) in SITES if hx * s > 0):
+            if abs(z - CROSS_Z) > 6 and all(abs(z - hz) > 3.2 or abs(x - s * 6.2) > 3 for (_, hx, hz, _) in SITES if hx * s > 0):
                 kids.append(mesh("Lamp%02d" % k, (x, 1.6, z), (0.15, 3.2, 0.15), (0.3, 0.32, 0.35), "Cylinder",
                                  children=[mesh("Bulb", (0, 0.55, 0), (3.0, 0.1, 3.0), (1.0, 0.95, 0.7), "Sphere")]))
                 k += 1

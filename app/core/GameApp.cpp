@@ -291,12 +291,13 @@ bool GameApp::Drive(const std::string& objectName, double seconds) {
         return false;
     }
     const dn::ObjectRef targetRef(target);
+    const dn::Ref<PenCarController> carRef(world_->FindObjectOfType<PenCarController>());
     const float range = StickRange(*world_);
     ui_->PointerDown(kScriptStick, *centre);
     glm::vec2 held = *centre;
     bool reached = false;
     for (int i = 0; i < frames && !quit_; ++i) {
-        auto* car = world_->FindObjectOfType<PenCarController>();
+        PenCarController* car = carRef.Get();
         dn::GameObject* goal = targetRef.Get();
         if (!car || !goal || !TriggerRect(*goal, min, max)) break;
         const glm::vec3 p = car->transform().position();

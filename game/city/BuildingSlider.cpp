@@ -5,13 +5,12 @@
 #include "game/hud/UIManager.h"
 #include "game/mine/GameManager.h"
 #include "platform/World.h"
+#include "platform/tween/ScalePulse.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "services/AdBreak.h"
 #include "services/AdsManager.h"
-#include "services/AnalyticsManager.h"
 #include "services/BVManager.h"
-#include "services/TriggerAnimator.h"
 
 namespace {
 constexpr float kFillTime = 1.5f;
@@ -20,11 +19,6 @@ constexpr float kPulseTime = 1.2f;
 constexpr float kButtonScale = 0.65f;
 constexpr float kButtonTime = 0.4f;
 constexpr int kFirstCityBuildIndex = 1;
-
-void CountCustomEvent(int key) {
-    if (BVManager::instance && BVManager::instance->analyticsManager)
-        BVManager::instance->analyticsManager->AddCustomEvent(key, 1);
-}
 }  // namespace
 
 void BuildingSlider::Awake() {
@@ -70,7 +64,7 @@ void BuildingSlider::OnUnlockBuild() {
     const dn::ObjectRef buttonRef(button);
     pop.onComplete = [buttonRef] {
         if (dn::GameObject* b = buttonRef.Get())
-            if (auto* animator = b->GetComponent<TriggerAnimator>()) animator->SetEnabled(true);
+            if (auto* animator = b->GetComponent<dn::ScalePulse>()) animator->SetEnabled(true);
     };
     dn::ScaleTo(*button, glm::vec3(kButtonScale), kButtonTime, std::move(pop));
 }
@@ -99,10 +93,10 @@ void BuildingSlider::AdvanceCity() {
     SaveManager::SaveData(*data);
     if (data->UpdateLevelCount == 2) {
         world().prefs().SetInt("ReviewShown", 0);
-        CountCustomEvent(2);
+        BVManager::AddCustomEvent(2, 1);
         world().LoadScene("LevelUpdate2");
     } else if (data->UpdateLevelCount == 3) {
-        CountCustomEvent(3);
+        BVManager::AddCustomEvent(3, 1);
         world().LoadScene("LevelUpdate3");
     }
 }

@@ -29,11 +29,11 @@ constexpr float kLabelLife = 1.f;
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 const glm::vec4 kGreen(0.f, 1.f, 0.f, 1.f);
 
-// A float truncated toward zero, with anything that is not a finite int (an infinite or undefined ratio)
-// counting as the smallest int, so it shows nothing.
+// A float truncated toward zero. An infinite or undefined ratio counts as the smallest int, so it shows
+// nothing; a finite value past the int range is held at its end.
 int TruncateOrMin(float v) {
-    if (!std::isfinite(v) || v <= float(INT_MIN) || v >= float(INT_MAX))
-        return v >= float(INT_MAX) ? INT_MAX : INT_MIN;
+    if (!std::isfinite(v) || v <= float(INT_MIN)) return INT_MIN;
+    if (v >= float(INT_MAX)) return INT_MAX;
     return int(v);
 }
 

@@ -21,7 +21,11 @@ void NewZone::Awake() {
 }
 
 void NewZone::Update() {
-    if (dn::TextMesh* label = zoneTMP.Get()) label->text = dn::FormatFixed(data->NewZoneCost, 0);
+    if (data->NewZoneCost == shownCost_) return;
+    if (dn::TextMesh* label = zoneTMP.Get()) {
+        label->text = dn::FormatFixed(data->NewZoneCost, 0);
+        shownCost_ = data->NewZoneCost;
+    }
 }
 
 void NewZone::CheckState() {

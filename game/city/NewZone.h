@@ -2,6 +2,7 @@
 // The new zone: while the car stands in it, money is paid in steps of 100 per physics step until the zone's
 // cost (NewZoneCost of the record, kept across cities) is used up; then its buildings appear, the car may
 // drive further (NewAreaAvailable) and the zone's own object goes.
+#include <limits>
 #include <vector>
 
 #include "game/core/GameData.h"
@@ -28,4 +29,8 @@ class NewZone : public dn::Component {
     // One payment's flying money, from the car's load area to `target`.
     void MoneyFlow(dn::GameObject& target, dn::GameObject& car);
     void OnTriggerStay(dn::GameObject& other) override;
+
+  private:
+    // The cost the label reads now; it is only rewritten when that changes (NaN: nothing written yet).
+    float shownCost_ = std::numeric_limits<float>::quiet_NaN();
 };

@@ -36,11 +36,14 @@ void RequiredBox::Update() {
 void RequiredBox::CountTextUpdate() {
     dn::TextMesh* label = CountText.Get();
     if (!label) return;
+    const int remaining = Full() ? 0 : DefaultCount - CurrentCount;
+    if (remaining == shownRemaining_) return;
+    shownRemaining_ = remaining;
     if (Full()) {
         label->text = "FULL";
         label->color = kGreen;
     } else {
-        label->text = std::to_string(DefaultCount - CurrentCount);
+        label->text = std::to_string(remaining);
     }
 }
 

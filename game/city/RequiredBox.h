@@ -4,6 +4,7 @@
 // indicator that is red without stock of the material, green with some, and gone once the box is full.
 //
 // Timers: OnOffCheck every 0.1 s from start. The label is refreshed every frame.
+#include <climits>
 #include <vector>
 
 #include "platform/Component.h"
@@ -35,4 +36,7 @@ class RequiredBox : public dn::Component {
                          dn::GameObject* risingPlane);
     void CountTextUpdate();  // "FULL" in green, or the pieces still needed
     void OnOffCheck();
+
+  private:
+    int shownRemaining_ = INT_MIN;  // what the label reads now; it is only rewritten when that changes
 };

@@ -3,16 +3,10 @@
 #include "game/core/EventManager.h"
 #include "game/mine/GameManager.h"
 #include "platform/camera/VirtualCamera.h"
-#include "services/AnalyticsManager.h"
 #include "services/BVManager.h"
 
 namespace {
 constexpr float kCamControlPeriod = 0.1f;
-
-void CountCustomEvent(int key) {
-    if (BVManager::instance && BVManager::instance->analyticsManager)
-        BVManager::instance->analyticsManager->AddCustomEvent(key, 1);
-}
 
 // From the second city on, the purchase camera follows the building the car has entered.
 void FollowBuilding(const dn::ObjectRef& camera, const EventValue& building) {
@@ -78,12 +72,12 @@ void CameraManager::CamUpdate(dn::GameObject* activeCam) {
 
 void CameraManager::OnCityView() {
     cMCamEnum = CMCam::CMCity;
-    CountCustomEvent(0);
+    BVManager::AddCustomEvent(0, 1);
 }
 
 void CameraManager::OnMineView() {
     cMCamEnum = CMCam::CMMining;
-    CountCustomEvent(1);
+    BVManager::AddCustomEvent(1, 1);
 }
 
 void CameraManager::OnBuildingEnter(const EventValue& value, const EventValue& value2) {

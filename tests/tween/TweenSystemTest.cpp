@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "platform/World.h"
+#include "platform/tween/ScalePulse.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 
@@ -179,6 +181,31 @@ TEST_F(TweenSystemTest, WithoutATweenSystemNothingIsMadeAndItSaysSo) {
     EXPECT_LE(warnings.size(), 1u);
     world->AddSystem(&tweens);
     EXPECT_EQ(world->GetSystem<TweenSystem>(), &tweens);
+}
+
+TEST_F(TweenSystemTest, ScalePulseBreathesFromItsRestScaleWhileEnabledAndPutsItBack) {
+    pen->transform().SetLocalScale(glm::vec3(0.65f));
+    auto* pulse = pen->AddComponent<ScalePulse>();
+    pulse->SetEnabled(false);
+    pulse->peak = 1.2f;
+    pulse->period = 0.5f;
+    Run(30);
+    EXPECT_EQ(pen->transform().localScale(), glm::vec3(0.65f)) << "still until switched on";
+
+    pulse->SetEnabled(true);
+    float low = 10.f, high = 0.f;
+    for (int i = 0; i < 120; ++i) {
+        Run(1);
+        low = std::min(low, pen->transform().localScale().x);
+        high = std::max(high, pen->transform().localScale().x);
+    }
+    EXPECT_NEAR(high, 0.65f * 1.2f, 0.01f);
+    EXPECT_NEAR(low, 0.65f, 0.01f);
+
+    pulse->SetEnabled(false);
+    EXPECT_EQ(pen->transform().localScale(), glm::vec3(0.65f));
+    Run(30);
+    EXPECT_EQ(pen->transform().localScale(), glm::vec3(0.65f)) << "its tween ended with it";
 }
 
 }  // namespace
