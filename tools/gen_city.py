@@ -378,18 +378,14 @@ def mine_area():
             "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": rgba((0.55, 0.40, 0.24))},
                            {"type": "BoxCollider", "center": [0, 1.2, 0], "size": [1, 2.4, 1]},
                            {"type": "Outline", "enabled": False}],
+            # The mine area lies right behind the mine's mouth, so its signpost stands beside the avenue, clear of
+            # the mine camera's view of the pen.
             "children": [
-                {"name": "Sign", "position": [0, 3.2, 0.1], "scale": [0.13, 1, 0.31],
-                 "components": [{"type": "TextMesh", "text": "MINE", "color": [1, 0.85, 0.3, 1], "height": 1.3}]},
+                {"name": "Post", "position": [-0.78, 0.7, 0], "scale": [0.03, 1.4, 0.09],
+                 "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": rgba((0.45, 0.3, 0.18))}]},
+                {"name": "Sign", "position": [-0.78, 1.7, 0], "scale": [0.13, 1, 0.31],
+                 "components": [{"type": "TextMesh", "text": "MINE", "color": [1, 0.85, 0.3, 1], "height": 1.0}]},
             ]}
-
-
-def mine_gate():
-    wood = (0.45, 0.3, 0.18)
-    return {"name": "MineGate", "position": [0, 0, 3.4], "children": [
-        mesh("PostL", (-3.6, 1.5, 0), (0.4, 3.0, 0.4), wood),
-        mesh("PostR", (3.6, 1.5, 0), (0.4, 3.0, 0.4), wood),
-        mesh("Beam", (0, 3.0, 0), (7.8, 0.45, 0.45), wood)]}
 
 
 def new_zone(zone_buildings):
@@ -423,7 +419,7 @@ def arrows():
 def city(n):
     zone_objects = ["/Building%d" % (i + 1) for i in range(ZONE_FIRST, len(SITES))] + \
                    ["/City/Houses/House%d" % (i + 1) for i in range(ZONE_FIRST, len(SITES))]
-    kids = [streets(n), houses(n), props(n), mine_gate(), mine_area(), car(), new_zone(zone_objects)] + arrows()
+    kids = [streets(n), houses(n), props(n), mine_area(), car(), new_zone(zone_objects)] + arrows()
     return {"name": "City", "children": kids}
 
 

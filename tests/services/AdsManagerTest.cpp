@@ -228,6 +228,7 @@ TEST_F(AdsManagerTest, SmallRevenuesPoolAcrossLaunchesUntilTheyReachTheThreshold
     small.networkName = "DemoNet";
     small.revenue = 0.00004;
     const std::string key = "BANNERDemoNetFR";
+    config["BannerDisplayOnInit"] = false;  // only this test's revenues go into the pool
 
     BootWithAdsReady();
     Ads().OnAdRevenuePaidEventAnalytics(small.adUnitId, small);

@@ -98,7 +98,8 @@ TEST_F(SessionReportTest, PauseSendsTheSessionWithItsKeysInOrderAndSoundValues) 
     EXPECT_EQ(s["bundleID"], config["bundleId"]);
     EXPECT_EQ(s["mmp"], "DEMOMMP");
     EXPECT_EQ(s["mediation"], "DEMOADS");
-    EXPECT_EQ(s["events"], ordered_json::parse(R"({"custom_event_3": 2})"));
+    EXPECT_EQ(s["events"], ordered_json::parse(R"({"banner_show": 1, "custom_event_3": 2})"))
+        << "the game's content shows the banner from the start";
     ASSERT_EQ(s["games"].size(), 2u);
     EXPECT_EQ(s["games"][0],
               ordered_json::parse(R"({"level": 4, "score": 0.0, "status": "WIN", "playtime": 1000})"));
