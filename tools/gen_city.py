@@ -16,7 +16,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from gen_mine import MATERIALS, rgba, shade, r3  # noqa: E402
+from gen_mine import CITIES, MATERIALS, rgba, shade, r3  # noqa: E402
 
 # --- layout --------------------------------------------------------------------------------------------
 ROAD_HALF = 4.0          # the avenue runs along z at x = 0
@@ -38,12 +38,18 @@ ZONE_FIRST = 9           # sites from this index on appear when the zone is paid
 BOXES = [2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4]  # per site; the saved record has this shape
 
 # --- what each site asks for ---------------------------------------------------------------------------
-# Site i asks for materials from the first `reach` kinds that city's mine gives by the time a steady player
-# builds it, in amounts that grow with the site. Amounts per box: BASE[city] x (1 + GROWTH x i) / (1 + kind).
-BASE = {1: 24, 2: 30, 3: 36}
-GROWTH = 0.35
-REACH = {1: [1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7], 2: [1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7],
-         3: [1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 8]}
+# The material kinds each site's boxes ask for, in box order, as the mine gives them: the first sites take the
+# top layers a new player digs in the first minutes, the last ones the deep kinds that the endless mine keeps
+# giving (the later mines' deep layers are harder to reach, so they ask for less). A finite layer's stock (about PER_BLOCK pieces a block of it, tools/gen_mine.py) is shared evenly
+# among the boxes that ask for it, leaving SPARE of it over; a deep kind is asked for by DEEP[site] x
+# DEEP_CITY[city], which a steady player digs in a few minutes each.
+SITE_KINDS = [[0, 1], [0, 1], [0, 2], [0, 1, 2], [3, 4, 2], [3, 5, 6], [4, 6, 7], [5, 7, 8], [8, 9, 10, 11],
+              [9, 11, 12, 13], [10, 12, 14, 15], [12, 13, 14, 15], [12, 13, 14, 15]]
+PER_BLOCK = 25
+SPARE = 0.1
+FIRST_DEEP = 12  # kinds from here on come from the endless mine
+DEEP = {9: 120, 10: 150, 11: 200, 12: 250}
+DEEP_CITY = {1: 1.0, 2: 0.3, 3: 0.25}
 
 # --- looks ---------------------------------------------------------------------------------------------
 GRASS = {1: (0.47, 0.72, 0.36), 2: (0.58, 0.70, 0.42), 3: (0.66, 0.62, 0.48)}
@@ -177,14 +183,19 @@ def rising_block(w, d, h, wall, roof):
 
 # --- the boxes, the pads and the sites ------------------------------------------------------------------
 def box_needs(n, i):
-    reach = REACH[n][i]
+    """(kind, amount) for each box of site i in city n."""
+    blocks = CITIES[n]["blocks"]
+    uses = {}
+    for kinds in SITE_KINDS:
+        for k in kinds:
+            uses[k] = uses.get(k, 0) + 1
     out = []
-    for j in range(BOXES[i]):
-        kind = (j * 3 + i) % reach if reach > 1 else 0
-        if j == 0:
-            kind = 0 if i % 2 == 0 else min(reach - 1, 1)
-        amount = int(round(BASE[n] * (1 + GROWTH * i) / (1 + kind) / 5.0)) * 5
-        out.append((kind, max(5, amount)))
+    for kind in SITE_KINDS[i]:
+        if kind < FIRST_DEEP:
+            amount = (1 - SPARE) * PER_BLOCK * blocks[kind] / uses[kind]
+        else:
+            amount = DEEP[i] * DEEP_CITY[n]
+        out.append((kind, max(5, int(amount // 5) * 5)))
     return out
 
 

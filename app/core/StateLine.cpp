@@ -54,8 +54,10 @@ const char* CamName(CMCam c) {
     return nullptr;
 }
 
-// Per site of the current city's record: whether it is finished, and each box's count and need. Counts come
-// from the live boxes while the site exists (the record lags them by up to 0.2 s), else from the record.
+// Per site of the current city's record: whether it is finished, whether it is open (in the scene and
+// active: a site behind the unpaid new zone is not), and each box's count, need and material.
+// Counts come from the live boxes while the site exists (the record lags them by up to 0.2 s), else from the
+// record.
 nlohmann::ordered_json Sites(dn::World& w, const GameData& d) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     const Levels* level = d.CurrentLevel();
@@ -69,7 +71,8 @@ nlohmann::ordered_json Sites(dn::World& w, const GameData& d) {
         for (CityBuildings* b : live)
             if (int(b->buildingEnum) == int(i) && !b->gameObject().destroyPending()) building = b;
         nlohmann::ordered_json counts = nlohmann::ordered_json::array(),
-                               needs = nlohmann::ordered_json::array();
+                               needs = nlohmann::ordered_json::array(),
+                               materials = nlohmann::ordered_json::array();
         if (building) {
             for (const dn::ObjectRef& ref : building->RequirementsPanel) {
                 dn::GameObject* o = ref.Get();
@@ -78,13 +81,18 @@ nlohmann::ordered_json Sites(dn::World& w, const GameData& d) {
                                      : nlohmann::ordered_json(nullptr));
                 needs.push_back(box ? nlohmann::ordered_json(box->DefaultCount)
                                     : nlohmann::ordered_json(nullptr));
+                materials.push_back(box ? nlohmann::ordered_json(box->BoxIndex)
+                                        : nlohmann::ordered_json(nullptr));
             }
         } else if (i < level->BuildingCount.size()) {
             counts = level->BuildingCount[i].BuildingCount;
             needs = nullptr;
+            materials = nullptr;
         }
+        site["open"] = building && building->gameObject().activeInHierarchy();
         site["counts"] = counts;
         site["needs"] = needs;
+        site["materials"] = materials;
         out.push_back(site);
     }
     return out;

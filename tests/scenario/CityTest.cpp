@@ -10,24 +10,31 @@
 namespace deepnib::test {
 namespace {
 
-// The first city's Building1, as the scene authors it: each box's need.
-std::vector<int> FirstSiteNeeds() {
+struct BoxNeed {
+    int material;
+    int count;
+};
+
+// The first city's Building1, as the scene authors it: each box's material and need.
+std::vector<BoxNeed> FirstSiteNeeds() {
     std::ifstream in(DEEPNIB_CONTENT_DIR "/scenes/LevelUpdate1.json");
     const nlohmann::json scene = nlohmann::json::parse(in);
-    std::vector<int> needs;
+    std::vector<BoxNeed> needs;
     for (const nlohmann::json& o : scene.at("objects"))
         if (o.value("name", "") == "Building1")
             for (const nlohmann::json& box : o.at("children"))
                 for (const nlohmann::json& c : box.value("components", nlohmann::json::array()))
-                    if (c.at("type") == "RequiredBox") needs.push_back(c.at("DefaultCount").get<int>());
+                    if (c.at("type") == "RequiredBox")
+                        needs.push_back({c.at("BoxIndex").get<int>(), c.at("DefaultCount").get<int>()});
     return needs;
 }
 
-// A player with plenty of the first material, so the city button shows at once. No ads, no review prompt,
-// and the daily gift of the first city view is taken on a fixed date.
-nlohmann::ordered_json CityPlayer(int firstMaterial = 400, double money = 0) {
+// A player with plenty of every material (the first of them shows the city button at once). No ads, no
+// review prompt, and the daily gift of the first city view is taken on a fixed date.
+constexpr int kStock = 400;
+nlohmann::ordered_json CityPlayer(double money = 0) {
     nlohmann::ordered_json record = HeadlessRun::NewPlayerRecord();
-    record["MinesAmount"][0] = firstMaterial;
+    for (auto& stock : record["MinesAmount"]) stock = kStock;
     record["totalMoney"] = money;
     return record;
 }
@@ -42,8 +49,9 @@ const nlohmann::ordered_json& Site(const nlohmann::ordered_json& state, int inde
 }
 
 TEST(CityTest, ASiteFillsOnePiecePerBoxPerPhysicsStepAfterOneAndAHalfSecondsAndPays) {
-    const std::vector<int> needs = FirstSiteNeeds();
+    const std::vector<BoxNeed> needs = FirstSiteNeeds();
     ASSERT_EQ(needs.size(), 2u);
+    ASSERT_NE(needs[0].material, needs[1].material);
     HeadlessRun game;
     game.WriteSave(CityPlayer());
     // The car touches the pad a moment before it stands in it; then 1 s (no flow yet), 0.6 s more (the flow
@@ -68,7 +76,7 @@ TEST(CityTest, ASiteFillsOnePiecePerBoxPerPhysicsStepAfterOneAndAHalfSecondsAndP
     EXPECT_TRUE(Site(done, 0)["purchased"]);
     EXPECT_EQ(Number(done, "money"), 250.0);
     EXPECT_EQ(done["buildingLevel"], 1);
-    EXPECT_EQ(done["minesAmount"][0], 400 - needs[0] - needs[1]);
+    for (const BoxNeed& box : needs) EXPECT_EQ(done["minesAmount"][box.material], kStock - box.count);
     EXPECT_EQ(done["camera"], "CMCity") << "a finished site sends the camera back to the city view";
     EXPECT_EQ(r.Count("event", "OnUnlockBuild"), 1u);
     EXPECT_EQ(r.Count("sound", "UnlockSound"), 1u);
@@ -88,7 +96,7 @@ TEST(CityTest, LeavingWithinOneAndAHalfSecondsOpensNoFlow) {
     EXPECT_EQ(r.Count("event", "OnFlowPiece"), 0u);
     const auto& s = r.states.back();
     EXPECT_EQ(Site(s, 0)["counts"], nlohmann::json::array({0, 0}));
-    EXPECT_EQ(s["minesAmount"][0], 400);
+    EXPECT_EQ(s["minesAmount"][0], kStock);
     EXPECT_EQ(s["camera"], "CMCity");
     EXPECT_EQ(s["prefs"]["FirstBuild"], 0);
 }
@@ -105,7 +113,7 @@ class NewZoneTest : public ::testing::TestWithParam<ZoneCase> {};
 TEST_P(NewZoneTest, TakesOneHundredAPhysicsStepUntilPaidThenWidensTheCity) {
     const ZoneCase& c = GetParam();
     HeadlessRun game;
-    nlohmann::ordered_json record = CityPlayer(400, c.money);
+    nlohmann::ordered_json record = CityPlayer(c.money);
     record["NewZoneCost"] = c.cost;
     game.WriteSave(record);
     const RunResult r =
@@ -157,11 +165,11 @@ TEST(CityTest, TheMineAreaPulsesAndReturnsToTheMineAfterPointEightSeconds) {
 
 // The last site of the first city is already full when the city opens: its first tick finishes it.
 nlohmann::ordered_json LastSiteFull(double money) {
-    nlohmann::ordered_json record = CityPlayer(400, money);
+    nlohmann::ordered_json record = CityPlayer(money);
     auto& level = record["levels"][0];
     for (size_t i = 1; i < level["BuildingPurchased"].size(); ++i) level["BuildingPurchased"][i] = true;
-    const std::vector<int> needs = FirstSiteNeeds();
-    for (size_t j = 0; j < needs.size(); ++j) level["BuildingCount"][0]["BuildingCount"][j] = needs[j];
+    const std::vector<BoxNeed> needs = FirstSiteNeeds();
+    for (size_t j = 0; j < needs.size(); ++j) level["BuildingCount"][0]["BuildingCount"][j] = needs[j].count;
     return record;
 }
 
