@@ -318,5 +318,47 @@ TEST_F(WindowRunTest, AScriptedMinuteInTheMineDrawsTheDescentAndTheHud) {
     EXPECT_GT(MeanDifference(shots[0], shots[2], scene), 6.0);
 }
 
+// Writes a save with `stock` of every material into a run folder's data folder, so the city button shows
+// at once and a site can take what it needs.
+void WriteCityPlayer(const fs::path& folder, int stock) {
+    std::ifstream in(DEEPNIB_CONTENT_DIR "/config/GameData.json");
+    nlohmann::ordered_json record = nlohmann::ordered_json::parse(in);
+    for (auto& amount : record["MinesAmount"]) amount = stock;
+    record["MinesAmount"][0] = std::max(stock, 200);  // the city button needs more than 120 of the first
+    fs::create_directories(folder / "data");
+    std::ofstream(folder / "data" / "GameData.txt") << record.dump() << "\n";
+}
+
+TEST_F(WindowRunTest, DrivingIntoASiteTheHouseGrowsOnScreen) {
+    // The same drive twice to the fifth site, which takes none of the first material: once with nothing else
+    // in stock, so it stays a bare plot, and once with enough for part of it. The purchase camera has
+    // settled on the house in both shots.
+    const std::string script =
+        "ads nofill\nreview error\ndate 2027-03-05\nwait 1\npress CityViewButton\nwait 2\n"
+        "press DailyRewardExit\nwait 1\ndrive Building5 20\nwait 3\nstate\nscreenshot site.png\nquit\n";
+    const fs::path bare = folder / "bare", growing = folder / "growing";
+    Image shots[2];
+    int index = 0;
+    for (const auto& [run, stock] : {std::pair{bare, 0}, std::pair{growing, 20}}) {
+        fs::create_directories(run);
+        WriteCityPlayer(run, stock);
+        std::ofstream(run / "play.script") << script;
+        const Outcome outcome = HeadlessRoute::Get().Run(run, "--script play.script");
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        const std::vector<nlohmann::json> states = StateLines(outcome.out);
+        ASSERT_EQ(states.size(), 1u) << outcome.out;
+        EXPECT_EQ(states[0]["camera"], "CMPurchaseRight") << "the car stands in the site";
+        const nlohmann::json& site = states[0]["sites"][4];
+        EXPECT_FALSE(site["purchased"]);
+        shots[index] = LoadPng(run / "site.png");
+        ASSERT_EQ(shots[index].width, kWindow.x) << "site.png was not written: " << outcome.err;
+        for (const auto& count : site["counts"]) EXPECT_EQ(count.get<int>() > 0, index == 1) << outcome.out;
+        ++index;
+    }
+    // The house stands to the right of the car in the purchase view, between the HUD's bars.
+    const glm::ivec4 house{kWindow.x / 2, kWindow.y / 5, kWindow.x / 2, kWindow.y * 2 / 5};
+    EXPECT_GT(MeanDifference(shots[0], shots[1], house), 4.0) << "the house did not grow on screen";
+}
+
 }  // namespace
 }  // namespace deepnib
