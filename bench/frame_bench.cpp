@@ -12,6 +12,9 @@
 // BM_WholeFrame/top_up:50000: the same, with the mine topped up to 50,000 live pieces by block patterns in
 // columns beside the digger's, stacked down from the top of the mine past the digger's depth.
 //
+// BM_CityFrame: the first city with every site half built and the new zone open, the car driving up the
+// avenue at half speed under the top view, outlines on, the city's HUD and the stick showing.
+//
 // BM_PeakMemory plays a new player's first minute twice more, each in a fresh process of this program
 // (peak memory is a whole process's): once in a window and once headless, and reports VmHWM of each.
 //
@@ -113,10 +116,40 @@ long PeakKilobytes() {
 const char* const kPatterns[] = {"PatternTopsoilSolid", "PatternClayVeined",  "PatternSandHollow",
                                  "PatternChalkSolid",   "PatternSlateVeined", "PatternCoalSolid"};
 
-// The game dug deep, in a window, filmed and drawn by the benchmark's own hand.
+// The first city with every site's boxes half full and the zone paid, and a player with material to spare.
+void WriteHalfBuiltCitySave(const std::string& dataDir) {
+    nlohmann::json record = nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
+    const nlohmann::json scene =
+        nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/scenes/LevelUpdate1.json"));
+    auto& counts = record["levels"][0]["BuildingCount"];
+    for (const nlohmann::json& object : scene["objects"]) {
+        const std::string name = object.value("name", "");
+        if (name.rfind("Building", 0) != 0) continue;
+        const int site = std::stoi(name.substr(8)) - 1;
+        int box = 0;
+        for (const nlohmann::json& child : object["children"])
+            for (const nlohmann::json& c : child.value("components", nlohmann::json::array()))
+                if (c["type"] == "RequiredBox")
+                    counts[site]["BuildingCount"][box++] = c["DefaultCount"].get<int>() / 2;
+    }
+    for (auto& stock : record["MinesAmount"]) stock = 0;
+    record["MinesAmount"][0] = 200;  // shows the city button
+    record["NewZoneCost"] = 0;
+    record["NewAreaAvailable"] = true;
+    std::ofstream(dataDir + "/GameData.txt") << record.dump();
+}
+
+constexpr const char* kIntoTheCity =
+    "ads nofill\nreview error\ndate 2027-03-05\nwait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\n"
+    "wait 2.5\n";
+
+// What a benchmark films: the mid-game mine dug deep, or the half-built city with the car on the move.
+enum class Place { DeepMine, HalfBuiltCity };
+
+// The game in a window, filmed and drawn by the benchmark's own hand.
 struct DeepMine {
-    explicit DeepMine(benchmark::State& state, int livePieces = 0)
-        : options(Options(false, "frame")), app(MidGame(options)) {
+    explicit DeepMine(benchmark::State& state, int livePieces = 0, Place place = Place::DeepMine)
+        : options(Options(false, "frame")), app(Prepared(options, place)) {
         std::string error;
         if (!window.Open() || !renderer.Init()) {
             state.SkipWithError(
@@ -129,7 +162,12 @@ struct DeepMine {
         }
         view = std::make_unique<deepnib::SceneView>(app.world(), app.ui());
         app.SetFrameRunner([this] { app.Frame(1.f / 60.f); });
-        deepnib::RunScript(Script(kDeepRuns), app);
+        deepnib::RunScript(Script(place == Place::DeepMine ? kDeepRuns : kIntoTheCity), app);
+        if (place == Place::HalfBuiltCity) {
+            // The stick held half way up for the whole benchmark: the car drives up the avenue.
+            app.PointerDown(540.f, 1170.f);
+            app.PointerMove(540.f, 1100.f);
+        }
         app.SetFrameRunner({});
         TopUp(livePieces);
         // Warm up: lists reach their size, glyphs are cut, the driver compiles its shader variants.
@@ -207,8 +245,11 @@ struct DeepMine {
             benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     }
 
-    static const deepnib::AppOptions& MidGame(const deepnib::AppOptions& options) {
-        WriteMidGameSave(options.dataDir);
+    static const deepnib::AppOptions& Prepared(const deepnib::AppOptions& options, Place place) {
+        if (place == Place::DeepMine)
+            WriteMidGameSave(options.dataDir);
+        else
+            WriteHalfBuiltCitySave(options.dataDir);
         return options;
     }
 
@@ -243,6 +284,21 @@ BENCHMARK(BM_WholeFrame)
     ->Arg(50000)
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
+
+void BM_CityFrame(benchmark::State& state) {
+    DeepMine city(state, 0, Place::HalfBuiltCity);
+    if (!city.ready) return;
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = deepnib::bench::AllocationCount();
+        city.Frame();
+        allocations += deepnib::bench::AllocationCount() - before;
+    }
+    city.Report(state, allocations);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+// Five seconds of game time: the car crosses most of the city.
+BENCHMARK(BM_CityFrame)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SceneViewBuild(benchmark::State& state) {
     DeepMine mine(state);

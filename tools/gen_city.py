@@ -11,6 +11,7 @@ z [4, 70] (z up to 102 once the new zone is paid), so every site, the mine area 
 """
 
 import json
+import math
 import os
 import random
 import sys
@@ -81,35 +82,51 @@ def mesh(name, pos, scale, colour, shape="Cube", rot=None, active=True, outline=
     return o
 
 
+TILE = 16.0  # the longest side of one ground slab
+
+
+def flat(name, x, top, z, w, d, colour, thickness=0.02):
+    """A ground-level slab (ground, road, pavement, marking) whose top lies at `top`: thin cubes, which the
+    renderer lights once per corner rather than per pixel as it must a plane. Long slabs are cut into tiles,
+    so the fog, also worked out at the corners, stays true across them. One object, or a parent of tiles."""
+    nx, nz = max(1, math.ceil(w / TILE - 1e-9)), max(1, math.ceil(d / TILE - 1e-9))
+    if nx == 1 and nz == 1:
+        return mesh(name, (x, top - thickness / 2, z), (w, thickness, d), colour)
+    tw, td = w / nx, d / nz
+    tiles = [mesh("%s%02d" % (name, i * nz + j), (-w / 2 + tw * (i + 0.5), top - thickness / 2, -d / 2 + td * (j + 0.5)),
+                  (tw, thickness, td), colour) for i in range(nx) for j in range(nz)]
+    return {"name": name, "position": [r3(x), 0, r3(z)], "children": tiles}
+
+
 def shadow(name, x, z, w, d):
     return mesh(name, (x, 0.03, z), (w, 1, d), SHADOW, "Plane")
 
 
 # --- streets -------------------------------------------------------------------------------------------
 def streets(n):
-    kids = [mesh("Ground", (-6, 0, 57), (250, 1, 108), GRASS[n], "Plane")]
-    kids.append(mesh("Avenue", (0, 0.02, 54.5), (2 * ROAD_HALF, 1, 103), ROAD, "Plane"))
-    kids.append(mesh("CrossStreet", (0, 0.021, CROSS_Z), (130, 1, 7), ROAD, "Plane"))
+    kids = [flat("Ground", -6, 0, 57, 250, 108, GRASS[n])]
+    kids.append(flat("Avenue", 0, 0.02, 54.5, 2 * ROAD_HALF, 103, ROAD))
+    kids.append(flat("CrossStreet", 0, 0.021, CROSS_Z, 130, 7, ROAD))
     for side in (-1, 1):
         for (z0, z1) in ((3, CROSS_Z - 3.5), (CROSS_Z + 3.5, 106)):
-            kids.append(mesh("Walk%s%d" % ("L" if side < 0 else "R", int(z0)), (side * (ROAD_HALF + WALK / 2), 0.06, (z0 + z1) / 2),
-                             (WALK, 0.12, z1 - z0), WALK_COLOUR))
+            kids.append(flat("Walk%s%d" % ("L" if side < 0 else "R", int(z0)), side * (ROAD_HALF + WALK / 2), 0.12,
+                             (z0 + z1) / 2, WALK, z1 - z0, WALK_COLOUR, 0.12))
         x0, x1 = ROAD_HALF, 65
         for zs in (-1, 1):
-            kids.append(mesh("CrossWalk%s%s" % ("L" if side < 0 else "R", "S" if zs < 0 else "N"),
-                             (side * (x0 + x1) / 2, 0.06, CROSS_Z + zs * (3.5 + WALK / 2)), (x1 - x0, 0.12, WALK), WALK_COLOUR))
+            kids.append(flat("CrossWalk%s%s" % ("L" if side < 0 else "R", "S" if zs < 0 else "N"), side * (x0 + x1) / 2,
+                             0.12, CROSS_Z + zs * (3.5 + WALK / 2), x1 - x0, WALK, WALK_COLOUR, 0.12))
     z = 6.0
     i = 0
     while z < 104:
         if abs(z - CROSS_Z) > 4:
-            kids.append(mesh("Dash%02d" % i, (0, 0.04, z), (0.3, 1, 2.0), (0.96, 0.96, 0.9), "Plane"))
+            kids.append(flat("Dash%02d" % i, 0, 0.04, z, 0.3, 2.0, (0.96, 0.96, 0.9)))
             i += 1
         z += 4.5
     for k, x in enumerate(range(-60, 64, 5)):
         if abs(x) > 5:
-            kids.append(mesh("CrossDash%02d" % k, (x, 0.04, CROSS_Z), (2.0, 1, 0.3), (0.96, 0.96, 0.9), "Plane"))
+            kids.append(flat("CrossDash%02d" % k, x, 0.04, CROSS_Z, 2.0, 0.3, (0.96, 0.96, 0.9)))
     for k in range(6):  # zebra crossing at the avenue's junction
-        kids.append(mesh("Zebra%d" % k, (-2.5 + k, 0.045, CROSS_Z - 4.6), (0.5, 1, 1.6), (0.97, 0.97, 0.97), "Plane"))
+        kids.append(flat("Zebra%d" % k, -2.5 + k, 0.045, CROSS_Z - 4.6, 0.5, 1.6, (0.97, 0.97, 0.97)))
     return {"name": "Streets", "children": kids}
 
 
