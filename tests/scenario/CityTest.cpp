@@ -237,5 +237,45 @@ TEST(CityTest, ASaveMadeMidSiteRestoresTheBoxCounts) {
     EXPECT_EQ(second.states[0]["minesAmount"], first.states[0]["minesAmount"]);
 }
 
+// What the city gives the publisher kit, end to end: an interstitial break on leaving a site once the
+// interstitial delay has run out, a finished building reported as a won level, the city and mine views as
+// custom events 0 and 1, and the banner shown from the start, all in the session report sent at quit.
+TEST(CityKitTest, TheCityReachesTheAdsAndTheSessionReport) {
+    HeadlessRun game;
+    game.WriteSave(CityPlayer());
+    const RunResult r = game.Run(
+        "ads fill\nreview error\ndate 2027-03-05\nwait 52\npress CityViewButton\nwait 2\npress "
+        "DailyRewardExit\n"
+        "wait 2\ndrive Building2 20\nframes 20\nstick 1 0 0.3\nwait 12\nstate\ndrive Building1 20\nwait 4\n"
+        "stick 0 1 0.5\ndrive MineArea 20\nwait 2\nstate\nquit\n",
+        RunOptions{.limit = std::chrono::seconds(120)});
+    ASSERT_TRUE(Played(r));
+    ASSERT_EQ(r.states.size(), 2u);
+
+    const auto exits = r.Events("OnBuildingExit");
+    const auto breaks = r.Lines("ad", "interstitial");
+    ASSERT_FALSE(exits.empty()) << r.Describe();
+    ASSERT_EQ(breaks.size(), 1u) << "the first request of the scene (the city view) is only counted";
+    EXPECT_GT(breaks[0].t, exits[0].t) << "the break follows leaving the site";
+    EXPECT_NEAR(breaks[0].t - exits[0].t, 3.0, 0.3) << "after the three-second countdown";
+    EXPECT_TRUE(r.states[1]["sites"][0]["purchased"]);
+    EXPECT_EQ(r.states[1]["camera"], "CMMining");
+
+    ASSERT_TRUE(game.Collector().WaitForRequests(1, std::chrono::seconds(5)));
+    const auto requests = game.Collector().Requests();
+    ASSERT_FALSE(requests.empty());
+    const auto body = nlohmann::ordered_json::parse(requests.back().body);
+    const auto& session = body.at("session");
+    EXPECT_EQ(session.at("nb_start"), 0) << "started and finished: no game is left open";
+    EXPECT_EQ(session.at("nb_win"), 1);
+    ASSERT_EQ(session.at("games").size(), 1u) << session.dump();
+    EXPECT_EQ(session.at("games")[0].at("status"), "WIN");
+    EXPECT_EQ(session.at("games")[0].at("level"), 0) << "the first building of the game is level 0";
+    const auto& events = session.at("events");
+    EXPECT_EQ(events.value("custom_event_0", 0), 1) << events.dump();
+    EXPECT_EQ(events.value("custom_event_1", 0), 1) << events.dump();
+    EXPECT_GE(events.value("banner_show", 0), 1) << events.dump();
+}
+
 }  // namespace
 }  // namespace deepnib::test
