@@ -9,6 +9,7 @@
 #include "game/city/PenCarController.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameData.h"
+#include "game/core/SaveManager.h"
 #include "game/hud/HudComponents.h"
 #include "game/mine/MineComponents.h"
 #include "game/presentation/PresentationComponents.h"
@@ -236,6 +237,7 @@ void GameApp::SetReviewMode(const std::string& mode) {
 void GameApp::Background() {
     if (background_) return;
     background_ = true;
+    SaveManager::FinishWriting();  // a phone may end a backgrounded app without a word
     if (BVManager::instance) BVManager::instance->OnApplicationPause(true);
 }
 
@@ -248,6 +250,7 @@ void GameApp::Foreground() {
 void GameApp::Quit() {
     if (quit_) return;
     quit_ = true;
+    SaveManager::FinishWriting();
     if (BVManager::instance) {
         BVManager::instance->OnApplicationQuit();  // sends the report and waits briefly for it to leave
     }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "game/core/DurableFile.h"
 #include "game/core/GameDataJson.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -81,14 +80,38 @@ bool SaveManager::SaveData(const GameData& gameData) {
     return !folder.empty() && SaveData(gameData, folder);
 }
 
+namespace {
+// Logs failed writes; true when there were none.
+bool Report(const std::vector<std::string>& errors) {
+    for (const std::string& error : errors)
+        DN_ERROR("the game could not be saved: %s (the next save tries again)", error.c_str());
+    return errors.empty();
+}
+}  // namespace
+
+SaveWriter& SaveManager::Writer() {
+    static SaveWriter writer;
+    return writer;
+}
+
 bool SaveManager::SaveData(const GameData& gameData, const std::string& folder) {
-    // Saves run every half second on the main thread; keep the text buffer between them.
-    static std::string text;
+    std::string text;
     GameDataJson::Write(gameData, text);
-    std::string error;
-    if (DurableFile::Write(folder, kFileName, text, error)) return true;
-    DN_ERROR("the game could not be saved: %s (the next save tries again)", error.c_str());
-    return false;
+    Writer().Queue(folder, kFileName, std::move(text));
+    return Report(Writer().Wait());
+}
+
+void SaveManager::SaveInBackground(const GameData& gameData) {
+    const std::string folder = CurrentFolder("SaveInBackground");
+    if (folder.empty()) return;
+    Report(Writer().TakeErrors());
+    std::string text;
+    GameDataJson::Write(gameData, text);
+    Writer().Queue(folder, kFileName, std::move(text));
+}
+
+void SaveManager::FinishWriting() {
+    Report(Writer().Wait());
 }
 
 SaveManager::LoadResult SaveManager::LoadData(GameData& gameData) {
@@ -98,6 +121,9 @@ SaveManager::LoadResult SaveManager::LoadData(GameData& gameData) {
 
 SaveManager::LoadResult SaveManager::LoadData(GameData& gameData, const std::string& folder) {
     const std::string path = FilePath(folder);
+    // Whatever happens below, the file is now what was read (or moved aside), not what was last written.
+    Writer().Wait();
+    Writer().Forget(folder, kFileName);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         SaveData(gameData, folder);

@@ -1,6 +1,7 @@
 #pragma once
 // Writes the state record to GameData.txt in the data folder and reads it back.
 //
+// Saves are made durable by a writer thread (SaveWriter): the calling thread only serialises the record.
 // A save never leaves a half-written file: it goes to a temporary file that is flushed and renamed over the
 // old one. A save file that exists but cannot be read, is not JSON or holds a value of the wrong type is
 // moved aside as GameData.txt.corrupt-<UTC time> (never overwritten), an error says so, the record keeps the
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "game/core/GameData.h"
+#include "game/core/SaveWriter.h"
 
 class SaveManager {
   public:
@@ -20,9 +22,17 @@ class SaveManager {
         NoFolder,   // there is no data folder (no World, or one without a data folder); nothing happened
     };
 
-    // Writes the whole record; false (logged, record unchanged) when the file cannot be written.
+    // Writes the whole record and waits until it is durable; false (logged, record unchanged) when the file
+    // cannot be written. A record equal to the last one saved is not written again.
     static bool SaveData(const GameData& gameData);  // into the current World's data folder
     static bool SaveData(const GameData& gameData, const std::string& folder);
+    // The periodic save: serialises the record and returns; the writer makes it durable. Failures of
+    // earlier writes are logged here (the next save tries again).
+    static void SaveInBackground(const GameData& gameData);
+    // Waits for every write handed over so far, logging the ones that failed. Quit, the background and the
+    // end of a city scene call it, so nothing handed over is lost.
+    static void FinishWriting();
+    static SaveWriter& Writer();  // the process's writer
 
     // Reads the file into the record, or writes it when there is none.
     static LoadResult LoadData(GameData& gameData);  // from the current World's data folder

@@ -92,6 +92,7 @@ void GameManager::Update() {
 
 void GameManager::OnDestroy() {
     if (data->penRoster == this) data->penRoster = nullptr;
+    SaveManager::FinishWriting();  // the scene's last periodic save is on disk before the next scene starts
 }
 
 void GameManager::PositionUpdate() {
@@ -103,7 +104,7 @@ void GameManager::SpeedCooldown() {
 }
 
 void GameManager::SaveData() {
-    SaveManager::SaveData(*data);
+    SaveManager::SaveInBackground(*data);
 }
 
 void GameManager::CityButtonCheck() {

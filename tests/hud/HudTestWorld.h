@@ -203,6 +203,7 @@ class HudTestWorld : public ::testing::Test {
                                    {"components", {{{"type", "Camera"}}}}},
                                   {{"template", hudTemplate}, {"name", "HUD"}}}}};
         std::ofstream(content / "scenes" / (name + ".json")) << scene.dump(2);
+        SaveManager::FinishWriting();  // an earlier scene's last save lands before the file goes
         std::filesystem::remove(data / SaveManager::kFileName);
         ASSERT_TRUE(world->LoadSceneNow(name)) << world->lastError();
         probe = world->CreateObject("Probe")->AddComponent<EventProbe>();
@@ -272,7 +273,9 @@ class HudTestWorld : public ::testing::Test {
     }
 
     // The save file's value of `key`.
+    // The save file's value, once the writes handed over so far have landed.
     nlohmann::json Saved(const std::string& key) const {
+        SaveManager::FinishWriting();
         std::ifstream in(data / SaveManager::kFileName);
         std::stringstream ss;
         ss << in.rdbuf();

@@ -5,6 +5,7 @@
 
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
+#include "game/core/SaveManager.h"
 #include "platform/LocalDate.h"
 #include "platform/Trace.h"
 #include "platform/ads/DemoAdNetwork.h"
@@ -16,6 +17,7 @@
 namespace dn::test {
 
 inline void ResetProcessState() {
+    SaveManager::FinishWriting();  // no write of an earlier test lands in (or reports on) a later one
     Trace::SetSink({});
     SetDateOverride(std::nullopt);
     SetNetworkOverride(std::nullopt);

@@ -1,0 +1,108 @@
+#include "game/core/SaveWriter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "game/core/DurableFile.h"
+
+SaveWriter::SaveWriter(WriteFile write) : write_(std::move(write)) {
+    if (!write_)
+        write_ = [](const std::string& folder, const std::string& name, const std::string& text,
+                    std::string& error) { return DurableFile::Write(folder, name, text, error); };
+}
+
+SaveWriter::~SaveWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    work_.notify_all();
+    if (!thread_) return;
+    if (owner_ == ::getpid())
+        thread_->join();
+    else
+        (void)thread_.release();  // a forked child's copy of its parent's thread, which does not run here
+}
+
+void SaveWriter::Queue(const std::string& folder, const std::string& name, std::string text) {
+    const std::string path = folder + "/" + name;
+    {
+        std::lock_guard lock(mutex_);
+        auto last = current_.find(path);
+        if (last != current_.end() && last->second == text) {
+            ++skipped_;
+            return;
+        }
+        current_[path] = text;
+        auto [it, fresh] = pending_.try_emplace(path);
+        it->second.folder = folder;
+        it->second.name = name;
+        it->second.text = std::move(text);
+        if (fresh) it->second.order = nextOrder_++;
+        if (!thread_ || owner_ != ::getpid()) {
+            // In a child forked from a process that had started the thread, that thread does not exist.
+            if (thread_) (void)thread_.release();
+            busy_ = false;
+            owner_ = ::getpid();
+            thread_ = std::make_unique<std::thread>([this] { Run(); });
+        }
+    }
+    work_.notify_one();
+}
+
+std::vector<std::string> SaveWriter::Wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+    return std::exchange(errors_, {});
+}
+
+void SaveWriter::Forget(const std::string& folder, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    current_.erase(folder + "/" + name);
+}
+
+std::vector<std::string> SaveWriter::TakeErrors() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(errors_, {});
+}
+
+std::uint64_t SaveWriter::FilesWritten() const {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
+std::uint64_t SaveWriter::Skipped() const {
+    std::lock_guard lock(mutex_);
+    return skipped_;
+}
+
+void SaveWriter::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+        if (pending_.empty()) return;  // stopping, with everything written
+        auto next = std::min_element(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) {
+            return a.second.order < b.second.order;
+        });
+        const std::string path = next->first;
+        Job job = std::move(next->second);
+        pending_.erase(next);
+        busy_ = true;
+        lock.unlock();
+        std::string error;
+        const bool ok = write_(job.folder, job.name, job.text, error);
+        lock.lock();
+        busy_ = false;
+        if (ok) {
+            ++written_;
+        } else {
+            errors_.push_back(std::move(error));
+            // The file still holds its old text, so the same text queued again must be written.
+            auto last = current_.find(path);
+            if (last != current_.end() && last->second == job.text) current_.erase(last);
+        }
+        if (pending_.empty()) idle_.notify_all();
+    }
+}

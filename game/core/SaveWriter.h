@@ -1,0 +1,62 @@
+#pragma once
+// Makes saves durable off the frame thread. The frame thread hands over the text of a file; one writer
+// thread writes it with DurableFile (temporary file, flush, rename, folder flush).
+//
+// Guarantees:
+// - Writes happen in the order they were queued; for one file the newest text wins, so a text that was
+//   queued but not yet started is replaced by a newer one and never written.
+// - A text equal to the file's last text (written, or queued and still waiting) is not written again.
+// - Wait() returns once everything queued before it has been written or has failed. Failures are kept, in
+//   order, until Wait() or TakeErrors() hands them back: the writer thread itself never logs.
+// - The thread starts with the first Queue() of a process (a child forked after it starts its own); the
+//   destructor writes what is queued, then stops it.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class SaveWriter {
+  public:
+    // How a file is made durable; DurableFile::Write unless a test watches the writes.
+    using WriteFile = std::function<bool(const std::string& folder, const std::string& name,
+                                         const std::string& text, std::string& error)>;
+    explicit SaveWriter(WriteFile write = {});
+    ~SaveWriter();
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+
+    void Queue(const std::string& folder, const std::string& name, std::string text);
+    std::vector<std::string> Wait();
+    std::vector<std::string> TakeErrors();
+    // Forgets the file's last text, so the next Queue() writes it whatever it holds: for when the file on
+    // disk was read, moved or replaced behind the writer's back.
+    void Forget(const std::string& folder, const std::string& name);
+
+    std::uint64_t FilesWritten() const;  // durable writes finished, for tests and benchmarks
+    std::uint64_t Skipped() const;       // texts dropped because they matched the file's last one
+
+  private:
+    struct Job {
+        std::string folder, name, text;
+        std::uint64_t order = 0;  // when it was first queued
+    };
+    void Run();
+
+    WriteFile write_;
+    mutable std::mutex mutex_;
+    std::condition_variable work_, idle_;
+    std::map<std::string, Job> pending_;          // by path, the newest text of each file
+    std::map<std::string, std::string> current_;  // by path, the last text queued (written or waiting)
+    std::vector<std::string> errors_;
+    std::unique_ptr<std::thread> thread_;
+    int owner_ = 0;  // the process that started the thread
+    std::uint64_t nextOrder_ = 0;
+    std::uint64_t written_ = 0, skipped_ = 0;
+    bool busy_ = false;
+    bool stop_ = false;
+};

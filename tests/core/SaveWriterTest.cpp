@@ -1,0 +1,106 @@
+// The save writer's promises, watched through its write function: order, newest wins, no rewrite of an
+// unchanged text, failures handed back to the frame thread.
+#include "game/core/SaveWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every write; the first one can be held until the test lets it go, so texts pile up behind it.
+struct Disk {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> written;  // "name=text"
+    bool holdFirst = false, firstStarted = false, released = false;
+    std::string failName;  // writes to this file fail
+
+    SaveWriter::WriteFile Writer() {
+        return
+            [this](const std::string&, const std::string& name, const std::string& text, std::string& error) {
+                std::unique_lock lock(mutex);
+                if (holdFirst && !firstStarted) {
+                    firstStarted = true;
+                    changed.notify_all();
+                    changed.wait(lock, [this] { return released; });
+                }
+                if (name == failName) {
+                    error = name + ": the disk is full";
+                    return false;
+                }
+                written.push_back(name + "=" + text);
+                return true;
+            };
+    }
+    void WaitUntilFirstStarted() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return firstStarted; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+TEST(SaveWriterTest, TheNewestTextOfAFileWinsAndFilesKeepTheirOrder) {
+    Disk disk;
+    disk.holdFirst = true;
+    SaveWriter writer(disk.Writer());
+    writer.Queue("/d", "a", "1");
+    disk.WaitUntilFirstStarted();  // "a=1" is being written
+    writer.Queue("/d", "a", "2");
+    writer.Queue("/d", "b", "x");
+    writer.Queue("/d", "a", "3");  // replaces "2", which never started
+    disk.Release();
+    EXPECT_TRUE(writer.Wait().empty());
+    EXPECT_EQ(disk.written, (std::vector<std::string>{"a=1", "a=3", "b=x"}))
+        << "a file keeps the place of its first queued text; its newest text is what lands";
+    EXPECT_EQ(writer.FilesWritten(), 3u);
+}
+
+TEST(SaveWriterTest, AnUnchangedTextIsNotWrittenAgainUnlessForgotten) {
+    Disk disk;
+    SaveWriter writer(disk.Writer());
+    writer.Queue("/d", "a", "same");
+    writer.Wait();
+    writer.Queue("/d", "a", "same");
+    writer.Queue("/d", "a", "same");
+    writer.Wait();
+    EXPECT_EQ(disk.written.size(), 1u);
+    EXPECT_EQ(writer.Skipped(), 2u);
+    writer.Forget("/d", "a");  // the file was replaced behind the writer's back
+    writer.Queue("/d", "a", "same");
+    writer.Wait();
+    EXPECT_EQ(disk.written.size(), 2u);
+}
+
+TEST(SaveWriterTest, AFailureIsHandedBackOnceAndTheSameTextIsTriedAgain) {
+    Disk disk;
+    disk.failName = "a";
+    SaveWriter writer(disk.Writer());
+    writer.Queue("/d", "a", "t");
+    const std::vector<std::string> errors = writer.Wait();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "a: the disk is full");
+    EXPECT_TRUE(writer.TakeErrors().empty()) << "each failure is handed back once";
+    disk.failName.clear();
+    writer.Queue("/d", "a", "t");  // the file still holds its old text, so this one is written
+    EXPECT_TRUE(writer.Wait().empty());
+    EXPECT_EQ(disk.written, (std::vector<std::string>{"a=t"}));
+}
+
+TEST(SaveWriterTest, DestroyingItWritesWhatIsQueued) {
+    Disk disk;
+    {
+        SaveWriter writer(disk.Writer());
+        for (int i = 0; i < 5; ++i) writer.Queue("/d", "f" + std::to_string(i), "t");
+    }
+    EXPECT_EQ(disk.written.size(), 5u);
+}
+
+}  // namespace
