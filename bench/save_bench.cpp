@@ -1,15 +1,28 @@
-// Saving the authored state record: the text alone, and the text plus the durable write (temporary file,
-// flush, rename, folder flush) into a folder beside the working directory.
+// Saving the authored state record: the text alone, the text plus the durable write (temporary file,
+// flush, rename, folder flush) into a folder beside the working directory, and what the periodic save costs
+// a frame of play.
+//
+// BM_FrameWithSaves: the headless game digging in the first mine, every frame timed, in interleaved blocks
+// without saves, with the run controller's periodic save (handed to the writer thread), and with the save
+// made durably inside the frame as before the writer thread, in one run. It reports the p99s and their
+// ratios to the p99 without saves.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/core/GameApp.h"
 #include "game/core/GameData.h"
 #include "game/core/GameDataJson.h"
 #include "game/core/SaveManager.h"
+#include "game/mine/GameManager.h"
 #include "platform/Log.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -45,9 +58,13 @@ void BM_Serialise(benchmark::State& state) {
 BENCHMARK(BM_Serialise);
 
 void BM_SaveData(benchmark::State& state) {
-    const GameData data = Authored();
+    GameData data = Authored();
     Folder folder;
-    for (auto _ : state) benchmark::DoNotOptimize(SaveManager::SaveData(data, folder.path));
+    float money = 0.f;
+    for (auto _ : state) {
+        data.SetTotalMoney(money += 1.f);  // an unchanged record would not be written at all
+        benchmark::DoNotOptimize(SaveManager::SaveData(data, folder.path));
+    }
 }
 BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond);
 
@@ -58,6 +75,70 @@ void BM_LoadData(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SaveManager::LoadData(data, folder.path));
 }
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMicrosecond);
+
+enum class Saving { None, Background, AtOnce };
+
+// Frame times in microseconds of `frames` frames of digging (a touch every ten frames), saving as `saving`
+// says: not at all, by the run controller's own 0.5 s timer (which hands the record to the writer thread),
+// or, as saves were made before the writer thread, durably inside the frame every 30 frames.
+void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<double>& out) {
+    GameManager* run = GameManager::Instance();
+    if (!run) return;
+    run->CancelInvoke("SaveData");
+    if (saving == Saving::Background)
+        run->InvokeRepeating(
+            "SaveData", [run] { run->SaveData(); }, 0.5f, 0.5f);
+    for (int i = 0; i < frames; ++i) {
+        if (i % 10 == 0) app.TouchMine(1);  // two frames of its own, not timed
+        const auto start = std::chrono::steady_clock::now();
+        app.Frame(1.f / 60.f);
+        if (saving == Saving::AtOnce && i % 30 == 0) SaveManager::SaveData(*run->data);
+        out.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+void BM_FrameWithSaves(benchmark::State& state) {
+    Folder folder;
+    deepnib::AppOptions options;
+    options.headless = true;
+    options.contentDir = DEEPNIB_CONTENT_DIR;
+    options.dataDir = folder.path;
+    options.seed = 7;
+    options.seedGiven = true;
+    options.adsMode = "none";
+    deepnib::GameApp app(options);
+    std::string error;
+    if (!app.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app.SetFrameRunner([&app] { app.Frame(1.f / 60.f); });
+    app.RunFrames(60);
+    std::vector<double> none, background, atOnce;
+    for (auto _ : state) {
+        // Interleaved blocks, so each way of saving meets the same stretches of the dig.
+        for (int block = 0; block < 10; ++block) {
+            DigFrames(app, 300, Saving::None, none);
+            DigFrames(app, 300, Saving::Background, background);
+            DigFrames(app, 300, Saving::AtOnce, atOnce);
+        }
+    }
+    app.Quit();
+    state.counters["p50_none_us"] = Percentile(none, 0.5);
+    state.counters["p99_none_us"] = Percentile(none, 0.99);
+    state.counters["p99_background_us"] = Percentile(background, 0.99);
+    state.counters["p99_at_once_us"] = Percentile(atOnce, 0.99);
+    state.counters["p99_ratio_background"] = Percentile(background, 0.99) / Percentile(none, 0.99);
+    state.counters["p99_ratio_at_once"] = Percentile(atOnce, 0.99) / Percentile(none, 0.99);
+}
+BENCHMARK(BM_FrameWithSaves)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
