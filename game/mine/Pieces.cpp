@@ -11,7 +11,6 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace {
-constexpr float kResistancePeriod = 0.1f;
 constexpr float kTagDelayMax = 0.2f;
 constexpr float kDustLife = 0.5f;
 constexpr float kPieceLife = 1.5f;
@@ -44,14 +43,17 @@ void Pieces::Awake() {
 }
 
 void Pieces::Start() {
-    InvokeRepeating(
-        "SetBlockResistance", [this] { SetBlockResistance(); }, kResistancePeriod, kResistancePeriod);
     Invoke(
         "TagActive", [this] { TagActive(); }, world().random().Range(0.f, kTagDelayMax));
 }
 
 void Pieces::SetBlockResistance() {
     if (BlockResistance* b = block.Get()) blockResistance = b->blockResistance;
+}
+
+float Pieces::CurrentBlockResistance() {
+    SetBlockResistance();
+    return blockResistance;
 }
 
 void Pieces::TagActive() {

@@ -3,7 +3,12 @@
 // The digger breaks it at its first touch: it pays, throws dust, shakes the camera, raises OnDig, feeds the
 // loot bar when the digger's counter is 0, drops out of the block under a small random kick and is gone
 // 1.5 s later; one break in eight also shows a floating "$" label. It becomes diggable when its tag turns
-// to "Piece", 0 to 0.2 s after it is made. Cost: one repeating 0.1 s timer and no per-frame hook.
+// to "Piece", 0 to 0.2 s after it is made. Cost: one one-shot timer and no per-frame hook.
+//
+// Its copy of the block's resistance factor is taken from the block when it is read
+// (CurrentBlockResistance), not by a repeating 0.1 s timer per piece. A timer's copy lagged the block by an
+// arbitrary phase in [0, 0.1 s); a copy taken at the read is what a timer that had just fired would give, so
+// the game sees a value it could already see, and tens of thousands of pieces cost no timer fires.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -26,17 +31,18 @@ class Pieces : public dn::Component {
     int cubeIndex = 0;            // material kind: the block's CubeIndex - 1
 
     void Awake() override;  // copies the block's factor and kind
-    void Start() override;  // SetBlockResistance every 0.1 s; TagActive after 0 .. 0.2 s
+    void Start() override;  // TagActive after 0 .. 0.2 s
 
     // Breaks it now; CountRatio 0 also raises OnMineLootBar. The caller sets `touched` afterwards.
     void ExplodePieceDelay(int CountRatio);
     void ExplodePiece(int CountRatio);  // breaks it and sets `touched`
     // Gradual digging for a caller that stays on it: twice the frame time per call until explodeValue.
     void Digging(dn::GameObject* other, int CountRatio);
-    void SetBlockResistance();  // copies the block's current factor
-    void TagActive();           // tag "Piece": diggable from now on
-    void DigParticleSpawn();    // dust, pay, camera shake and OnDig of a break
-    float TextTime();           // label delay for the current pen; also kept in TextSpawnTime
+    void SetBlockResistance();       // copies the block's current factor
+    float CurrentBlockResistance();  // SetBlockResistance, then the copy: the factor as of now
+    void TagActive();                // tag "Piece": diggable from now on
+    void DigParticleSpawn();         // dust, pay, camera shake and OnDig of a break
+    float TextTime();                // label delay for the current pen; also kept in TextSpawnTime
     // After TextTime(), one time in eight and only once a run may start, a "$amount" label pops up.
     dn::Routine DolarTextSpawn(glm::vec4 textColor, float amount, std::string plusMinus);
 

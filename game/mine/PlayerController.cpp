@@ -122,7 +122,7 @@ void PlayerController::DigPiece(dn::GameObject& piece) {
     }
     DigCountRatio = DigCountRatio < 4 ? DigCountRatio + 1 : 0;
     CollisionWithPieces(&piece);
-    resistanceMultiplier = p->blockResistance;
+    resistanceMultiplier = p->CurrentBlockResistance();
 }
 
 void PlayerController::ReplaceCube(dn::GameObject& cube) {

@@ -83,7 +83,7 @@ TEST_F(MineWorldTest, ABlocksFactorIsCubeTimesPenAndItsPiecesCopyIt) {
         // A pen index outside the table keeps the factor found while it was in (pen 0: 0.5).
         const float expected = c.factor == 0.f ? 2.5f * 0.5f : c.factor;
         EXPECT_NEAR(block->blockResistance, expected, 1e-5f);
-        EXPECT_NEAR(PieceOf(pattern, 5)->blockResistance, expected, 1e-5f);
+        EXPECT_NEAR(PieceOf(pattern, 5)->CurrentBlockResistance(), expected, 1e-5f);
         EXPECT_EQ(PieceOf(pattern, 5)->cubeIndex, 0);
     }
 }
