@@ -80,6 +80,7 @@ void PhysicsWorld::Bin(uint32_t slot) {
         grid_.Insert(slot, (bounds.min + bounds.max) * 0.5f, half);
     } else {
         oversized_.push_back(slot);
+        oversizedBounds_.push_back(bounds);
         records_[slot].flags |= kOversized;
     }
 }
@@ -88,8 +89,11 @@ void PhysicsWorld::Unbin(uint32_t slot) {
     ColliderRecord& record = records_[slot];
     if (record.flags & kOversized) {
         auto it = std::find(oversized_.begin(), oversized_.end(), slot);
+        const auto at = it - oversized_.begin();
         *it = oversized_.back();
         oversized_.pop_back();
+        oversizedBounds_[size_t(at)] = oversizedBounds_.back();
+        oversizedBounds_.pop_back();
         record.flags &= ~kOversized;
         return;
     }
@@ -359,7 +363,8 @@ void PhysicsWorld::Collect(std::size_t moverIndex) {
         if (Intersects(bounds, Bounds(other)) && Overlap(shape, other)) contacts_.push_back(IdOf(slot));
     };
     grid_.ForEachNear(bounds.min, bounds.max, test);
-    for (uint32_t slot : oversized_) test(slot);
+    for (size_t i = 0; i < oversized_.size(); ++i)
+        if (Intersects(bounds, oversizedBounds_[i])) test(oversized_[i]);
     for (std::size_t j = moverIndex + 1; j < movers_.size(); ++j) {
         uint32_t slot = movers_[j].slot;
         if (!(records_[slot].flags & kEnabled)) continue;
@@ -431,7 +436,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
 
 std::size_t PhysicsWorld::MemoryBytes() const {
     std::size_t bytes = records_.capacity() * sizeof(ColliderRecord) + grid_.MemoryBytes() +
-                        oversized_.capacity() * sizeof(uint32_t) + movers_.capacity() * sizeof(Mover) +
+                        oversized_.capacity() * sizeof(uint32_t) +
+                        oversizedBounds_.capacity() * sizeof(Aabb) + movers_.capacity() * sizeof(Mover) +
                         events_.capacity() * sizeof(TriggerEvent) +
                         contacts_.capacity() * sizeof(ColliderId) +
                         moverShapes_.capacity() * sizeof(WorldShape) + moverBounds_.capacity() * sizeof(Aabb);

@@ -151,8 +151,9 @@ class PhysicsWorld {
     glm::vec3 gravity_;
     StaticGrid grid_;
     std::vector<ColliderRecord> records_;
-    std::vector<Mover> movers_;        // ordered by generation
-    std::vector<uint32_t> oversized_;  // static slots too wide for the grid
+    std::vector<Mover> movers_;          // ordered by generation
+    std::vector<uint32_t> oversized_;    // static slots too wide for the grid
+    std::vector<Aabb> oversizedBounds_;  // their world bounds, in the same order: tested before any shape
     uint32_t freeSlot_ = UINT32_MAX;
     uint32_t nextGeneration_ = 1;
     std::size_t liveCount_ = 0;
