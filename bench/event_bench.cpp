@@ -1,7 +1,14 @@
 // Broadcast cost against a plain loop of virtual calls over the same targets, and heap allocations per
 // broadcast (global operator new is counted in this program).
+//
+// The baseline must stay a real virtual call: with one implementation in sight the compiler calls it
+// directly (or inlines it behind a type check), which is no fair match for a broadcast. So the targets are
+// of two classes, mixed at run time, and this file is built without devirtualisation (bench/CMakeLists.txt);
+// `objdump -d --no-show-raw-insn event_bench | grep -A30 VirtualLoop` shows the indirect `call *`.
+// BM_PerHandler times both over 1,000 targets in one run and prints the ratio per handler.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -25,11 +32,19 @@ class Target : public dn::Component, public Digger {
     long digs = 0;
 };
 
+// A second implementation, so no call site sees only one.
+class OtherTarget : public Target {
+  public:
+    void Dig() override { digs += 2; }
+};
+
 struct Scene {
     explicit Scene(int count) : world(dn::WorldOptions{DEEPNIB_CONTENT_DIR, "", 1, false}) {
         EventManager::Reset();
         for (int i = 0; i < count; ++i) {
-            Target* t = world.CreateObject("Target")->AddComponent<Target>();
+            dn::GameObject* o = world.CreateObject("Target");
+            Target* t = (i % 3 == 2) ? static_cast<Target*>(o->AddComponent<OtherTarget>())
+                                     : o->AddComponent<Target>();
             targets.push_back(t);
             EventManager::AddHandler(GameEvent::OnDig, Handler::Of<&Target::OnDig>(t));
         }
@@ -77,6 +92,31 @@ void BM_VirtualLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_VirtualLoop)->Arg(1)->Arg(10)->Arg(1000);
+
+// Nanoseconds per handler of a broadcast and of a virtual call, over the same 1,000 targets, and their ratio.
+void BM_PerHandler(benchmark::State& state) {
+    constexpr int kTargets = 1000, kRounds = 2000;
+    Scene scene(kTargets);
+    double broadcastNs = 0.0, virtualNs = 0.0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        for (int r = 0; r < kRounds; ++r) EventManager::Broadcast(GameEvent::OnDig);
+        const auto b = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+            for (Digger* d : scene.targets) d->Dig();
+            benchmark::ClobberMemory();
+        }
+        const auto c = Clock::now();
+        broadcastNs += std::chrono::duration<double, std::nano>(b - a).count();
+        virtualNs += std::chrono::duration<double, std::nano>(c - b).count();
+    }
+    const double calls = double(state.iterations()) * kRounds * kTargets;
+    state.counters["broadcast_ns_per_handler"] = broadcastNs / calls;
+    state.counters["virtual_ns_per_call"] = virtualNs / calls;
+    state.counters["ratio"] = broadcastNs / virtualNs;
+}
+BENCHMARK(BM_PerHandler)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
