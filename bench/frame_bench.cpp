@@ -147,8 +147,8 @@ constexpr const char* kIntoTheCity =
 enum class Place { DeepMine, HalfBuiltCity };
 
 // The game in a window, filmed and drawn by the benchmark's own hand.
-struct DeepMine {
-    explicit DeepMine(benchmark::State& state, int livePieces = 0, Place place = Place::DeepMine)
+struct FilmedGame {
+    explicit FilmedGame(benchmark::State& state, int livePieces = 0, Place place = Place::DeepMine)
         : options(Options(false, "frame")), app(Prepared(options, place)) {
         std::string error;
         if (!window.Open() || !renderer.Init()) {
@@ -181,7 +181,7 @@ struct DeepMine {
         for (auto& phase : phases) phase = {};
         ready = true;
     }
-    ~DeepMine() {
+    ~FilmedGame() {
         if (ready) app.Quit();
     }
 
@@ -267,7 +267,7 @@ struct DeepMine {
 
 // The game's own mine (top_up 0), or topped up to that many live pieces.
 void BM_WholeFrame(benchmark::State& state) {
-    DeepMine mine(state, static_cast<int>(state.range(0)));
+    FilmedGame mine(state, static_cast<int>(state.range(0)));
     if (!mine.ready) return;
     long allocations = 0;
     for (auto _ : state) {
@@ -286,7 +286,7 @@ BENCHMARK(BM_WholeFrame)
     ->Unit(benchmark::kMillisecond);
 
 void BM_CityFrame(benchmark::State& state) {
-    DeepMine city(state, 0, Place::HalfBuiltCity);
+    FilmedGame city(state, 0, Place::HalfBuiltCity);
     if (!city.ready) return;
     long allocations = 0;
     for (auto _ : state) {
@@ -301,7 +301,7 @@ void BM_CityFrame(benchmark::State& state) {
 BENCHMARK(BM_CityFrame)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SceneViewBuild(benchmark::State& state) {
-    DeepMine mine(state);
+    FilmedGame mine(state);
     if (!mine.ready) return;
     long allocations = 0;
     for (auto _ : state) {
@@ -317,7 +317,7 @@ void BM_SceneViewBuild(benchmark::State& state) {
 BENCHMARK(BM_SceneViewBuild)->Unit(benchmark::kMillisecond);
 
 void BM_DrawOnly(benchmark::State& state) {
-    DeepMine mine(state);
+    FilmedGame mine(state);
     if (!mine.ready) return;
     const dn::RenderFrame& frame = mine.view->Build();
     long allocations = 0;
