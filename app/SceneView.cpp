@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
@@ -128,16 +129,26 @@ void SceneView::FillCamera() {
 
 void SceneView::FillMeshes() {
     auto& meshes = frame_.meshes;
+    auto& custom = frame_.customMeshes;
     meshes.clear();
-    world_.ForEachOfType<dn::MeshRenderer>([&meshes](const dn::MeshRenderer& renderer) {
+    custom.clear();
+    world_.ForEachOfType<dn::MeshRenderer>([&meshes, &custom](const dn::MeshRenderer& renderer) {
         if (!renderer.isActiveAndEnabled() || renderer.color.a <= 0.f) return;
+        if (renderer.mesh == dn::MeshShape::Custom) {
+            // A custom mesh without its filter is a content slip: nothing to draw.
+            const dn::MeshFilter* filter = renderer.gameObject().GetComponent<dn::MeshFilter>();
+            if (!filter) return;
+            custom.push_back({filter->sharedMesh(), renderer.transform().localToWorld(), renderer.color,
+                              renderer.outline});
+            return;
+        }
         dn::MeshInstance& instance = meshes.emplace_back();
         instance.mesh = dn::MeshKind(renderer.mesh);
         instance.model = renderer.transform().localToWorld();
         instance.color = renderer.color;
         instance.outline = renderer.outline;
     });
-    counts_.meshes = int(meshes.size());
+    counts_.meshes = int(meshes.size() + custom.size());
 }
 
 void SceneView::FillParticles() {

@@ -3,7 +3,7 @@
 namespace dn {
 
 namespace {
-constexpr const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane"};
+constexpr const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Custom"};
 }
 
 bool MeshShapeFromName(std::string_view name, MeshShape& out) {
@@ -23,8 +23,9 @@ const char* MeshShapeName(MeshShape shape) {
 
 void FieldCodec<MeshShape>::Read(const Json& j, MeshShape& out, FieldContext&) {
     if (!j.is_string() || !MeshShapeFromName(j.get<std::string>(), out))
-        detail::FieldTypeError(
-            j, "a mesh name: \"Cube\", \"Sphere\", \"Cylinder\", \"Cone\", \"Capsule\" or \"Plane\"");
+        detail::FieldTypeError(j,
+                               "a mesh name: \"Cube\", \"Sphere\", \"Cylinder\", \"Cone\", \"Capsule\", "
+                               "\"Plane\" or \"Custom\"");
 }
 
 }  // namespace dn

@@ -1,6 +1,7 @@
 #pragma once
 // What a scene object looks like, as plain data for the renderer: one built-in mesh (fitting the box
-// [-0.5, 0.5]^3 before the object's transform), its colour and whether it gets an outline. It has no
+// [-0.5, 0.5]^3 before the object's transform) or, for "Custom", the mesh of the object's MeshFilter; its
+// colour and whether it gets an outline. It has no
 // per-frame cost; the renderer walks the live MeshRenderers when it draws.
 #include <string_view>
 
@@ -11,9 +12,10 @@
 
 namespace dn {
 
-enum class MeshShape : uint8_t { Cube, Sphere, Cylinder, Cone, Capsule, Plane };
+enum class MeshShape : uint8_t { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Custom };
 
-// "Cube", "Sphere", "Cylinder", "Cone", "Capsule" or "Plane"; false (out unchanged) for any other name.
+// "Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane" or "Custom"; false (out unchanged) for any other
+// name.
 bool MeshShapeFromName(std::string_view name, MeshShape& out);
 const char* MeshShapeName(MeshShape shape);
 

@@ -1,6 +1,7 @@
 #include "platform/SceneComponents.h"
 
 #include "platform/ComponentRegistry.h"
+#include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Outline.h"
 #include "platform/TextMesh.h"
@@ -12,6 +13,9 @@ void RegisterSceneComponents(ComponentRegistry& registry) {
         .Field("mesh", &MeshRenderer::mesh)
         .Field("color", &MeshRenderer::color)
         .Field("outline", &MeshRenderer::outline);
+    registry.Register<MeshFilter>("MeshFilter")
+        .Field("shape", &MeshFilter::shape)
+        .Field("subdivisions", &MeshFilter::subdivisions);
     registry.Register<Outline>("Outline");
     registry.Register<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)

@@ -10,8 +10,10 @@
 #include "game/mine/EndlessSpawn.h"
 #include "game/mine/GameManager.h"
 #include "game/mine/HighScore.h"
+#include "game/mine/IcosphereBehaviour.h"
 #include "game/mine/InputController.h"
 #include "game/mine/MainCube.h"
+#include "game/mine/MeshDeformer.h"
 #include "game/mine/MineLootBar.h"
 #include "game/mine/ObsidienBlock.h"
 #include "game/mine/Pieces.h"
@@ -71,6 +73,11 @@ void RegisterMineComponents(dn::ComponentRegistry& registry) {
         .Field("CubeIndex", &BlockResistance::CubeIndex)
         .Field("MainCubeName", &BlockResistance::MainCubeName)
         .Method("BlockResistanceUpdate", &BlockResistance::BlockResistanceUpdate);
+    registry.Register<MeshDeformer>("MeshDeformer")
+        .Field("recalculateNormals", &MeshDeformer::recalculateNormals)
+        .Field("collisionDetection", &MeshDeformer::collisionDetection)
+        .Method("PenPositionControl", &MeshDeformer::PenPositionControl);
+    registry.Register<IcosphereBehaviour>("IcosphereBehaviour");
     registry.Register<Blocks>("Blocks")
         .Method("ActivateCourotine", &Blocks::ActivateCourotine)
         .Method("ChildActivateCheck", &Blocks::ChildActivateCheck);

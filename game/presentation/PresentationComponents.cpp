@@ -1,11 +1,35 @@
 #include "game/presentation/PresentationComponents.h"
 
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/HoverAnimation.h"
+#include "game/presentation/RotationAnimation.h"
+#include "game/presentation/ScaleAnimation.h"
 #include "platform/World.h"
 #include "platform/media/AudioSource.h"
+#include "platform/tween/TweenFields.h"
 
 void RegisterPresentationComponents(dn::ComponentRegistry& registry) {
     registry.Register<AudioManager>("AudioManager")
         .Field("audioPlay", &AudioManager::audioPlay)
         .Field("soundPlay", &AudioManager::soundPlay);
+    registry.Register<HoverAnimation>("HoverAnimation")
+        .Field("HoverDirection", &HoverAnimation::hoverDirection)
+        .Field("Ease", &HoverAnimation::ease)
+        .Field("Duration", &HoverAnimation::Duration)
+        .Field("HoverDistance", &HoverAnimation::HoverDistance)
+        .Field("Delay", &HoverAnimation::Delay);
+    registry.Register<RotationAnimation>("RotationAnimation")
+        .Field("RotationDirection", &RotationAnimation::rotationDirection)
+        .Field("RotateMode", &RotationAnimation::rotateMode)
+        .Field("Ease", &RotationAnimation::ease)
+        .Field("LoopType", &RotationAnimation::LoopType)
+        .Field("Distance", &RotationAnimation::Distance)
+        .Field("Duration", &RotationAnimation::Duration)
+        .Field("Delay", &RotationAnimation::Delay);
+    registry.Register<ScaleAnimation>("ScaleAnimation")
+        .Field("ScaleDirection", &ScaleAnimation::scaleDirection)
+        .Field("Ease", &ScaleAnimation::ease)
+        .Field("Duration", &ScaleAnimation::Duration)
+        .Field("ScaleFactor", &ScaleAnimation::ScaleFactor)
+        .Field("Delay", &ScaleAnimation::Delay);
 }

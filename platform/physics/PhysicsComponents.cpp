@@ -3,8 +3,10 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/TriggerAction.h"
 
 namespace dn {
 
@@ -25,6 +27,10 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
+    registry.Register<MeshCollider>("MeshCollider");
+    registry.Register<TriggerAction>("TriggerAction")
+        .Field("tag", &TriggerAction::tag)
+        .Field("onEnter", &TriggerAction::onEnter);
     registry.Register<Rigidbody>("Rigidbody")
         .Field("mass", &Rigidbody::mass)
         .Field("useGravity", &Rigidbody::useGravity)

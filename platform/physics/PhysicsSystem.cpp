@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace dn {
@@ -185,13 +186,37 @@ void PhysicsSystem::Notify(GameObject& self, GameObject& other, TriggerEventKind
     notify_.resize(start);
 }
 
+void PhysicsSystem::Register(MeshCollider& collider) {
+    const Handle h = collider.handle();
+    if (std::find(meshColliders_.begin(), meshColliders_.end(), h) == meshColliders_.end())
+        meshColliders_.push_back(h);
+}
+
+void PhysicsSystem::Unregister(MeshCollider& collider) {
+    std::erase(meshColliders_, collider.handle());
+}
+
 std::optional<PhysicsHit> PhysicsSystem::Raycast(glm::vec3 origin, glm::vec3 direction,
                                                  float maxDistance) const {
-    const std::optional<RaycastHit> hit = physics_.Raycast(origin, direction, maxDistance);
-    if (!hit) return std::nullopt;
-    Collider* collider = ColliderOfUser(hit->user);
-    if (!collider) return std::nullopt;
-    return PhysicsHit{collider, &collider->gameObject(), hit->point, hit->normal, hit->distance};
+    std::optional<PhysicsHit> best;
+    if (const std::optional<RaycastHit> hit = physics_.Raycast(origin, direction, maxDistance)) {
+        if (Collider* collider = ColliderOfUser(hit->user))
+            best = PhysicsHit{collider,   nullptr,     &collider->gameObject(),
+                              hit->point, hit->normal, hit->distance};
+    }
+    const float length = glm::length(direction);
+    if (meshColliders_.empty() || !(length > 0.f)) return best;
+    const glm::vec3 unit = direction / length;
+    for (const Handle h : meshColliders_) {
+        MeshCollider* mesh = Ref<MeshCollider>(h).Get();
+        if (!mesh || !mesh->isActiveAndEnabled()) continue;
+        const float limit = best ? best->distance : maxDistance;
+        if (const std::optional<ShapeHit> hit = mesh->Raycast(origin, unit, limit);
+            hit && (!best || hit->distance < best->distance))
+            best = PhysicsHit{nullptr,     mesh,         &mesh->gameObject(), origin + unit * hit->distance,
+                              hit->normal, hit->distance};
+    }
+    return best;
 }
 
 std::optional<PhysicsHit> PhysicsSystem::Raycast(const Camera& camera, glm::vec2 screenPoint,
@@ -202,7 +227,8 @@ std::optional<PhysicsHit> PhysicsSystem::Raycast(const Camera& camera, glm::vec2
 
 std::size_t PhysicsSystem::MemoryBytes() const {
     return physics_.MemoryBytes() +
-           (bodies_.capacity() + moved_.capacity() + notify_.capacity()) * sizeof(Handle);
+           (bodies_.capacity() + moved_.capacity() + notify_.capacity() + meshColliders_.capacity()) *
+               sizeof(Handle);
 }
 
 }  // namespace dn

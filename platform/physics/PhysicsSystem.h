@@ -9,7 +9,8 @@
 //   collider's object. A collider that belongs to a Rigidbody on another object also tells that object.
 //   Both sides hear the whole event even when a handler removes a collider midway; the later events of a
 //   collider removed or disabled by a handler in the same step are dropped.
-// - Ray casts from a point or through a Camera's screen point find the nearest enabled collider.
+// - Ray casts from a point or through a Camera's screen point find the nearest enabled collider, mesh
+//   colliders included.
 // Main thread only.
 #include <cmath>
 #include <cstddef>
@@ -26,11 +27,14 @@ namespace dn {
 
 class Camera;
 class Collider;
+class MeshCollider;
 class Rigidbody;
 
-// A ray cast's result; the pointers are valid until the end of the frame.
+// A ray cast's result; the pointers are valid until the end of the frame. Exactly one of collider and
+// meshCollider is set.
 struct PhysicsHit {
     Collider* collider = nullptr;
+    MeshCollider* meshCollider = nullptr;
     GameObject* object = nullptr;
     glm::vec3 point{0.f};
     glm::vec3 normal{0.f};  // facing the ray
@@ -65,6 +69,8 @@ class PhysicsSystem : public WorldSystem {
     void Unregister(Collider& collider);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
+    void Register(MeshCollider& collider);
+    void Unregister(MeshCollider& collider);
 
   private:
     void MoveBodies(float dt);
@@ -77,6 +83,7 @@ class PhysicsSystem : public WorldSystem {
     PhysicsWorld physics_;
     glm::vec3 gravity_;
     std::vector<Handle> bodies_;  // Rigidbody components
+    std::vector<Handle> meshColliders_;
     std::vector<Handle> moved_;   // scratch for TakeMovedObjects
     std::vector<Handle> notify_;  // scratch: component handles of the object being told
 };

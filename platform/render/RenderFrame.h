@@ -8,12 +8,15 @@
 // Colours are sRGB in 0..1.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/Mesh.h"
 
 namespace dn {
 
@@ -61,6 +64,16 @@ struct MeshInstance {
     MeshKind mesh = MeshKind::Cube;
     glm::mat4 model{1.0f};  // translation, rotation and scale; no shear
     glm::vec4 color{1.0f};  // alpha below 1 is blended, unsorted, after the opaque meshes
+    bool outline = false;
+};
+
+// A mesh built or changed by the game (see Mesh.h), drawn lit like the round built-in meshes. The renderer
+// keeps the mesh's vertices on the GPU and sends them again only in a frame where its version changed.
+// It is drawn opaque, whatever the colour's alpha.
+struct CustomMeshInstance {
+    std::shared_ptr<const Mesh> mesh;
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
     bool outline = false;
 };
 
@@ -119,6 +132,7 @@ struct RenderFrame {
     RenderAtmosphere atmosphere;
     RenderOutline outline;
     std::vector<MeshInstance> meshes;
+    std::vector<CustomMeshInstance> customMeshes;
     std::vector<Billboard> billboards;
     std::vector<WorldText> labels;
     std::vector<UiElement> ui;  // drawn in order, later ones on top
@@ -126,6 +140,7 @@ struct RenderFrame {
     // Empties the lists and keeps their capacity; camera, light, sky and outline stay as they are.
     void Clear() {
         meshes.clear();
+        customMeshes.clear();
         billboards.clear();
         labels.clear();
         ui.clear();

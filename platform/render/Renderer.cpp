@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -204,6 +205,32 @@ void CreateMeshBuffers(const MeshGeometry& geometry, MeshBuffers& buffers) {
     ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
 }
 
+// Buffers of one game-built mesh: its vertices change when the game changes them, its triangles rarely.
+struct CustomBuffers {
+    MeshBuffers buffers;
+    std::uint64_t version = 0;    // of the mesh as last sent
+    std::uint64_t lastFrame = 0;  // last frame that drew it; long unused ones are freed
+    std::size_t vertexCount = 0;
+    std::size_t triangleIndices = 0;
+};
+
+void CreateCustomBuffers(CustomBuffers& custom) {
+    MeshBuffers& b = custom.buffers;
+    glGenVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    glGenBuffers(1, &b.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+    FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+    FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    FloatAttribute(6, 3, sizeof(MeshVertex), offsetof(MeshVertex, outward));
+    glGenBuffers(1, &b.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+    glGenBuffers(1, &b.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+    for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
+    ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
+}
+
 void DestroyMeshBuffers(MeshBuffers& buffers) {
     glDeleteVertexArrays(1, &buffers.vao);
     const GLuint names[3] = {buffers.vertices, buffers.indices, buffers.instances};
@@ -224,6 +251,10 @@ struct Renderer::Impl {
     std::array<QuadPass, kQuadProgramCount> quadPasses;  // by ProgramForShape
 
     std::array<MeshBuffers, kListCount> meshes;
+    std::unordered_map<std::uint64_t, CustomBuffers> custom;  // by Mesh::id
+    std::vector<MeshVertex> customVertices;                   // scratch for a re-sent mesh
+    std::vector<std::pair<const CustomMeshInstance*, CustomBuffers*>> customInView;
+    std::uint64_t frameNumber = 0;
     GLuint skyVao = 0;
     GLuint billboardVao = 0, billboardCorners = 0, billboardInstances = 0;
     std::size_t billboardCapacity = 0;
@@ -253,6 +284,9 @@ struct Renderer::Impl {
     void CollectMeshes(const RenderFrame& frame, const Frustum& frustum);
     void Collect(const MeshInstance& instance, float largestScale);
     void AddFaces(glm::vec3 centre, float size, glm::u8vec4 color, unsigned shown);
+    // Sends the meshes that changed since they were last sent, once each, and lists those in view.
+    void PrepareCustomMeshes(const RenderFrame& frame, const Frustum& frustum);
+    void DrawCustomMeshes(bool outlines);
     void DrawFaces();
     void DrawSky(const RenderFrame& frame, const CameraProjection& projection);
     void SetLighting(const MeshPass& pass, const RenderFrame& frame, const CameraProjection& projection,
@@ -356,6 +390,8 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
 
 void Renderer::Impl::Destroy() {
     for (MeshBuffers& buffers : meshes) DestroyMeshBuffers(buffers);
+    for (auto& [id, entry] : custom) DestroyMeshBuffers(entry.buffers);
+    custom.clear();
     glDeleteVertexArrays(1, &faceVao);
     glDeleteBuffers(1, &faceVertices);
     faceVao = faceVertices = 0;
@@ -493,6 +529,76 @@ void Renderer::Impl::Collect(const MeshInstance& instance, float largestScale) {
     (instance.color.a < 1.0f ? translucent : opaque)[kind].push_back(packed);
     ++stats.instancesDrawn;
     stats.outlinesDrawn += instance.outline ? 1 : 0;
+}
+
+void Renderer::Impl::PrepareCustomMeshes(const RenderFrame& frame, const Frustum& frustum) {
+    ++frameNumber;
+    customInView.clear();
+    for (const CustomMeshInstance& instance : frame.customMeshes) {
+        const Mesh* mesh = instance.mesh.get();
+        if (!mesh || mesh->triangles().empty() || instance.color.a <= 0.0f) continue;
+        CustomBuffers& entry = custom[mesh->id()];
+        if (entry.buffers.vao == 0) CreateCustomBuffers(entry);
+        if (entry.lastFrame != frameNumber && entry.version != mesh->version()) {
+            const auto& positions = mesh->vertices();
+            const auto& normals = mesh->normals();
+            customVertices.resize(positions.size());
+            for (std::size_t i = 0; i < positions.size(); ++i) {
+                const glm::vec3 n = i < normals.size() ? normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
+                customVertices[i] = {positions[i], n, n};
+            }
+            glBindVertexArray(entry.buffers.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, entry.buffers.vertices);
+            const auto bytes = static_cast<GLsizeiptr>(customVertices.size() * sizeof(MeshVertex));
+            if (entry.vertexCount != positions.size()) {
+                glBufferData(GL_ARRAY_BUFFER, bytes, customVertices.data(), GL_DYNAMIC_DRAW);
+            } else {
+                glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, customVertices.data());
+            }
+            if (entry.triangleIndices != mesh->triangles().size() || entry.vertexCount != positions.size()) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.buffers.indices);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(mesh->triangles().size() * sizeof(std::uint32_t)),
+                             mesh->triangles().data(), GL_STATIC_DRAW);
+            }
+            entry.vertexCount = positions.size();
+            entry.triangleIndices = mesh->triangles().size();
+            entry.buffers.indexCount = static_cast<GLsizei>(entry.triangleIndices);
+            entry.buffers.radius = mesh->boundingRadius();
+            entry.version = mesh->version();
+            ++stats.meshUploads;
+        }
+        entry.lastFrame = frameNumber;
+        const float radius = entry.buffers.radius * LargestScale(instance.model);
+        if (!frustum.SphereVisible(glm::vec3(instance.model[3]), radius)) continue;
+        customInView.emplace_back(&instance, &entry);
+        ++stats.instancesDrawn;
+        stats.outlinesDrawn += instance.outline ? 1 : 0;
+    }
+    // A mesh no frame has drawn for a while belongs to an object that is gone.
+    for (auto it = custom.begin(); it != custom.end();) {
+        if (frameNumber - it->second.lastFrame > 120) {
+            DestroyMeshBuffers(it->second.buffers);
+            it = custom.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::Impl::DrawCustomMeshes(bool outlines) {
+    if (customInView.empty()) return;
+    (outlines ? outlineProgram : roundPass.program).Use();
+    for (const auto& [instance, entry] : customInView) {
+        if (outlines && !instance->outline) continue;
+        const GpuInstance packed =
+            PackInstance(MeshInstance{MeshKind::Sphere, instance->model, instance->color, instance->outline});
+        MeshBuffers& buffers = entry->buffers;
+        glBindVertexArray(buffers.vao);
+        Upload(GL_ARRAY_BUFFER, buffers.instances, buffers.capacity, &packed, sizeof packed);
+        glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++stats.drawCalls;
+    }
 }
 
 void Renderer::Impl::DrawSky(const RenderFrame& frame, const CameraProjection& projection) {
@@ -740,6 +846,7 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     r.CollectMeshes(frame, frustum);
+    r.PrepareCustomMeshes(frame, frustum);
     r.SetLighting(r.cubePass, frame, projection, canvas);
     r.SetLighting(r.facePass, frame, projection, canvas);
     r.SetLighting(r.roundPass, frame, projection, canvas);
@@ -754,6 +861,7 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     // Near and small first, walls and ground last, so the depth test spares most of the big cubes' pixels.
     r.DrawFaces();
     r.DrawMeshes(r.opaque, false);
+    r.DrawCustomMeshes(false);
     if (r.stats.outlinesDrawn > 0) {
         r.outlineProgram.Use();
         glUniformMatrix4fv(r.outline.viewProjection, 1, GL_FALSE,
@@ -763,6 +871,7 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
         glUniform4fv(r.outline.outlineColor, 1, glm::value_ptr(frame.outline.color));
         glCullFace(GL_FRONT);
         r.DrawMeshes(r.outlined, true);
+        r.DrawCustomMeshes(true);
         glCullFace(GL_BACK);
     }
     r.DrawSky(frame, projection);

@@ -33,7 +33,9 @@ struct RenderStats {
     int labelsDrawn = 0;
     int uiQuads = 0;  // interface shapes and glyphs
     int drawCalls = 0;
-    int glyphsCut = 0;  // glyphs rasterised this frame; zero while the text on screen stays the same
+    int glyphsCut = 0;
+    int meshUploads = 0;  // game-built meshes sent to the GPU this frame: only those that changed, once each
+                          // // glyphs rasterised this frame; zero while the text on screen stays the same
 };
 
 class Renderer {

@@ -92,7 +92,7 @@ glm::vec3 JumpPosition(glm::vec3 start, glm::vec3 end, float power, int jumps, f
 }
 
 void Tween::Init(Kind kind, AnyGetter get, AnySetter set, glm::vec4 end, float duration,
-                 TweenOptions&& options) {
+                 TweenOptions&& options, LoopKind defaultLoopKind) {
     getter_ = std::move(get);
     setter_ = std::move(set);
     alive_ = std::move(options.alive);
@@ -111,7 +111,7 @@ void Tween::Init(Kind kind, AnyGetter get, AnySetter set, glm::vec4 end, float d
     loops_ = options.loops == 0 ? 1 : options.loops;
     kind_ = kind;
     ease_ = options.ease;
-    loopKind_ = options.loopKind;
+    loopKind_ = options.loopKind.value_or(defaultLoopKind);
     unscaled_ = options.unscaled;
     relative_ = options.relative;
     started_ = false;

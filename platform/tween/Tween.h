@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <variant>
 
 #include <glm/glm.hpp>
@@ -30,6 +31,14 @@ enum class LoopKind : std::uint8_t {
     Incremental  // every cycle continues from where the last one ended
 };
 
+// How a rotation tween gets from its start to its end (see LocalRotate in Tweens.h).
+enum class RotateMode : std::uint8_t {
+    Fast,           // the shortest way, never more than half a turn
+    FastBeyond360,  // the Euler angles themselves travel, so 0 → 360 is a whole turn
+    WorldAxisAdd,   // the angles are a turn added about the world's axes
+    LocalAxisAdd    // the angles are a turn added about the object's own axes
+};
+
 template <class T>
 using Getter = std::function<T()>;
 template <class T>
@@ -45,9 +54,9 @@ struct TweenOptions {
     float period = 0.f;                              // see EaseValue
     // Seconds before the tween starts and reads its start value; the rest of that frame carries into it.
     float delay = 0.f;
-    int loops = 1;  // cycles to play; -1 (any negative) forever; 0 reads as 1
-    LoopKind loopKind = LoopKind::Restart;
-    bool unscaled = false;  // run on unscaled time, so it keeps going while the time scale is 0
+    int loops = 1;                       // cycles to play; -1 (any negative) forever; 0 reads as 1
+    std::optional<LoopKind> loopKind{};  // empty: the manager's default (Restart unless set otherwise)
+    bool unscaled = false;               // run on unscaled time, so it keeps going while the time scale is 0
     // The end is an offset from the start value (for a quaternion, a rotation applied after the start one).
     bool relative = false;
     std::uint64_t targetKey = 0;  // groups tweens for TweenManager::KillAll, e.g. an object handle; 0 = none
@@ -88,7 +97,8 @@ class Tween {
     template <TweenValue T>
     static T Unpack(const glm::vec4& v);
 
-    void Init(Kind kind, AnyGetter get, AnySetter set, glm::vec4 end, float duration, TweenOptions&& options);
+    void Init(Kind kind, AnyGetter get, AnySetter set, glm::vec4 end, float duration, TweenOptions&& options,
+              LoopKind defaultLoopKind = LoopKind::Restart);
     void SetPunch(int vibrato, float elasticity);  // after Init, for Kind::Punch
     void SetJump(float power, int jumps);          // after Init, for Kind::Jump
     bool Advance(

@@ -2,6 +2,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/tween/ScalePulse.h"
+#include "platform/tween/TweenFields.h"
 
 namespace dn {
 
@@ -9,6 +10,7 @@ void RegisterTweenComponents(ComponentRegistry& registry) {
     registry.Register<ScalePulse>("ScalePulse")
         .Field("peak", &ScalePulse::peak)
         .Field("period", &ScalePulse::period);
+    registry.Register<TweenDefaults>("TweenDefaults").Field("defaultLoopKind", &TweenDefaults::defaultLoopKind);
 }
 
 }  // namespace dn

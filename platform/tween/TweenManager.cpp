@@ -54,7 +54,8 @@ TweenId TweenManager::Add(Tween::Kind kind, Tween::AnyGetter get, Tween::AnySett
         if ((index >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
     }
     Slot& slot = At(index);
-    slot.tween.Init(kind, std::move(get), std::move(set), end, duration, std::move(options));
+    slot.tween.Init(kind, std::move(get), std::move(set), end, duration, std::move(options),
+                    defaultLoopKind_);
     if (kind == Tween::Kind::Punch) slot.tween.SetPunch(count, extra);
     if (kind == Tween::Kind::Jump) slot.tween.SetJump(extra, count);
     slot.live = true;

@@ -60,6 +60,9 @@ class TweenManager {
     int KillAll(std::uint64_t targetKey);  // every live tween with that key, quietly; key 0 kills none
     void Clear();                          // kills every tween quietly, e.g. when a scene unloads
     bool IsActive(TweenId id) const;       // waiting out its delay or running
+    // The loop kind of tweens made from now on whose options name none; Restart until set.
+    void SetDefaultLoopKind(LoopKind kind) { defaultLoopKind_ = kind; }
+    LoopKind defaultLoopKind() const { return defaultLoopKind_; }
     std::size_t ActiveCount() const { return live_; }   // tweens alive now
     std::size_t PoolSize() const { return poolSize_; }  // slots ever made; flat while tweens are recycled
 
@@ -88,6 +91,7 @@ class TweenManager {
     std::uint32_t poolSize_ = 0;
     std::size_t live_ = 0;
     bool updating_ = false;
+    LoopKind defaultLoopKind_ = LoopKind::Restart;
 };
 
 }  // namespace dn

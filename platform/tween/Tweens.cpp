@@ -1,5 +1,6 @@
 #include "platform/tween/Tweens.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/Log.h"
@@ -136,6 +137,56 @@ TweenId LocalRotateTo(GameObject& object, glm::quat localEnd, float duration, Tw
 
 TweenId LocalRotateTo(GameObject& object, glm::vec3 localEulerDegrees, float duration, TweenOptions options) {
     return LocalRotateTo(object, FromEuler(localEulerDegrees), duration, std::move(options));
+}
+
+TweenId LocalRotate(GameObject& object, glm::vec3 localEulerDegrees, float duration, RotateMode mode,
+                    TweenOptions options) {
+    if (mode == RotateMode::Fast)
+        return LocalRotateTo(object, localEulerDegrees, duration, std::move(options));
+    TweenManager* m = TweenManagerOf(object);
+    if (!m) return {};
+    const ObjectRef ref(&object);
+    if (mode == RotateMode::FastBeyond360) {
+        auto [get, set] = Property<glm::vec3>(
+            object, [](Transform& t) { return t.localEulerAngles(); },
+            [](Transform& t, const glm::vec3& v) { t.SetLocalEulerAngles(v); });
+        return m->To<glm::vec3>(std::move(get), std::move(set), localEulerDegrees, duration,
+                                Bind(object, std::move(options)));
+    }
+    // The angles turned so far travel from 0; each update turns the object by what they moved since the
+    // last, so a pass of 360° is a whole turn and a restart (back to 0) turns it by a whole turn back.
+    auto turned = std::make_shared<glm::vec3>(0.f);
+    const bool local = mode == RotateMode::LocalAxisAdd;
+    Getter<glm::vec3> get = [turned] {
+        *turned = glm::vec3(0.f);
+        return glm::vec3(0.f);
+    };
+    Setter<glm::vec3> set = [ref, turned, local](const glm::vec3& angles) {
+        GameObject* o = ref.Get();
+        if (!o) return;
+        const glm::quat step = FromEuler(angles - *turned);
+        *turned = angles;
+        Transform& t = o->transform();
+        if (local)
+            t.SetLocalRotation(glm::normalize(t.localRotation() * step));
+        else
+            t.SetRotation(glm::normalize(step * t.rotation()));
+    };
+    return m->To<glm::vec3>(std::move(get), std::move(set), localEulerDegrees, duration,
+                            Bind(object, std::move(options)));
+}
+
+TweenId LocalMoveAxisTo(GameObject& object, int axis, float end, float duration, TweenOptions options) {
+    TweenManager* m = TweenManagerOf(object);
+    if (!m || axis < 0 || axis > 2) return {};
+    auto [get, set] = Property<float>(
+        object, [axis](Transform& t) { return t.localPosition()[axis]; },
+        [axis](Transform& t, const float& v) {
+            glm::vec3 p = t.localPosition();
+            p[axis] = v;
+            t.SetLocalPosition(p);
+        });
+    return m->To<float>(std::move(get), std::move(set), end, duration, Bind(object, std::move(options)));
 }
 
 TweenId PunchScale(GameObject& object, glm::vec3 punch, float duration, int vibrato, float elasticity,

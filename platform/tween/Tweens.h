@@ -23,6 +23,13 @@ TweenId RotateTo(GameObject& object, glm::vec3 worldEulerDegrees, float duration
 TweenId LocalRotateTo(GameObject& object, glm::quat localEnd, float duration, TweenOptions options = {});
 TweenId LocalRotateTo(GameObject& object, glm::vec3 localEulerDegrees, float duration,
                       TweenOptions options = {});
+// Turns the local rotation by Euler angles in degrees, as `mode` says (see RotateMode): Fast and
+// FastBeyond360 end on those local angles; the two additive modes turn by them, about the world's or the
+// object's own axes.
+TweenId LocalRotate(GameObject& object, glm::vec3 localEulerDegrees, float duration, RotateMode mode,
+                    TweenOptions options = {});
+// Moves one axis (0 x, 1 y, 2 z) of the local position, leaving the other two to whoever else moves them.
+TweenId LocalMoveAxisTo(GameObject& object, int axis, float end, float duration, TweenOptions options = {});
 // Swings the local scale (or local position) out by `punch` and back, ending on where it started.
 TweenId PunchScale(GameObject& object, glm::vec3 punch, float duration, int vibrato = 10,
                    float elasticity = 1.f, TweenOptions options = {});

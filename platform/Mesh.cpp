@@ -1,0 +1,130 @@
+#include "platform/Mesh.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <unordered_map>
+
+namespace dn {
+namespace {
+
+std::uint64_t NextMeshId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+Mesh::Mesh() : id_(NextMeshId()) {}
+
+Mesh::Mesh(const Mesh& other)
+    : vertices_(other.vertices_), normals_(other.normals_), triangles_(other.triangles_), id_(NextMeshId()) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this == &other) return *this;
+    vertices_ = other.vertices_;
+    normals_ = other.normals_;
+    triangles_ = other.triangles_;
+    ++version_;
+    return *this;
+}
+
+bool Mesh::SetGeometry(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> triangles) {
+    if (triangles.size() % 3 != 0) return false;
+    for (const std::uint32_t index : triangles)
+        if (index >= vertices.size()) return false;
+    vertices_ = std::move(vertices);
+    triangles_ = std::move(triangles);
+    RecalculateNormals();
+    return true;
+}
+
+bool Mesh::SetVertices(std::span<const glm::vec3> vertices) {
+    if (vertices.size() != vertices_.size()) return false;
+    std::copy(vertices.begin(), vertices.end(), vertices_.begin());
+    ++version_;
+    return true;
+}
+
+void Mesh::RecalculateNormals() {
+    normals_.assign(vertices_.size(), glm::vec3(0.f));
+    for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
+        const std::uint32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
+        // The cross product's length is twice the area, so big triangles weigh more.
+        const glm::vec3 n = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+        normals_[a] += n;
+        normals_[b] += n;
+        normals_[c] += n;
+    }
+    for (glm::vec3& n : normals_) {
+        const float length = glm::length(n);
+        n = length > 0.f ? n / length : glm::vec3(0.f, 1.f, 0.f);
+    }
+    ++version_;
+}
+
+float Mesh::boundingRadius() const {
+    float r2 = 0.f;
+    for (const glm::vec3& v : vertices_) r2 = std::max(r2, glm::dot(v, v));
+    return std::sqrt(r2);
+}
+
+Mesh BuildIcosphere(int subdivisions) {
+    subdivisions = std::clamp(subdivisions, 0, 6);
+    const float t = (1.f + std::sqrt(5.f)) * 0.5f;
+    std::vector<glm::vec3> points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                                     {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                                     {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<std::uint32_t> faces = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                                        4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                                        6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
+    for (glm::vec3& p : points) p = glm::normalize(p);
+    for (int level = 0; level < subdivisions; ++level) {
+        // Each edge is split once, whichever of its two triangles reaches it first.
+        std::unordered_map<std::uint64_t, std::uint32_t> middles;
+        middles.reserve(faces.size());
+        auto middle = [&](std::uint32_t a, std::uint32_t b) {
+            const std::uint64_t key = (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+            const auto [it, added] = middles.try_emplace(key, std::uint32_t(points.size()));
+            if (added) points.push_back(glm::normalize(points[a] + points[b]));
+            return it->second;
+        };
+        std::vector<std::uint32_t> next;
+        next.reserve(faces.size() * 4);
+        for (std::size_t f = 0; f < faces.size(); f += 3) {
+            const std::uint32_t a = faces[f], b = faces[f + 1], c = faces[f + 2];
+            const std::uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            next.insert(next.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+        }
+        faces = std::move(next);
+    }
+    for (glm::vec3& p : points) p *= 0.5f;
+    Mesh mesh;
+    mesh.SetGeometry(std::move(points), std::move(faces));
+    return mesh;
+}
+
+Mesh BuildGrid(int cells) {
+    cells = std::clamp(cells, 1, 255);
+    const int side = cells + 1;
+    std::vector<glm::vec3> points;
+    points.reserve(std::size_t(side) * side);
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x)
+            points.emplace_back(float(x) / float(cells) - 0.5f, 0.f, float(z) / float(cells) - 0.5f);
+    std::vector<std::uint32_t> faces;
+    faces.reserve(std::size_t(cells) * cells * 6);
+    for (int z = 0; z < cells; ++z) {
+        for (int x = 0; x < cells; ++x) {
+            const std::uint32_t a = std::uint32_t(z * side + x), b = a + 1, c = a + std::uint32_t(side),
+                                d = c + 1;
+            // Seen from +y, a → c → b turns counter-clockwise.
+            faces.insert(faces.end(), {a, c, b, b, c, d});
+        }
+    }
+    Mesh mesh;
+    mesh.SetGeometry(std::move(points), std::move(faces));
+    return mesh;
+}
+
+}  // namespace dn
