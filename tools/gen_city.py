@@ -307,9 +307,12 @@ def tree(name, x, z, rng, kind):
     h = rng.uniform(1.6, 2.6)
     leaf = [(0.30, 0.62, 0.30), (0.36, 0.70, 0.32), (0.25, 0.55, 0.35), (0.55, 0.70, 0.30)][kind % 4]
     crown = rng.uniform(1.8, 2.8)
+    # One tree in five breathes in the wind, each at its own pace, so the streets never stand quite still.
+    sway = [{"type": "ScaleAnimation", "ScaleDirection": 1, "Ease": "InOutSine", "Duration": r3(1.4 + 0.15 * (kind % 5)),
+             "ScaleFactor": 1.05, "Delay": r3(0.1 * (kind % 7))}] if kind % 5 == 0 else None
     return {"name": name, "position": [r3(x), 0, r3(z)], "children": [
         mesh("Trunk", (0, h / 2, 0), (0.35, h, 0.35), (0.48, 0.32, 0.2), "Cylinder"),
-        mesh("Crown", (0, h + crown * 0.4, 0), (crown, crown * 1.1, crown), leaf, "Sphere"),
+        mesh("Crown", (0, h + crown * 0.4, 0), (crown, crown * 1.1, crown), leaf, "Sphere", extra=sway),
         shadow("Shadow", 0.3, -0.3, crown * 1.1, crown * 1.1)]}
 
 
@@ -361,7 +364,8 @@ def props(n):
         mesh("Basin", (0, 0.35, 0), (5, 0.7, 5), (0.75, 0.75, 0.78), "Cylinder"),
         mesh("Water", (0, 0.72, 0), (4.3, 0.05, 4.3), (0.35, 0.65, 0.95), "Cylinder"),
         mesh("Column", (0, 1.3, 0), (0.5, 1.6, 0.5), (0.8, 0.8, 0.82), "Cylinder"),
-        mesh("Spray", (0, 2.3, 0), (1.0, 0.8, 1.0), [0.7, 0.85, 1.0, 0.6], "Sphere"),
+        mesh("Spray", (0, 2.3, 0), (1.0, 0.8, 1.0), [0.7, 0.85, 1.0, 0.6], "Sphere",
+             extra=[{"type": "ScaleAnimation", "ScaleDirection": 0, "Ease": "InOutSine", "Duration": 0.7, "ScaleFactor": 1.25}]),
         shadow("Shadow", 0.4, -0.4, 6, 6)]})
     for b in range(3):
         kids.append(mesh("Bench%d" % b, (-20 - b * 4, 0.35, 40.6), (2.2, 0.15, 0.7), (0.6, 0.4, 0.25),
@@ -439,15 +443,30 @@ def arrows():
     for k, (x, z) in enumerate([(6.2, b1[2]), (0, 5.2)]):
         out.append({"name": "TutorialArrow%d" % (k + 1), "active": False, "position": [x, 4.5, z],
                     "components": [{"type": "TutorialArrow", "tutorialArrowEnum": k}],
-                    "children": [mesh("Head", (0, 0, 0), (1.4, 1.8, 1.4), (1.0, 0.85, 0.1), "Cone", rot=[180, 0, 0], outline=True),
-                                 mesh("Shaft", (0, 1.6, 0), (0.6, 1.6, 0.6), (1.0, 0.85, 0.1), "Cylinder", outline=True)]})
+                    "children": [{"name": "Bob", "components": [
+                        {"type": "HoverAnimation", "HoverDirection": 0, "Ease": "InOutSine", "Duration": 0.6, "HoverDistance": 0.35}],
+                        "children": [mesh("Head", (0, 0, 0), (1.4, 1.8, 1.4), (1.0, 0.85, 0.1), "Cone", rot=[180, 0, 0], outline=True),
+                                     mesh("Shaft", (0, 1.6, 0), (0.6, 1.6, 0.6), (1.0, 0.85, 0.1), "Cylinder", outline=True)]}]})
     return out
+
+
+CLAY = (0.78, 0.5, 0.32)
+
+
+def clay_mound(name, pos, scale):
+    """Soft clay by the roadside where the car starts: a held finger that lands on it leaves a dent."""
+    return {"name": name, "tag": "DeformableMesh", "position": list(pos), "scale": list(scale),
+            "components": [{"type": "MeshFilter", "shape": "Icosphere", "subdivisions": 4},
+                           {"type": "MeshRenderer", "mesh": "Custom", "color": rgba(CLAY)},
+                           {"type": "MeshCollider"},
+                           {"type": "MeshDeformer", "recalculateNormals": True, "collisionDetection": False}]}
 
 
 def city(n):
     zone_objects = ["/Building%d" % (i + 1) for i in range(ZONE_FIRST, len(SITES))] + \
                    ["/City/Houses/House%d" % (i + 1) for i in range(ZONE_FIRST, len(SITES))]
-    kids = [streets(n), houses(n), props(n), mine_area(), car(), new_zone(zone_objects)] + arrows()
+    kids = [streets(n), houses(n), props(n), mine_area(), car(), new_zone(zone_objects)] + arrows() + [
+        clay_mound("ClayMound", (ROAD_HALF + 1.6, -0.1, CAR_START[2] + 6.5), (2.2, 1.2, 2.2))]
     return {"name": "City", "children": kids}
 
 

@@ -143,6 +143,37 @@ def pattern_name(kind, variant):
 
 VARIANTS = ["Solid", "Veined", "Hollow"]
 
+GEODE_SHELL = (0.42, 0.38, 0.40)
+GEODE_REACH = 1.6  # the shell opens when a pen comes this far above it, early enough for its pieces to wake
+
+
+def geode_name(kind):
+    return "Geode%s" % MATERIALS[kind][0]
+
+
+def geode(kind, rng):
+    """A deep block that hides its pattern in a plain stone shell until a pen comes near: the shell gives way
+    to the pieces of a solid pattern of `kind`, which dig like any other."""
+    inner = pattern(kind, "Solid", rng)
+    inner["active"] = False
+    reach = GEODE_REACH / BLOCK
+    return {"name": "Geode", "components": [
+        {"type": "Blocks"},
+        {"type": "BoxCollider", "center": [0, r3(reach / 2 * BLOCK), 0], "size": [BLOCK, r3(BLOCK + GEODE_REACH), BLOCK]},
+        {"type": "TriggerAction", "tag": "Player",
+         "onEnter": [{"target": ".", "component": "Blocks", "method": "ActivateCourotine"}]}],
+        "children": [
+            {"name": "Shell", "scale": [BLOCK] * 3,
+             "components": [{"type": "MeshRenderer", "color": rgba(GEODE_SHELL), "outline": True}],
+             "children": [{"name": "Vein", "position": [0, 0, -0.505], "scale": [0.7, 0.12, 0.01],
+                           "components": [{"type": "MeshRenderer", "color": rgba(MATERIALS[kind][1])}]}]},
+            inner]}
+
+
+def endless_pattern(kind, variant, index):
+    # Every other hollow block of the endless mine is a geode instead, so the deep mine keeps a surprise.
+    return geode_name(kind) if variant == "Hollow" and index % 2 == 0 else pattern_name(kind, variant)
+
 
 def all_patterns():
     out = []
@@ -178,9 +209,30 @@ def endless_segments():
         variant = VARIANTS[i % len(VARIANTS)] if i % 3 else "Hard"
         docs[endless_segment_name(i)] = {
             "name": endless_segment_name(i),
-            "children": [{"template": pattern_name(kind, variant), "position": [0, 0, 0]},
+            "children": [{"template": endless_pattern(kind, variant, i), "position": [0, 0, 0]},
                          spawner("NextSegment", -BLOCK, endless_segment_name(i + 1))]}
     return docs
+
+
+# A gem that floats and turns above every chest, so a treasure catches the eye before the pen reaches it.
+TREASURE_GLINT = {"name": "Glint", "position": [0, 1.6, 0],
+                  "components": [{"type": "RotationAnimation", "RotationDirection": 1, "Distance": 360, "Duration": 2.0},
+                                 {"type": "HoverAnimation", "HoverDirection": 0, "Ease": "InOutSine",
+                                  "Duration": 0.8, "HoverDistance": 0.25}],
+                  "children": [{"name": "Gem", "rotation": [45, 0, 45], "scale": [0.5, 0.6, 0.6],
+                                "components": [{"type": "MeshRenderer", "color": [1.0, 0.95, 0.6, 1.0], "outline": True}]}]}
+
+# Soft clay beside the mine's mouth: a held finger that lands on it leaves a dent.
+MOUNDS = [("MoundLeft", (-2.6, -0.05, -0.6), (2.0, 1.1, 1.5)), ("MoundRight", (2.7, -0.05, -0.4), (1.7, 0.9, 1.4))]
+CLAY = (0.78, 0.5, 0.32)
+
+
+def mound(name, pos, scale, detail=4):
+    return {"name": name, "tag": "DeformableMesh", "position": list(pos), "scale": list(scale),
+            "components": [{"type": "MeshFilter", "shape": "Icosphere", "subdivisions": detail},
+                           {"type": "MeshRenderer", "mesh": "Custom", "color": rgba(CLAY)},
+                           {"type": "MeshCollider"},
+                           {"type": "MeshDeformer", "recalculateNormals": True, "collisionDetection": False}]}
 
 
 def mine(city, cfg):
@@ -255,7 +307,8 @@ def mine(city, cfg):
                                    {"type": "BoxCollider"},
                                    {"type": "MeshRenderer", "color": [1.0, 0.8, 0.1, 1.0], "outline": True}],
                     "children": [{"name": "Lid", "position": [0, 0.6, 0], "scale": [1.05, 0.3, 1.05],
-                                  "components": [{"type": "MeshRenderer", "color": [0.75, 0.45, 0.1, 1.0]}]}]})
+                                  "components": [{"type": "MeshRenderer", "color": [0.75, 0.45, 0.1, 1.0]}]},
+                                 TREASURE_GLINT]})
             top -= BLOCK
             count += 1
         height = band_top - top
@@ -272,7 +325,7 @@ def mine(city, cfg):
         kind = rng.choice(deep)
         variant = "Hard" if rng.randrange(3) == 0 else rng.choice(VARIANTS)
         centre = top - BLOCK / 2
-        spawners.append(spawner("Endless%02d" % i, centre, pattern_name(kind, variant)))
+        spawners.append(spawner("Endless%02d" % i, centre, endless_pattern(kind, variant, i)))
         top -= BLOCK
     # The last spawner starts a chain of segments, each of which carries the spawner of the next, so the
     # mine never runs out however deep a player gets.
@@ -283,6 +336,7 @@ def mine(city, cfg):
                    "components": [{"type": "MeshRenderer", "color": rgba(shade(MATERIALS[-1][1], 0.35))}]})
 
     # What the camera sees around the column: the strata behind it and the ground at the top.
+    children.append({"name": "Mounds", "children": [mound(*m) for m in MOUNDS]})
     children.append({"name": "Backdrop", "children": strata + [
         {"name": "GroundLeft", "position": [-11.2, -0.5, 0], "scale": [20, 1, 6],
          "components": [{"type": "MeshRenderer", "color": [0.36, 0.62, 0.28, 1.0]}]},
@@ -325,6 +379,7 @@ def game_root(city, box, placeholders, pen_count):
              "SpriteList": ["circle"] * len(MATERIALS)},
             {"type": "StaminaController"},
             {"type": "AudioManager", "audioPlay": "AudioPlay", "soundPlay": "SoundPlay"},
+            {"type": "IcosphereBehaviour"},
         ],
         "children": [
             {"name": "AudioPlay", "components": [{"type": "AudioSource", "volume": 0.9}]},
@@ -412,6 +467,9 @@ def main():
     write(os.path.join(templates, "Cameras.json"), cameras())
     for name, doc in effects().items():
         write(os.path.join(templates, name + ".json"), doc)
+    geode_rng = random.Random(8)
+    for kind in range(len(MATERIALS) - 4, len(MATERIALS)):
+        write(os.path.join(templates, geode_name(kind) + ".json"), geode(kind, geode_rng), compact=True)
     for name, doc in endless_segments().items():
         write(os.path.join(templates, name + ".json"), doc)
 

@@ -1,7 +1,8 @@
 #pragma once
 // An endless hover along one local axis: from where the object starts to 2 × HoverDistance further, one
 // pass per Duration. Vertical and Horizontal passes repeat with the tween library's default loop kind;
-// Forward goes back and forth. Configured in content; changes after start have no effect.
+// Forward goes back and forth. On an interface element x and y move its anchored position (y up, as for
+// a scene object). Configured in content; changes after start have no effect.
 #include <cstdint>
 
 #include "platform/Component.h"

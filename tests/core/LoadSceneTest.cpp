@@ -7,6 +7,7 @@
 #include "game/core/LoadScene.h"
 #include "game/core/SaveManager.h"
 #include "platform/ContentLoader.h"
+#include "platform/tween/TweenComponents.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class BootTest : public ::testing::Test {
   protected:
     BootTest() {
         RegisterCoreComponents(dn::ComponentRegistry::Instance());
+        dn::RegisterTweenComponents(dn::ComponentRegistry::Instance());
         EventManager::Reset();
         std::filesystem::create_directories(content_ / "scenes");
         std::filesystem::create_directories(content_ / "config");
@@ -88,6 +90,7 @@ TEST_F(BootTest, WithoutTheKitTheBootGoesOnWithAWarning) {
 
 TEST(BootContent, TheGamesBootSceneLoads) {
     RegisterCoreComponents(dn::ComponentRegistry::Instance());
+    dn::RegisterTweenComponents(dn::ComponentRegistry::Instance());
     TempDir data;
     dn::World world({DEEPNIB_CONTENT_DIR, data.path(), 1, false});
     std::string error;

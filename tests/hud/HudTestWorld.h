@@ -29,6 +29,7 @@
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
 #include "game/mine/MineComponents.h"
+#include "game/presentation/PresentationComponents.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/LocalDate.h"
 #include "platform/Log.h"
@@ -109,6 +110,7 @@ class HudTestWorld : public ::testing::Test {
             RegisterHudComponents(reg);
             RegisterCityComponents(reg);
             dn::RegisterTweenComponents(reg);
+            RegisterPresentationComponents(reg);
         }
         dir = std::filesystem::temp_directory_path() /
               ("dn_hud_" + std::to_string(::getpid()) + "_" +

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -209,3 +210,80 @@ TEST_F(TweenSystemTest, ScalePulseBreathesFromItsRestScaleWhileEnabledAndPutsItB
 }
 
 }  // namespace
+
+namespace {
+
+float Yaw(const GameObject& o) {
+    // Heading of the object's forward axis in the xz plane, degrees in (-180, 180].
+    const glm::vec3 f = o.transform().rotation() * glm::vec3(0.f, 0.f, 1.f);
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+}  // namespace
+
+TEST_F(TweenSystemTest, RotateModesTurnTheShortWayTheFullAngleOrByAnAddedTurn) {
+    TweenOptions forever = Linear();
+    forever.loops = -1;
+    GameObject* fast = world->CreateObject("Fast");
+    GameObject* full = world->CreateObject("Full");
+    GameObject* world_ = world->CreateObject("WorldAdd");
+    GameObject* local = world->CreateObject("LocalAdd");
+    local->transform().SetLocalEulerAngles({0.f, 0.f, 90.f});  // its own y axis lies along world -x
+    LocalRotate(*fast, {0.f, 270.f, 0.f}, 1.f, RotateMode::Fast, Linear());
+    LocalRotate(*full, {0.f, 270.f, 0.f}, 1.f, RotateMode::FastBeyond360, Linear());
+    LocalRotate(*world_, {0.f, 360.f, 0.f}, 1.f, RotateMode::WorldAxisAdd, forever);
+    LocalRotate(*local, {0.f, 90.f, 0.f}, 1.f, RotateMode::LocalAxisAdd, Linear());
+    Run(30);  // half way
+    EXPECT_NEAR(Yaw(*fast), -45.f, 0.5f) << "270° the short way is 90° the other way";
+    EXPECT_NEAR(Yaw(*full), 135.f, 0.5f) << "half of the full 270°";
+    EXPECT_NEAR(std::abs(Yaw(*world_)), 180.f, 0.5f);
+    Run(31);
+    EXPECT_NEAR(Yaw(*fast), -90.f, 0.5f);
+    EXPECT_NEAR(Yaw(*full), -90.f, 0.5f);
+    // A quarter turn about its own (tipped) y axis brings its forward axis onto world +y; about the world's
+    // y axis it would have gone to +x.
+    const glm::vec3 forward = local->transform().rotation() * glm::vec3(0.f, 0.f, 1.f);
+    EXPECT_NEAR(glm::dot(forward, glm::vec3(0.f, 1.f, 0.f)), 1.f, 1e-3f)
+        << forward.x << ", " << forward.y << ", " << forward.z;
+}
+
+TEST_F(TweenSystemTest, AWholeTurnThatRestartsHasNoJumpAtTheSeam) {
+    for (const RotateMode mode :
+         {RotateMode::FastBeyond360, RotateMode::WorldAxisAdd, RotateMode::LocalAxisAdd}) {
+        GameObject* spinner = world->CreateObject("Spinner");
+        TweenOptions forever = Linear();
+        forever.loops = -1;
+        LocalRotate(*spinner, {0.f, 360.f, 0.f}, 1.f, mode, forever);
+        float last = Yaw(*spinner);
+        float largestStep = 0.f;
+        for (int frame = 0; frame < 150; ++frame) {
+            Run(1);
+            float step = Yaw(*spinner) - last;
+            if (step < -180.f) step += 360.f;
+            largestStep = std::max(largestStep, std::abs(step));
+            last = Yaw(*spinner);
+        }
+        EXPECT_NEAR(largestStep, 6.f, 0.1f)
+            << "a sixtieth of a turn every frame, seam included; mode " << int(mode);
+        EXPECT_NEAR(std::abs(last), 180.f, 0.5f) << "2.5 turns";
+    }
+}
+
+TEST_F(TweenSystemTest, TheDefaultLoopKindAppliesToTweensThatNameNone) {
+    TweenOptions forever = Linear();
+    forever.loops = -1;
+    GameObject* before = world->CreateObject("Before");
+    LocalMoveAxisTo(*before, 1, 1.f, 1.f, forever);
+    tweens.manager().SetDefaultLoopKind(LoopKind::Yoyo);
+    GameObject* after = world->CreateObject("After");
+    LocalMoveAxisTo(*after, 1, 1.f, 1.f, forever);
+    GameObject* named = world->CreateObject("Named");
+    TweenOptions restart = forever;
+    restart.loopKind = LoopKind::Restart;
+    LocalMoveAxisTo(*named, 1, 1.f, 1.f, restart);
+    Run(75);  // a quarter into the second pass
+    EXPECT_NEAR(before->transform().localPosition().y, 0.25f, 1e-3f) << "made under Restart";
+    EXPECT_NEAR(after->transform().localPosition().y, 0.75f, 1e-3f) << "on its way back";
+    EXPECT_NEAR(named->transform().localPosition().y, 0.25f, 1e-3f);
+    EXPECT_EQ(after->transform().localPosition().x, 0.f) << "one axis only";
+}
