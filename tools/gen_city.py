@@ -466,7 +466,7 @@ def city(n):
     zone_objects = ["/Building%d" % (i + 1) for i in range(ZONE_FIRST, len(SITES))] + \
                    ["/City/Houses/House%d" % (i + 1) for i in range(ZONE_FIRST, len(SITES))]
     kids = [streets(n), houses(n), props(n), mine_area(), car(), new_zone(zone_objects)] + arrows() + [
-        clay_mound("ClayMound", (ROAD_HALF + 1.6, -0.1, CAR_START[2] + 6.5), (2.2, 1.2, 2.2))]
+        clay_mound("ClayMound", (ROAD_HALF + 1.7, -0.9, CAR_START[2] + 0.6), (2.4, 3.0, 2.4))]
     return {"name": "City", "children": kids}
 
 

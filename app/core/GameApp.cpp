@@ -20,6 +20,7 @@
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
+#include "platform/camera/Camera.h"
 #include "platform/camera/CameraComponents.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/media/Haptics.h"
@@ -201,6 +202,32 @@ bool GameApp::Press(const std::string& objectName) {
     StepOne();
     ui_->PointerUp(kScriptPrimary, *centre);
     return hit != nullptr;
+}
+
+bool GameApp::Hold(const std::string& objectName, double seconds) {
+    const dn::GameObject* target = world_->FindObjectByName(objectName);
+    const dn::Camera* camera = dn::Camera::Main(*world_);
+    glm::vec3 screen(0.f);
+    if (target && camera) {
+        const dn::Transform& t = target->transform();
+        screen = camera->WorldToScreenPoint(t.position() + glm::vec3(0.f, 0.25f * t.lossyScale().y, 0.f));
+    }
+    const bool onScreen = screen.z > 0.f && screen.x >= 0.f && screen.y >= 0.f &&
+                          screen.x <= dn::kReferenceScreen.x && screen.y <= dn::kReferenceScreen.y;
+    const char* why = !target     ? "no active object of that name"
+                      : !camera   ? "no main camera"
+                      : !onScreen ? "it is not on screen"
+                                  : nullptr;
+    if (why) {
+        DN_WARN("hold %s: %s", objectName.c_str(), why);
+        dn::Trace::Record("hold", objectName, nlohmann::json::array({false}));
+        return false;
+    }
+    dn::Trace::Record("hold", objectName, nlohmann::json::array({true}));
+    PointerDown(screen.x, screen.y);
+    RunFrames(int(std::llround(seconds * kFps)));
+    PointerUp();
+    return true;
 }
 
 void GameApp::PointerDown(float x, float y) {

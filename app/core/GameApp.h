@@ -57,6 +57,7 @@ class GameApp : public ScriptHost {
     // Drives like a player: out to the avenue (x = 0) unless the target is beside the car, along it, and
     // sideways into the target, until the car's centre stands inside the target's trigger box.
     bool Drive(const std::string& objectName, double seconds) override;
+    bool Hold(const std::string& objectName, double seconds) override;
 
     // The window build installs its own screenshot taker.
     void SetScreenshotter(std::function<bool(const std::string&)> fn) { screenshotter_ = std::move(fn); }

@@ -115,6 +115,11 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
                     "drive takes an object name and optional seconds > 0, e.g. \"drive Building1 20\"");
             c.kind = K::Drive;
             c.text = w[1];
+        } else if (verb == "hold") {
+            if (!args(2, 2) || !ParseNumber(w[2], c.number) || c.number <= 0)
+                return fail("hold takes an object name and seconds > 0, e.g. \"hold MoundLeft 1\"");
+            c.kind = K::Hold;
+            c.text = w[1];
         } else if (verb == "screenshot") {
             if (!allowScreenshot) return fail("screenshot needs a window; run without --headless");
             if (!args(1, 1)) return fail("screenshot takes one file name");
@@ -204,6 +209,9 @@ void RunScript(const std::vector<ScriptCommand>& commands, ScriptHost& host) {
                 break;
             case K::Drive:
                 host.Drive(c.text, c.number);
+                break;
+            case K::Hold:
+                host.Hold(c.text, c.number);
                 break;
         }
     }

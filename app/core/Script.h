@@ -29,7 +29,8 @@ struct ScriptCommand {
         State,
         Screenshot,
         Stick,
-        Drive
+        Drive,
+        Hold
     };
     Kind kind;
     int line = 0;
@@ -64,6 +65,9 @@ class ScriptHost {
     // Steers the stick frame by frame until the car stands in the named object's trigger, or the time is up.
     // False when it did not get there.
     virtual bool Drive(const std::string& objectName, double seconds) = 0;
+    // Holds the primary finger for that long on the screen point where the main camera sees the named
+    // object (a little above its centre), then lifts it. False when the object is not in view.
+    virtual bool Hold(const std::string& objectName, double seconds) = 0;
 };
 
 // Parses a whole script. On the first bad line returns nullopt with `error` = "script:LINE: reason".

@@ -16,6 +16,7 @@
 #include "game/mine/CameraManager.h"
 #include "game/mine/DepthMeter.h"
 #include "game/mine/GameManager.h"
+#include "game/mine/MeshDeformer.h"
 #include "game/mine/PlayerController.h"
 #include "game/mine/StaminaBar.h"
 #include "platform/TextMesh.h"
@@ -152,6 +153,12 @@ nlohmann::ordered_json BuildStateLine(GameApp& app) {
         s["car"] = null;
     }
     s["sites"] = Sites(w, d);
+    nlohmann::ordered_json dents = nlohmann::ordered_json::object();
+    w.ForEachOfType<MeshDeformer>([&dents](const MeshDeformer& deformer) {
+        dents[deformer.gameObject().name()] = {{"moved", deformer.collectableVert.size()},
+                                               {"depth", F(deformer.DentDepth())}};
+    });
+    s["dents"] = dents;
     s["newZoneCost"] = F(d.NewZoneCost);
     s["newAreaAvailable"] = d.NewAreaAvailable;
     BuildingSlider* slider = w.FindObjectOfType<BuildingSlider>();

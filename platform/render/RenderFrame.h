@@ -69,7 +69,7 @@ struct MeshInstance {
 
 // A mesh built or changed by the game (see Mesh.h), drawn lit like the round built-in meshes. The renderer
 // keeps the mesh's vertices on the GPU and sends them again only in a frame where its version changed.
-// It is drawn opaque, whatever the colour's alpha.
+// It is drawn opaque, whatever the colour's alpha, and from both sides.
 struct CustomMeshInstance {
     std::shared_ptr<const Mesh> mesh;
     glm::mat4 model{1.0f};

@@ -589,6 +589,8 @@ void Renderer::Impl::PrepareCustomMeshes(const RenderFrame& frame, const Frustum
 void Renderer::Impl::DrawCustomMeshes(bool outlines) {
     if (customInView.empty()) return;
     (outlines ? outlineProgram : roundPass.program).Use();
+    // A dented surface can fold over and show its inside, so both faces are drawn.
+    if (!outlines) glDisable(GL_CULL_FACE);
     for (const auto& [instance, entry] : customInView) {
         if (outlines && !instance->outline) continue;
         const GpuInstance packed =
@@ -599,6 +601,7 @@ void Renderer::Impl::DrawCustomMeshes(bool outlines) {
         glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr, 1);
         ++stats.drawCalls;
     }
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::Impl::DrawSky(const RenderFrame& frame, const CameraProjection& projection) {

@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "script:1: stick deflections lie in [-1, 1]"},
         BadScript{"StickWithoutSeconds", "stick 0 1\n", "script:1: stick takes DX DY SECONDS"},
         BadScript{"DriveForNoTime", "wait 1\ndrive Building1 0\n", "script:2: drive takes an object name"},
+        BadScript{"HoldWithoutSeconds", "hold MoundLeft\n",
+                  "script:1: hold takes an object name and seconds"},
         BadScript{"TapWithoutDuration", "state\ntap 6\n", "script:2: tap takes a rate"},
         BadScript{"NoSuchDate", "date 2027-02-30\n", "script:1: \"2027-02-30\" is not a calendar date"},
         BadScript{"DateInAnotherForm", "date 05.03.2027\n",
