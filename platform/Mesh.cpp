@@ -25,6 +25,8 @@ Mesh& Mesh::operator=(const Mesh& other) {
     vertices_ = other.vertices_;
     normals_ = other.normals_;
     triangles_ = other.triangles_;
+    normalsFrom_.clear();  // the next normals are worked out in full
+    adjacencyStart_.clear();
     ++version_;
     return *this;
 }
@@ -35,6 +37,8 @@ bool Mesh::SetGeometry(std::vector<glm::vec3> vertices, std::vector<std::uint32_
         if (index >= vertices.size()) return false;
     vertices_ = std::move(vertices);
     triangles_ = std::move(triangles);
+    normalsFrom_.clear();
+    adjacencyStart_.clear();
     RecalculateNormals();
     return true;
 }
@@ -46,19 +50,75 @@ bool Mesh::SetVertices(std::span<const glm::vec3> vertices) {
     return true;
 }
 
-void Mesh::RecalculateNormals() {
+glm::vec3 Mesh::FaceNormal(std::uint32_t triangle) const {
+    const std::uint32_t* t = &triangles_[std::size_t(triangle) * 3];
+    const glm::vec3& a = vertices_[t[0]];
+    // The cross product's length is twice the area, so big triangles weigh more.
+    return glm::cross(vertices_[t[1]] - a, vertices_[t[2]] - a);
+}
+
+void Mesh::BuildAdjacency() {
+    const std::size_t n = vertices_.size();
+    adjacencyStart_.assign(n + 1, 0);
+    for (const std::uint32_t v : triangles_) ++adjacencyStart_[v + 1];
+    for (std::size_t v = 0; v < n; ++v) adjacencyStart_[v + 1] += adjacencyStart_[v];
+    adjacency_.resize(triangles_.size());
+    std::vector<std::uint32_t> fill(adjacencyStart_.begin(), adjacencyStart_.end() - 1);
+    for (std::size_t i = 0; i < triangles_.size(); ++i)
+        adjacency_[fill[triangles_[i]]++] = std::uint32_t(i / 3);
+    stamp_.assign(n, 0);
+    pass_ = 0;
+}
+
+void Mesh::AllNormals() {
     normals_.assign(vertices_.size(), glm::vec3(0.f));
-    for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
-        const std::uint32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
-        // The cross product's length is twice the area, so big triangles weigh more.
-        const glm::vec3 n = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        normals_[a] += n;
-        normals_[b] += n;
-        normals_[c] += n;
+    for (std::uint32_t t = 0; t < triangles_.size() / 3; ++t) {
+        const glm::vec3 n = FaceNormal(t);
+        for (int k = 0; k < 3; ++k) normals_[triangles_[std::size_t(t) * 3 + k]] += n;
     }
-    for (glm::vec3& n : normals_) {
-        const float length = glm::length(n);
-        n = length > 0.f ? n / length : glm::vec3(0.f, 1.f, 0.f);
+}
+
+void Mesh::RecalculateNormals() {
+    const std::size_t n = vertices_.size();
+    const bool sameShape = normals_.size() == n && normalsFrom_.size() == n &&
+                           adjacencyStart_.size() == n + 1 && adjacency_.size() == triangles_.size();
+    marked_.clear();
+    if (sameShape) {
+        if (++pass_ == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0u);
+            pass_ = 1;
+        }
+        // Every vertex of every triangle round a moved vertex has a new sum.
+        for (std::size_t v = 0; v < n && marked_.size() <= n / 4; ++v) {
+            if (vertices_[v] == normalsFrom_[v]) continue;
+            for (std::uint32_t k = adjacencyStart_[v]; k < adjacencyStart_[v + 1]; ++k) {
+                const std::uint32_t* t = &triangles_[std::size_t(adjacency_[k]) * 3];
+                for (int c = 0; c < 3; ++c) {
+                    if (stamp_[t[c]] == pass_) continue;
+                    stamp_[t[c]] = pass_;
+                    marked_.push_back(t[c]);
+                }
+            }
+        }
+    }
+    if (!sameShape || marked_.size() > n / 4) {
+        if (adjacencyStart_.size() != n + 1 || adjacency_.size() != triangles_.size()) BuildAdjacency();
+        AllNormals();
+        for (glm::vec3& normal : normals_) {
+            const float length = glm::length(normal);
+            normal = length > 0.f ? normal / length : glm::vec3(0.f, 1.f, 0.f);
+        }
+        normalsFrom_ = vertices_;
+    } else {
+        for (const std::uint32_t v : marked_) {
+            // The same additions in the same order as the full pass, which adds triangles in ascending order.
+            glm::vec3 sum(0.f);
+            for (std::uint32_t k = adjacencyStart_[v]; k < adjacencyStart_[v + 1]; ++k)
+                sum += FaceNormal(adjacency_[k]);
+            const float length = glm::length(sum);
+            normals_[v] = length > 0.f ? sum / length : glm::vec3(0.f, 1.f, 0.f);
+        }
+        for (std::size_t v = 0; v < n; ++v) normalsFrom_[v] = vertices_[v];
     }
     ++version_;
 }

@@ -25,6 +25,8 @@ class Mesh {
     // their values until RecalculateNormals.
     bool SetVertices(std::span<const glm::vec3> vertices);
     // Area-weighted mean of the normals of the triangles round each vertex, from the current positions.
+    // Only the vertices round those that moved since the last call are summed again, in the same order as
+    // a full pass, so the result is the same to the bit and a small dent costs little on a big mesh.
     void RecalculateNormals();
 
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
@@ -37,9 +39,20 @@ class Mesh {
     std::uint64_t version() const { return version_; }
 
   private:
+    void AllNormals();
+    glm::vec3 FaceNormal(std::uint32_t triangle) const;  // twice the area, along the outward normal
+    void BuildAdjacency();
+
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
     std::vector<std::uint32_t> triangles_;
+    // The positions the normals were last computed from, and each vertex's triangles in ascending order.
+    std::vector<glm::vec3> normalsFrom_;
+    std::vector<std::uint32_t> adjacencyStart_;
+    std::vector<std::uint32_t> adjacency_;
+    std::vector<std::uint32_t> stamp_;  // scratch: the pass that last marked each vertex
+    std::vector<std::uint32_t> marked_;
+    std::uint32_t pass_ = 0;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
 };

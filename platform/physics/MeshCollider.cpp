@@ -57,6 +57,7 @@ void MeshCollider::Bake() {
         positions_.clear();
         triangles_.clear();
         chunks_.clear();
+        chunksValid_ = false;
         bounds_ = {};
         bakedId_ = bakedVersion_ = 0;
         return;
@@ -68,8 +69,8 @@ void MeshCollider::Bake() {
     bakedId_ = mesh_->id();
     bakedVersion_ = mesh_->version();
 
-    const std::size_t count = triangles_.size() / 3;
-    chunks_.resize((count + kChunk - 1) / kChunk);
+    // A dent re-bakes the collider often and ray casts are rarer, so the chunk boxes wait for the next cast.
+    chunksValid_ = false;
     bounds_ = {};
     if (positions_.empty()) return;
     bounds_ = {positions_[0], positions_[0]};
@@ -77,6 +78,10 @@ void MeshCollider::Bake() {
         bounds_.min = glm::min(bounds_.min, p);
         bounds_.max = glm::max(bounds_.max, p);
     }
+}
+
+void MeshCollider::BuildChunks() const {
+    chunks_.resize((triangles_.size() / 3 + kChunk - 1) / kChunk);
     for (std::size_t c = 0; c < chunks_.size(); ++c) {
         const std::size_t first = c * kChunk * 3, last = std::min(triangles_.size(), first + kChunk * 3);
         Aabb box{positions_[triangles_[first]], positions_[triangles_[first]]};
@@ -87,6 +92,7 @@ void MeshCollider::Bake() {
         }
         chunks_[c] = box;
     }
+    chunksValid_ = true;
 }
 
 std::optional<ShapeHit> MeshCollider::Raycast(glm::vec3 origin, glm::vec3 unitDirection,
@@ -99,6 +105,7 @@ std::optional<ShapeHit> MeshCollider::Raycast(glm::vec3 origin, glm::vec3 unitDi
     const glm::vec3 localDirection(toLocal * glm::vec4(unitDirection, 0.f));
     const glm::vec3 inverse = 1.f / localDirection;
     if (!RayHitsBox(bounds_, localOrigin, inverse, maxDistance)) return std::nullopt;
+    if (!chunksValid_) BuildChunks();
 
     float best = std::isfinite(maxDistance) ? maxDistance : std::numeric_limits<float>::max();
     std::size_t bestTriangle = SIZE_MAX;

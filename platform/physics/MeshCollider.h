@@ -37,11 +37,13 @@ class MeshCollider : public Component {
     static constexpr std::size_t kChunk = 32;  // triangles per bounding box tested before the triangles
 
     void Bake();
+    void BuildChunks() const;  // the chunk boxes, made by the first ray cast after a bake
 
     std::shared_ptr<const Mesh> mesh_;
     std::vector<glm::vec3> positions_;
     std::vector<std::uint32_t> triangles_;
-    std::vector<Aabb> chunks_;
+    mutable std::vector<Aabb> chunks_;
+    mutable bool chunksValid_ = false;
     Aabb bounds_;
     std::uint64_t bakedId_ = 0;
     std::uint64_t bakedVersion_ = 0;

@@ -75,3 +75,29 @@ TEST(MeshTest, ChangesBumpTheVersionAndACopyIsANewMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeshTest, NormalsAfterASmallDentEqualAFullRecalculationToTheBit) {
+    dn::Mesh sphere = dn::BuildIcosphere(4);
+    std::vector<glm::vec3> dented = sphere.vertices();
+    for (int round = 0; round < 3; ++round) {
+        // Push in every vertex near the top, deeper each round.
+        for (glm::vec3& v : dented)
+            if (v.y > 0.45f) v *= 0.97f;
+        ASSERT_TRUE(sphere.SetVertices(dented));
+        sphere.RecalculateNormals();
+        dn::Mesh fresh = sphere;  // a copy works its normals out in full
+        fresh.RecalculateNormals();
+        ASSERT_EQ(sphere.normals(), fresh.normals()) << "round " << round;
+    }
+    // A change of most vertices takes the full pass, with the same result.
+    for (glm::vec3& v : dented) v.x *= 1.5f;
+    ASSERT_TRUE(sphere.SetVertices(dented));
+    sphere.RecalculateNormals();
+    dn::Mesh fresh = sphere;
+    fresh.RecalculateNormals();
+    EXPECT_EQ(sphere.normals(), fresh.normals());
+}
+
+}  // namespace
