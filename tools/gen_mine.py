@@ -156,10 +156,11 @@ def geode(kind, rng):
     to the pieces of a solid pattern of `kind`, which dig like any other."""
     inner = pattern(kind, "Solid", rng)
     inner["active"] = False
-    reach = GEODE_REACH / BLOCK
+    # The block turns a random quarter about z when it starts, so its trigger reaches as far every way.
+    reach = r3(BLOCK + 2 * GEODE_REACH)
     return {"name": "Geode", "components": [
         {"type": "Blocks"},
-        {"type": "BoxCollider", "center": [0, r3(reach / 2 * BLOCK), 0], "size": [BLOCK, r3(BLOCK + GEODE_REACH), BLOCK]},
+        {"type": "BoxCollider", "size": [reach] * 3},
         {"type": "TriggerAction", "tag": "Player",
          "onEnter": [{"target": ".", "component": "Blocks", "method": "ActivateCourotine"}]}],
         "children": [

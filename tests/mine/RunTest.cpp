@@ -488,5 +488,47 @@ TEST_F(RunTest, APlaceholderBecomesItsPatternTurnedAboutTheVerticalOnly) {
     EXPECT_EQ(Run().addedPieces.size(), 1u);
 }
 
+TEST_F(RunTest, AGeodeOpensAsThePenComesNearAndItsPiecesDigLikeAnyOthers) {
+    OpenMini();
+    UntilReady();
+    dn::GameObject* geode = world->Instantiate("GeodeDiamond", glm::vec3(0, -6, 0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(geode, nullptr);
+    dn::GameObject* shell = geode->GetChild(0);
+    dn::GameObject* block = geode->GetChild(1);
+    const std::size_t colliders = physics.physics().ColliderCount();
+    Frames(2);
+    EXPECT_TRUE(shell->activeInHierarchy());
+    EXPECT_FALSE(block->activeInHierarchy()) << "the pieces wait inside the shell";
+    EXPECT_EQ(physics.physics().ColliderCount(), colliders) << "and take no part in physics until then";
+
+    // Tap the pen down, four taps a second, until the shell gives way.
+    int frame = 0;
+    const auto tapping = [&] {
+        if (frame++ % 15 == 0) Press();
+    };
+    const bool opened = RunUntil(
+        [&] {
+            tapping();
+            return !shell->activeInHierarchy();
+        },
+        8.f);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(block->activeInHierarchy());
+    EXPECT_EQ(block->childCount(), 64);
+    EXPECT_GT(digger->transform().position().y, -6.f + 1.f) << "opened before the pen reached the pieces";
+    Seconds(0.25f);
+    for (dn::Handle h : block->children())
+        EXPECT_TRUE(dn::Ref<dn::GameObject>(h)->CompareTag("Piece")) << "diggable within a fifth of a second";
+
+    const int digs = Events("OnDig");
+    RunUntil(
+        [&] {
+            tapping();
+            return Events("OnDig") > digs;
+        },
+        8.f);
+    EXPECT_GT(Events("OnDig"), digs) << "the pen digs the revealed pieces";
+}
+
 }  // namespace
 }  // namespace mine_test

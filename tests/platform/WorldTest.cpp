@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/ComponentRegistry.h"
+#include "platform/SceneComponents.h"
 #include "platform/World.h"
 
 using namespace dn;
@@ -55,6 +56,7 @@ class WorldTest : public ::testing::Test {
                 .Method("Bump", &Probe::Bump);
             reg.Register<EarlyProbe>("EarlyProbe").Field("label", &EarlyProbe::label);
         }
+        if (!reg.Find("MeshFilter")) RegisterSceneComponents(reg);
     }
     void TearDown() override {
         world.reset();
@@ -289,6 +291,9 @@ TEST_F(WorldTest, MalformedContentIsRefusedWholeWithFileObjectAndField) {
          "field \"other\": refers to the object \"Ghost\""},
         {"missing template", R"({"objects": [{"template": "Ghost"}]})", "Ghost"},
         {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key \"colour\""},
+        {"unknown shape",
+         R"({"objects": [{"name": "Mound", "components": [{"type": "MeshFilter", "shape": "Blob"}]}]})",
+         "object \"Mound\": component MeshFilter: field \"shape\": expected a generated shape"},
     };
     for (const BadCase& c : cases) {
         Write("scenes/Bad.json", c.scene);

@@ -529,3 +529,39 @@ TEST(RendererWithoutContext, InitFailsAndDrawIsHarmless) {
 
 }  // namespace
 }  // namespace dn
+
+namespace dn {
+namespace {
+
+TEST_F(RendererTest, AGameBuiltMeshIsSentOnlyInFramesWhereItChangedAndShowsWhereItStands) {
+    auto sphere = std::make_shared<Mesh>(BuildIcosphere(3));
+    CustomMeshInstance instance;
+    instance.mesh = sphere;
+    instance.model = glm::scale(glm::mat4(1.0f), glm::vec3(3.0f));
+    instance.color = kRed;
+    frame.customMeshes = {instance, instance};  // two objects drawing one mesh
+
+    const auto reddish = [](glm::u8vec4 c) { return c.r > c.g + 80 && c.r > c.b + 80; };
+    const auto at = [&](const Screenshot& shot, glm::vec3 world) {
+        const glm::ivec2 p = PixelOf(world);
+        return shot.GetPixel(p.x, p.y);
+    };
+    Screenshot shot = DrawAndCapture();
+    EXPECT_EQ(renderer.GetStats().meshUploads, 1) << "sent once, for both";
+    EXPECT_EQ(renderer.GetStats().instancesDrawn, 2);
+    EXPECT_TRUE(reddish(at(shot, {0, 0, -1.4f})));
+    EXPECT_FALSE(reddish(at(shot, {2.4f, 0, -1.4f})));
+    DrawAndCapture();
+    EXPECT_EQ(renderer.GetStats().meshUploads, 0) << "unchanged: nothing to send";
+
+    std::vector<glm::vec3> moved = sphere->vertices();
+    for (glm::vec3& v : moved) v.x += 0.5f;  // 1.5 in the world after the scale
+    sphere->SetVertices(moved);
+    sphere->RecalculateNormals();  // two changes, still one send
+    shot = DrawAndCapture();
+    EXPECT_EQ(renderer.GetStats().meshUploads, 1);
+    EXPECT_TRUE(reddish(at(shot, {2.4f, 0, -1.4f}))) << "drawn where it moved";
+}
+
+}  // namespace
+}  // namespace dn

@@ -5,6 +5,7 @@
 #include <memory>
 #include <variant>
 
+#include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
@@ -93,6 +94,22 @@ TEST_F(SceneViewTest, EveryActiveMeshRendererIsAnInstanceWithItsWorldMatrix) {
     EXPECT_NEAR((view->Build().meshes.at(0).model * glm::vec4(0.f, 0.f, 0.f, 1.f)).y, -31.f, 1e-5f);
     pen->SetActive(false);
     EXPECT_TRUE(view->Build().meshes.empty());
+}
+
+TEST_F(SceneViewTest, ACustomRendererDrawsItsObjectsOwnMeshAndNothingWithoutOne) {
+    dn::MeshRenderer* mound = MakeMesh("Mound", {2.f, 0.f, 0.f}, nullptr);
+    mound->mesh = dn::MeshShape::Custom;
+    auto* filter = mound->gameObject().AddComponent<dn::MeshFilter>();
+    MakeMesh("NoFilter", {}, nullptr)->mesh = dn::MeshShape::Custom;
+
+    const dn::RenderFrame& frame = view->Build();
+    EXPECT_TRUE(frame.meshes.empty());
+    ASSERT_EQ(frame.customMeshes.size(), 1u);
+    EXPECT_EQ(frame.customMeshes[0].mesh, filter->sharedMesh());
+    EXPECT_NEAR(frame.customMeshes[0].model[3].x, 2.f, 1e-6f);
+    // Once the object takes its own copy to change, that copy is what is drawn.
+    dn::Mesh& own = filter->mesh();
+    EXPECT_EQ(view->Build().customMeshes.at(0).mesh.get(), &own);
 }
 
 TEST_F(SceneViewTest, TheCameraIsTheMainCamerasPoseAndLens) {
