@@ -1,6 +1,7 @@
 #include "platform/TimerQueue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/Log.h"
@@ -10,10 +11,6 @@ namespace {
 // Game time is a sum of float frame steps, so allow for rounding when comparing due times.
 constexpr double kTimeEpsilon = 1e-6;
 
-bool Later(const auto& a, const auto& b) {
-    if (a.due != b.due) return a.due > b.due;
-    return a.seq > b.seq;
-}
 bool SameName(const char* a, const char* b) {
     return a == b || (a && b && std::strcmp(a, b) == 0);
 }
@@ -27,20 +24,25 @@ void Fire(const char* name, const std::function<void()>& fn) {
 }
 }  // namespace
 
+size_t TimerQueue::KeyHash::operator()(const Key& k) const {
+    const uint64_t a = std::bit_cast<uint64_t>(k.due), b = std::bit_cast<uint64_t>(k.period);
+    return size_t((a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 17);
+}
+
 uint32_t TimerQueue::Allocate() {
     if (freeHead_ != UINT32_MAX) {
         uint32_t s = freeHead_;
-        freeHead_ = slots_[s].nextFree;
+        freeHead_ = At(s).nextFree;
         return s;
     }
-    slots_.emplace_back();
-    return uint32_t(slots_.size() - 1);
+    if ((slotCount_ & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
+    return slotCount_++;
 }
 
 void TimerQueue::Free(uint32_t s) {
     // Off the owner's list at once: the owner may be gone before a firing callback returns.
     Unlink(s);
-    Slot& slot = slots_[s];
+    Slot& slot = At(s);
     if (slot.firing) {
         slot.cancelled = true;
         return;
@@ -49,20 +51,21 @@ void TimerQueue::Free(uint32_t s) {
 }
 
 void TimerQueue::Unlink(uint32_t s) {
-    Slot& slot = slots_[s];
+    Slot& slot = At(s);
     if (!slot.owner) return;
     if (slot.ownerPrev != UINT32_MAX)
-        slots_[slot.ownerPrev].ownerNext = slot.ownerNext;
+        At(slot.ownerPrev).ownerNext = slot.ownerNext;
     else
         *slot.owner = slot.ownerNext;
-    if (slot.ownerNext != UINT32_MAX) slots_[slot.ownerNext].ownerPrev = slot.ownerPrev;
+    if (slot.ownerNext != UINT32_MAX) At(slot.ownerNext).ownerPrev = slot.ownerPrev;
     slot.owner = nullptr;
     slot.ownerPrev = slot.ownerNext = UINT32_MAX;
 }
 
+// Its cohort still lists it; the stale entry is dropped when the cohort next fires.
 void TimerQueue::Release(uint32_t s) {
     Unlink(s);
-    Slot& slot = slots_[s];
+    Slot& slot = At(s);
     slot.used = false;
     slot.cancelled = false;
     slot.fn = nullptr;
@@ -72,64 +75,76 @@ void TimerQueue::Release(uint32_t s) {
     --live_;
 }
 
-int TimerQueue::LaneFor(double period) {
-    for (size_t i = 0; i < lanes_.size(); ++i)
-        if (lanes_[i].period == period) return int(i);
-    lanes_.push_back(Lane{period, {}});
-    return int(lanes_.size() - 1);
-}
-
-void TimerQueue::Push(uint32_t s) {
-    Slot& slot = slots_[s];
-    Entry e{slot.due, slot.seq, s, slot.generation};
-    if (slot.period > 0.0) {
-        if (slot.lane < 0) slot.lane = LaneFor(slot.period);
-        auto& q = lanes_[slot.lane].entries;
-        if (q.empty() || !Later(q.back(), e)) {
-            q.push_back(e);
-            return;
-        }
+uint32_t TimerQueue::NewCohort() {
+    if (!freeCohorts_.empty()) {
+        const uint32_t c = freeCohorts_.back();
+        freeCohorts_.pop_back();
+        return c;
     }
-    heap_.push_back(e);
-    std::push_heap(heap_.begin(), heap_.end(), [](const Entry& a, const Entry& b) { return Later(a, b); });
+    cohorts_.emplace_back();
+    return uint32_t(cohorts_.size() - 1);
 }
 
-void TimerQueue::FireSlot(uint32_t s) {
-    // Called in place: the deque never moves the slot, and a cancel from inside waits for the return.
-    slots_[s].firing = true;
-    Fire(slots_[s].name, slots_[s].fn);
-    Slot& slot = slots_[s];
-    slot.firing = false;
-    if (slot.cancelled || slot.period <= 0.0) Release(s);
+bool TimerQueue::CohortBefore(uint32_t a, uint32_t b) const {
+    const Cohort& x = cohorts_[a];
+    const Cohort& y = cohorts_[b];
+    if (x.due != y.due) return x.due < y.due;
+    return x.firstSeq < y.firstSeq;
+}
+
+void TimerQueue::PushCohort(uint32_t c) {
+    heap_.push_back(c);
+    std::push_heap(heap_.begin(), heap_.end(), [this](uint32_t a, uint32_t b) { return CohortBefore(b, a); });
+}
+
+uint32_t TimerQueue::PopCohort() {
+    std::pop_heap(heap_.begin(), heap_.end(), [this](uint32_t a, uint32_t b) { return CohortBefore(b, a); });
+    const uint32_t c = heap_.back();
+    heap_.pop_back();
+    return c;
 }
 
 TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<void()> fn, double now,
                              double delay, double period, uint64_t frame) {
+    if (frame != bornFrame_) {
+        bornNow_.clear();
+        bornFrame_ = frame;
+    }
     uint32_t s = Allocate();
-    Slot& slot = slots_[s];
+    Slot& slot = At(s);
     slot.used = true;
     slot.owner = owner;
     if (owner) {
         slot.ownerPrev = UINT32_MAX;
         slot.ownerNext = *owner;
-        if (*owner != UINT32_MAX) slots_[*owner].ownerPrev = s;
+        if (*owner != UINT32_MAX) At(*owner).ownerPrev = s;
         *owner = s;
     }
     slot.name = name;
-    slot.due = now + std::max(0.0, delay);
-    slot.period = std::max(0.0, period);
     slot.seq = nextSeq_++;
-    slot.scheduledFrame = frame;
-    slot.firedFrame = UINT64_MAX;
     slot.fn = std::move(fn);
-    slot.lane = -1;
     ++live_;
-    Push(s);
+
+    const Key key{now + std::max(0.0, delay), std::max(0.0, period)};
+    auto [it, added] = bornNow_.try_emplace(key, 0u);
+    if (added) {
+        const uint32_t c = NewCohort();
+        Cohort& cohort = cohorts_[c];
+        cohort.due = key.due;
+        cohort.period = key.period;
+        cohort.firstSeq = slot.seq;
+        cohort.born = frame;
+        cohort.firedFrame = UINT64_MAX;
+        cohort.members.clear();
+        it->second = c;
+        PushCohort(c);
+    }
+    cohorts_[it->second].members.push_back({s, slot.generation});
     return {s, slot.generation};
 }
 
 bool TimerQueue::IsActive(TimerId id) const {
-    return id.index < slots_.size() && slots_[id.index].used && slots_[id.index].generation == id.generation;
+    return id.index < slotCount_ && At(id.index).used && At(id.index).generation == id.generation;
 }
 
 void TimerQueue::Cancel(TimerId id) {
@@ -139,88 +154,120 @@ void TimerQueue::Cancel(TimerId id) {
 void TimerQueue::CancelOwned(uint32_t* owner, const char* name) {
     if (!owner) return;
     for (uint32_t s = *owner; s != UINT32_MAX;) {
-        const uint32_t next = slots_[s].ownerNext;
-        if (name == nullptr || SameName(slots_[s].name, name)) Free(s);
+        const uint32_t next = At(s).ownerNext;
+        if (name == nullptr || SameName(At(s).name, name)) Free(s);
         s = next;
     }
 }
 
 bool TimerQueue::IsScheduled(const uint32_t* owner, const char* name) const {
     if (!owner) return false;
-    for (uint32_t s = *owner; s != UINT32_MAX; s = slots_[s].ownerNext)
-        if (!slots_[s].cancelled && SameName(slots_[s].name, name)) return true;
+    for (uint32_t s = *owner; s != UINT32_MAX; s = At(s).ownerNext)
+        if (!At(s).cancelled && SameName(At(s).name, name)) return true;
     return false;
 }
 
-bool TimerQueue::EntryLive(const Entry& e) const {
-    const Slot& slot = slots_[e.slot];
-    return slot.used && slot.generation == e.generation && slot.seq == e.seq && slot.due == e.due;
+bool TimerQueue::FireMember(const Member& m, bool repeating) {
+    // Called in place: the deque never moves the slot, and a cancel from inside waits for the return.
+    Slot& slot = At(m.slot);
+    if (!slot.used || slot.generation != m.generation) return false;
+    slot.firing = true;
+    Fire(slot.name, slot.fn);
+    slot.firing = false;
+    if (slot.cancelled || !repeating) {
+        Release(m.slot);
+        return false;
+    }
+    return true;
+}
+
+void TimerQueue::FireCohort(uint32_t c, uint64_t frame) {
+    Cohort& cohort = cohorts_[c];
+    const bool repeating = cohort.period > 0.0;
+    cohort.firedFrame = frame;
+    // No timer joins a cohort after its first frame, so the list holds still while its callbacks run.
+    size_t kept = 0;
+    for (size_t i = 0; i < cohort.members.size(); ++i) {
+        const Member m = cohort.members[i];
+        if (FireMember(m, repeating)) cohort.members[kept++] = m;
+    }
+    cohort.members.resize(kept);
+    AfterFire(c, frame);
+}
+
+void TimerQueue::FireTogether(std::vector<uint32_t>& group, uint64_t frame) {
+    // Different cohorts due at the very same moment interleave by scheduling order.
+    merged_.clear();
+    for (const uint32_t c : group) {
+        Cohort& cohort = cohorts_[c];
+        cohort.firedFrame = frame;
+        for (const Member& m : cohort.members) {
+            const Slot& slot = At(m.slot);
+            if (slot.used && slot.generation == m.generation) merged_.push_back({slot.seq, m, c});
+        }
+        cohort.members.clear();
+    }
+    std::sort(merged_.begin(), merged_.end(), [](const Merged& a, const Merged& b) { return a.seq < b.seq; });
+    for (size_t i = 0; i < merged_.size(); ++i) {
+        const Merged entry = merged_[i];
+        if (FireMember(entry.member, cohorts_[entry.cohort].period > 0.0))
+            cohorts_[entry.cohort].members.push_back(entry.member);
+    }
+    for (const uint32_t c : group) AfterFire(c, frame);
+}
+
+void TimerQueue::AfterFire(uint32_t c, uint64_t /*frame*/) {
+    Cohort& cohort = cohorts_[c];
+    if (cohort.period <= 0.0 || cohort.members.empty()) {
+        cohort.members.clear();
+        freeCohorts_.push_back(c);
+        return;
+    }
+    cohort.due += cohort.period;
+    PushCohort(c);
 }
 
 void TimerQueue::Run(double now, uint64_t frame) {
-    auto heapLess = [](const Entry& a, const Entry& b) { return Later(a, b); };
     refire_.clear();
     const double limit = now + kTimeEpsilon;
-    for (;;) {
-        // Pick the earliest among the heap top and the lane fronts, dropping stale entries on the way.
-        const Entry* best = nullptr;
-        int bestLane = -2;
-        while (!heap_.empty() && !EntryLive(heap_.front())) {
-            std::pop_heap(heap_.begin(), heap_.end(), heapLess);
-            heap_.pop_back();
-        }
-        if (!heap_.empty()) {
-            best = &heap_.front();
-            bestLane = -1;
-        }
-        for (size_t i = 0; i < lanes_.size(); ++i) {
-            auto& q = lanes_[i].entries;
-            while (!q.empty() && !EntryLive(q.front())) q.pop_front();
-            if (q.empty()) continue;
-            if (!best || Later(*best, q.front())) {
-                best = &q.front();
-                bestLane = int(i);
-            }
-        }
-        if (!best || best->due > limit) break;
-        const Entry e = *best;
-        Slot& slot = slots_[e.slot];
+    while (!heap_.empty() && cohorts_[heap_.front()].due <= limit) {
+        const uint32_t c = PopCohort();
+        Cohort& cohort = cohorts_[c];
         // A repeating timer fires once per frame; one scheduled this frame waits for the next.
-        if (slot.firedFrame == frame || slot.scheduledFrame == frame) {
-            if (bestLane == -1) {
-                std::pop_heap(heap_.begin(), heap_.end(), heapLess);
-                heap_.pop_back();
-            } else {
-                lanes_[bestLane].entries.pop_front();
-            }
-            refire_.push_back(e.slot);
+        if (cohort.born == frame || cohort.firedFrame == frame) {
+            refire_.push_back(c);
             continue;
         }
-        if (bestLane == -1) {
-            std::pop_heap(heap_.begin(), heap_.end(), heapLess);
-            heap_.pop_back();
-        } else {
-            lanes_[bestLane].entries.pop_front();
+        group_.clear();
+        group_.push_back(c);
+        while (!heap_.empty() && cohorts_[heap_.front()].due == cohort.due) {
+            const uint32_t d = PopCohort();
+            if (cohorts_[d].born == frame || cohorts_[d].firedFrame == frame)
+                refire_.push_back(d);
+            else
+                group_.push_back(d);
         }
-        if (slot.period > 0.0) {
-            slot.due += slot.period;
-            slot.firedFrame = frame;
-            Push(e.slot);
-        }
-        FireSlot(e.slot);
+        if (group_.size() == 1)
+            FireCohort(c, frame);
+        else
+            FireTogether(group_, frame);
     }
-    for (uint32_t s : refire_) {
-        if (slots_[s].used) Push(s);
-    }
+    for (const uint32_t c : refire_) PushCohort(c);
 }
 
 void TimerQueue::Clear() {
-    slots_.clear();
+    chunks_.clear();
+    slotCount_ = 0;
     freeHead_ = UINT32_MAX;
     live_ = 0;
+    cohorts_.clear();
+    freeCohorts_.clear();
     heap_.clear();
-    lanes_.clear();
+    bornNow_.clear();
+    bornFrame_ = UINT64_MAX;
     refire_.clear();
+    group_.clear();
+    merged_.clear();
 }
 
 }  // namespace dn

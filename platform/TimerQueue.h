@@ -1,12 +1,17 @@
 #pragma once
 // Named one-shot and repeating timers on game time.
 // Due timers fire in order of due time, ties in scheduling order. A repeating timer keeps its phase
-// (next = previous due + period) and fires at most once per frame. Per frame the cost grows with the
-// timers that fire, not with the timers that exist: repeating timers whose first delay equals their
-// period join a FIFO lane per period, which stays sorted by construction; all others use a heap.
+// (next = previous due + period) and fires at most once per frame; a timer fires no earlier than the frame
+// after the one it was scheduled in.
+//
+// Timers scheduled in one frame with the same due time and period form a cohort, and a cohort stays one
+// for good: its timers always fall due together, so it is ordered, fired and moved on as one. Per frame the
+// queue pays one heap step per cohort that falls due and a short walk over its timers, however many timers
+// exist: 50,000 timers of one period started over a few frames are a handful of cohorts.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -33,53 +38,82 @@ class TimerQueue {
 
     void Clear();
     size_t size() const { return live_; }
+    size_t cohortCount() const { return cohorts_.size() - freeCohorts_.size(); }
 
   private:
+    // What a fire touches comes first.
     struct Slot {
+        std::function<void()> fn;
         uint32_t generation = 1;
         bool used = false;
+        bool firing = false;  // its callback is running: a cancel waits until it returns
+        bool cancelled = false;
+        uint32_t nextFree = UINT32_MAX;
+        uint64_t seq = 0;
+        const char* name = nullptr;
         uint32_t* owner = nullptr;  // head of the owner's list of timers
         uint32_t ownerPrev = UINT32_MAX;
         uint32_t ownerNext = UINT32_MAX;
-        const char* name = nullptr;
-        double due = 0.0;
-        double period = 0.0;
-        uint64_t seq = 0;
-        uint64_t scheduledFrame = 0;
-        uint64_t firedFrame = UINT64_MAX;
-        std::function<void()> fn;
-        uint32_t nextFree = UINT32_MAX;
-        int lane = -1;        // the FIFO lane of its period, once it has one
-        bool firing = false;  // its callback is running: a cancel waits until it returns
-        bool cancelled = false;
     };
-    struct Entry {
-        double due;
-        uint64_t seq;
+    struct Member {
         uint32_t slot;
         uint32_t generation;
     };
-    struct Lane {
-        double period;
-        std::deque<Entry> entries;
+    struct Cohort {
+        double due = 0.0;
+        double period = 0.0;
+        uint64_t firstSeq = 0;  // orders cohorts due at the same time
+        uint64_t born = 0;      // the frame its timers were scheduled in
+        uint64_t firedFrame = UINT64_MAX;
+        std::vector<Member> members;  // in scheduling order; cancelled ones are dropped when it next fires
     };
+    struct Key {
+        double due;
+        double period;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+
+    static constexpr uint32_t kChunkBits = 10;  // slots come in chunks of 1,024 that never move
+    static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    Slot& At(uint32_t s) { return chunks_[s >> kChunkBits][s & (kChunkSize - 1)]; }
+    const Slot& At(uint32_t s) const { return chunks_[s >> kChunkBits][s & (kChunkSize - 1)]; }
 
     uint32_t Allocate();
     void Free(uint32_t slot);
     void Release(uint32_t slot);
     void Unlink(uint32_t slot);
-    int LaneFor(double period);
-    void FireSlot(uint32_t slot);
-    void Push(uint32_t slot);
-    bool EntryLive(const Entry& e) const;
+    uint32_t NewCohort();
+    void PushCohort(uint32_t cohort);
+    uint32_t PopCohort();
+    bool CohortBefore(uint32_t a, uint32_t b) const;
+    // Fires one timer; false when it is over (one-shot, or cancelled) and leaves its cohort.
+    bool FireMember(const Member& m, bool repeating);
+    void FireCohort(uint32_t cohort, uint64_t frame);
+    void FireTogether(std::vector<uint32_t>& group, uint64_t frame);  // cohorts due at the same moment
+    void AfterFire(uint32_t cohort, uint64_t frame);
 
-    std::deque<Slot> slots_;  // a deque keeps each slot in place while callbacks schedule more
+    // Chunks keep each slot in place while callbacks schedule more, and neighbours together.
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    uint32_t slotCount_ = 0;
     uint32_t freeHead_ = UINT32_MAX;
     size_t live_ = 0;
     uint64_t nextSeq_ = 1;
-    std::vector<Entry> heap_;
-    std::vector<Lane> lanes_;
+    std::deque<Cohort> cohorts_;  // in place too: a callback may add cohorts while one fires
+    std::vector<uint32_t> freeCohorts_;
+    std::vector<uint32_t> heap_;                          // cohorts waiting, earliest first
+    std::unordered_map<Key, uint32_t, KeyHash> bornNow_;  // cohorts of bornFrame_, open to new timers
+    uint64_t bornFrame_ = UINT64_MAX;
     std::vector<uint32_t> refire_;
+    std::vector<uint32_t> group_;
+    struct Merged {
+        uint64_t seq;
+        Member member;
+        uint32_t cohort;
+    };
+    std::vector<Merged> merged_;
 };
 
 }  // namespace dn

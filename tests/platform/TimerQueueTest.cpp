@@ -1,0 +1,129 @@
+// The timer queue on its own: due order with ties in scheduling order across cohorts, phase kept, once per
+// long frame, nothing before the next frame, cancels from inside callbacks, and timers of one period started
+// together staying one cohort.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/TimerQueue.h"
+
+namespace {
+
+class TimerQueueTest : public ::testing::Test {
+  protected:
+    dn::TimerQueue queue;
+    std::vector<std::string> fired;
+    uint64_t frame = 0;
+    double now = 0.0;
+
+    dn::TimerId At(const char* name, double delay, double period = 0.0) {
+        return queue.Schedule(
+            nullptr, name, [this, name] { fired.push_back(name); }, now, delay, period, frame);
+    }
+    // One frame of `dt` seconds.
+    void Step(double dt) {
+        ++frame;
+        now += dt;
+        queue.Run(now, frame);
+    }
+};
+
+TEST_F(TimerQueueTest, TimersDueTogetherFireInSchedulingOrderAcrossCohorts) {
+    // a and c repeat every 0.5 s, b every second: at 1 s all three are due, and go in the order made.
+    At("a", 0.5, 0.5);
+    At("b", 1.0, 1.0);
+    At("c", 0.5, 0.5);
+    At("d", 1.0);  // a one-shot due with them
+    Step(0.5);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "c"}));
+    fired.clear();
+    Step(0.5);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "b", "c", "d"}));
+    fired.clear();
+    Step(0.25);
+    EXPECT_TRUE(fired.empty());
+    Step(0.25);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(TimerQueueTest, ALongFrameFiresARepeatingTimerOnceThenItCatchesUpKeepingItsPhase) {
+    At("tick", 0.1, 0.1);
+    Step(0.35);  // three periods in one frame
+    EXPECT_EQ(fired.size(), 1u);
+    Step(0.01);
+    Step(0.01);
+    EXPECT_EQ(fired.size(), 3u) << "one a frame while behind";
+    Step(0.01);
+    EXPECT_EQ(fired.size(), 3u) << "caught up: next due at 0.4";
+    Step(0.03);
+    EXPECT_EQ(fired.size(), 4u);
+}
+
+TEST_F(TimerQueueTest, NothingFiresInTheFrameItWasScheduledIn) {
+    queue.Schedule(
+        nullptr, "outer",
+        [this] {
+            fired.push_back("outer");
+            // Due at once, but made inside this frame: it waits for the next.
+            queue.Schedule(
+                nullptr, "inner", [this] { fired.push_back("inner"); }, now, 0.0, 0.0, frame);
+        },
+        now, 0.0, 0.0, frame);
+    queue.Run(now, frame);
+    EXPECT_TRUE(fired.empty()) << "scheduled this frame";
+    Step(0.01);
+    EXPECT_EQ(fired, std::vector<std::string>{"outer"});
+    Step(0.01);
+    EXPECT_EQ(fired, (std::vector<std::string>{"outer", "inner"}));
+}
+
+TEST_F(TimerQueueTest, CancelsFromInsideACohortTakeEffectAtOnce) {
+    dn::TimerId second, third;
+    queue.Schedule(
+        nullptr, "first",
+        [&] {
+            fired.push_back("first");
+            queue.Cancel(second);  // a later member of the same cohort
+        },
+        now, 0.1, 0.1, frame);
+    second = At("second", 0.1, 0.1);
+    third = At("third", 0.1, 0.1);
+    queue.Schedule(
+        nullptr, "self",
+        [&] {
+            fired.push_back("self");
+            queue.Cancel(third);
+        },
+        now, 0.1, 0.1, frame);
+    EXPECT_EQ(queue.cohortCount(), 1u);
+    Step(0.1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"first", "third", "self"}));
+    EXPECT_FALSE(queue.IsActive(second));
+    EXPECT_FALSE(queue.IsActive(third));
+    fired.clear();
+    Step(0.1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"first", "self"}));
+    EXPECT_EQ(queue.size(), 2u);
+}
+
+TEST_F(TimerQueueTest, ManyTimersStartedOverAFewFramesAreAFewCohorts) {
+    for (int f = 0; f < 6; ++f) {
+        for (int i = 0; i < 1000; ++i)
+            queue.Schedule(
+                nullptr, "t", [] {}, now, 0.1, 0.1, frame);
+        Step(1.0 / 60.0);
+    }
+    EXPECT_EQ(queue.size(), 6000u);
+    EXPECT_EQ(queue.cohortCount(), 6u);
+    for (int f = 0; f < 60; ++f) Step(1.0 / 60.0);
+    EXPECT_EQ(queue.cohortCount(), 6u) << "a cohort stays one";
+    // One-shots with different delays are cohorts of one, gone once fired.
+    for (int i = 0; i < 10; ++i) At("once", 0.01 * (i + 1));
+    EXPECT_EQ(queue.cohortCount(), 16u);
+    Step(0.2);
+    EXPECT_EQ(queue.cohortCount(), 6u);
+    EXPECT_EQ(fired.size(), 10u);
+}
+
+}  // namespace
