@@ -126,6 +126,20 @@ TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<vo
     ++live_;
 
     const Key key{now + std::max(0.0, delay), std::max(0.0, period)};
+    // One-shots rarely share a due time to the bit, so only repeating timers look for their cohort.
+    if (key.period <= 0.0) {
+        const uint32_t c = NewCohort();
+        Cohort& cohort = cohorts_[c];
+        cohort.due = key.due;
+        cohort.period = 0.0;
+        cohort.firstSeq = slot.seq;
+        cohort.born = frame;
+        cohort.firedFrame = UINT64_MAX;
+        cohort.members.clear();
+        cohort.members.push_back({s, slot.generation});
+        PushCohort(c);
+        return {s, slot.generation};
+    }
     auto [it, added] = bornNow_.try_emplace(key, 0u);
     if (added) {
         const uint32_t c = NewCohort();
@@ -201,7 +215,8 @@ void TimerQueue::FireTogether(std::vector<uint32_t>& group, uint64_t frame) {
     for (const uint32_t c : group) {
         Cohort& cohort = cohorts_[c];
         cohort.firedFrame = frame;
-        for (const Member& m : cohort.members) {
+        for (size_t i = 0; i < cohort.members.size(); ++i) {
+            const Member& m = cohort.members[i];
             const Slot& slot = At(m.slot);
             if (slot.used && slot.generation == m.generation) merged_.push_back({slot.seq, m, c});
         }

@@ -59,13 +59,37 @@ class TimerQueue {
         uint32_t slot;
         uint32_t generation;
     };
+    // Most cohorts are a single one-shot: its timer is held inline, and only a second one allocates.
+    class MemberList {
+      public:
+        size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        Member& operator[](size_t i) { return i == 0 ? first_ : more_[i - 1]; }
+        const Member& operator[](size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+        void push_back(Member m) {
+            if (count_++ == 0)
+                first_ = m;
+            else
+                more_.push_back(m);
+        }
+        void resize(size_t n) {  // shrinks only
+            count_ = n;
+            more_.resize(n > 0 ? n - 1 : 0);
+        }
+        void clear() { resize(0); }
+
+      private:
+        Member first_{};
+        uint32_t count_ = 0;
+        std::vector<Member> more_;
+    };
     struct Cohort {
         double due = 0.0;
         double period = 0.0;
         uint64_t firstSeq = 0;  // orders cohorts due at the same time
         uint64_t born = 0;      // the frame its timers were scheduled in
         uint64_t firedFrame = UINT64_MAX;
-        std::vector<Member> members;  // in scheduling order; cancelled ones are dropped when it next fires
+        MemberList members;  // in scheduling order; cancelled ones are dropped when it next fires
     };
     struct Key {
         double due;

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libbullet-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth python3
 )
 missing=()

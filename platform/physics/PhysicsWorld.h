@@ -67,7 +67,7 @@ struct RaycastHit {
 };
 
 struct PhysicsSettings {
-    float cellSize = 0.25f;  // about one mine piece; statics up to two cells wide stay in the grid
+    float cellSize = 0.5f;  // one mine piece; statics up to two cells wide stay in the grid
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 };
 

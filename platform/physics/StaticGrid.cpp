@@ -12,6 +12,8 @@ namespace {
 // contact.
 constexpr int kCellLimit = (1 << 20) - 1;
 constexpr std::size_t kFirstTableSize = 64;
+constexpr std::size_t kWindowMinItems = 4096;
+constexpr uint64_t kWindowCellsPerItem = 16;
 
 uint64_t Mix(uint64_t key) {
     key ^= key >> 30;
@@ -106,6 +108,21 @@ void StaticGrid::Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize) {
     assert(Fits(halfSize));
     if (item >= next_.size()) next_.resize(std::max<std::size_t>(item + 1, next_.size() * 2), kNoItem);
     Cell c = CellOf(centre);
+    margin_ = std::max({margin_, halfSize.x, halfSize.y, halfSize.z});
+    if (items_ == 0) {
+        minCell_ = c;
+        maxCell_ = c;
+    } else {
+        minCell_ = glm::min(minCell_, c);
+        maxCell_ = glm::max(maxCell_, c);
+    }
+    ++items_;
+    if (InWindow(c)) {
+        uint32_t& head = window_[WindowIndex(c)];
+        next_[item] = head == kNoItem ? kNoItem : head & ~kMore;
+        head = item | (head == kNoItem ? 0u : kMore);
+        return;
+    }
     uint64_t key = Key(c);
     std::size_t slot = Find(key);
     if (slot == kNoSlot) {
@@ -119,19 +136,72 @@ void StaticGrid::Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize) {
     }
     next_[item] = heads_[slot];
     heads_[slot] = item;
-    ++items_;
-    margin_ = std::max({margin_, halfSize.x, halfSize.y, halfSize.z});
-    if (items_ == 1) {
-        minCell_ = c;
-        maxCell_ = c;
+    if (hashItems_++ == 0) {
+        hashMin_ = c;
+        hashMax_ = c;
     } else {
-        minCell_ = glm::min(minCell_, c);
-        maxCell_ = glm::max(maxCell_, c);
+        hashMin_ = glm::min(hashMin_, c);
+        hashMax_ = glm::max(hashMax_, c);
     }
+    MaybeRemakeWindow();
+}
+
+void StaticGrid::MaybeRemakeWindow() {
+    if (hashItems_ < kWindowMinItems || hashItems_ * 2 < items_) return;
+    const bool hadWindow = !window_.empty();
+    const Cell lo = hadWindow ? glm::min(windowLo_, hashMin_) : hashMin_;
+    const Cell hi = hadWindow ? glm::max(windowHi_, hashMax_) : hashMax_;
+    const glm::i64vec3 size = glm::i64vec3(hi) - glm::i64vec3(lo) + int64_t(1);
+    const uint64_t volume = uint64_t(size.x) * uint64_t(size.y) * uint64_t(size.z);
+    if (volume > kWindowCellsPerItem * items_) return;
+
+    std::vector<uint32_t> old = std::move(window_);
+    const Cell oldLo = windowLo_, oldSize = windowSize_;
+    window_.assign(std::size_t(volume), kNoItem);
+    windowLo_ = lo;
+    windowHi_ = hi;
+    windowSize_ = Cell(size);
+    // Each cell's chain moves whole, so the items keep their order within it.
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        if (old[i] == kNoItem) continue;
+        const std::size_t perX = std::size_t(oldSize.z) * std::size_t(oldSize.y);
+        const Cell d(int(i / perX), int(i % std::size_t(oldSize.y)),
+                     int(i / std::size_t(oldSize.y) % std::size_t(oldSize.z)));
+        window_[WindowIndex(oldLo + d)] = old[i];
+    }
+    for (std::size_t slot = 0; slot < keys_.size(); ++slot) {
+        if (keys_[slot] == kEmptyKey) continue;
+        const uint32_t first = heads_[slot];
+        window_[WindowIndex(CellOfKey(keys_[slot]))] = first | (next_[first] == kNoItem ? 0u : kMore);
+    }
+    keys_.clear();
+    heads_.clear();
+    cells_ = 0;
+    hashItems_ = 0;
 }
 
 void StaticGrid::Remove(uint32_t item, glm::vec3 centre) {
-    std::size_t slot = Find(Key(CellOf(centre)));
+    const Cell c = CellOf(centre);
+    if (InWindow(c)) {
+        uint32_t& head = window_[WindowIndex(c)];
+        if (head == kNoItem) return;
+        const uint32_t first = head & ~kMore;
+        if (first == item) {
+            const uint32_t rest = next_[item];
+            head = rest == kNoItem ? kNoItem : rest | (next_[rest] == kNoItem ? 0u : kMore);
+        } else {
+            uint32_t* link = &next_[first];
+            while (*link != kNoItem && *link != item) link = &next_[*link];
+            assert(*link == item && "item removed from a cell it was never inserted in");
+            if (*link != item) return;
+            *link = next_[item];
+            if (next_[first] == kNoItem) head = first;
+        }
+        next_[item] = kNoItem;
+        --items_;
+        return;
+    }
+    std::size_t slot = Find(Key(c));
     assert(slot != kNoSlot && "item removed from a cell it was never inserted in");
     if (slot == kNoSlot) return;
     uint32_t* link = &heads_[slot];
@@ -141,6 +211,7 @@ void StaticGrid::Remove(uint32_t item, glm::vec3 centre) {
     *link = next_[item];
     next_[item] = kNoItem;
     --items_;
+    --hashItems_;
     if (heads_[slot] == kNoItem) EraseSlot(slot);
 }
 
@@ -150,7 +221,7 @@ void StaticGrid::Reserve(std::size_t items) {
 
 std::size_t StaticGrid::MemoryBytes() const {
     return keys_.capacity() * sizeof(uint64_t) + heads_.capacity() * sizeof(uint32_t) +
-           next_.capacity() * sizeof(uint32_t);
+           next_.capacity() * sizeof(uint32_t) + window_.capacity() * sizeof(uint32_t);
 }
 
 bool StaticGrid::ClipRay(glm::vec3 origin, glm::vec3 direction, float& t0, float& t1) const {

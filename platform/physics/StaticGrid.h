@@ -2,8 +2,13 @@
 // Loose uniform grid for static colliders. Each item lives in the one cell that holds the centre of its
 // bounds, so inserting and removing touch a single cell whatever the item's size, and an item costs one
 // 4-byte link. Items may reach at most one cell beyond their centre; queries widen by the largest half size
-// binned so far. Cells sit in an open-addressed hash table (linear probing, backward-shift removal, at most
-// half full), so memory follows the occupied cells, never the extent of the world.
+// binned so far.
+//
+// Cells live in one of two places. Where items crowd together (a mine's shaft of blocks) a dense window, a
+// flat array of cell heads over a box of cells, answers a query by plain indexing; it is made once 4,096
+// items sit in a box of at most 16 cells an item, and remade, larger, when as many items again gather
+// outside it. Every other cell sits in an open-addressed hash table (linear probing, backward-shift removal,
+// at most half full), so memory follows the occupied cells, never the extent of the world.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +48,8 @@ class StaticGrid {
     using Cell = glm::ivec3;
     static constexpr uint64_t kEmptyKey = ~uint64_t{0};
     static constexpr uint32_t kNoItem = ~uint32_t{0};
+    // A window cell holds its first item, with this bit set when more follow in next_.
+    static constexpr uint32_t kMore = uint32_t{1} << 31;
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
 
     Cell CellOf(glm::vec3 p) const;
@@ -52,6 +59,17 @@ class StaticGrid {
     uint32_t Head(Cell c) const;
     void Grow();
     void EraseSlot(std::size_t slot);
+    bool InWindow(Cell c) const {
+        return c.x >= windowLo_.x && c.y >= windowLo_.y && c.z >= windowLo_.z && c.x <= windowHi_.x &&
+               c.y <= windowHi_.y && c.z <= windowHi_.z;
+    }
+    std::size_t WindowIndex(Cell c) const {  // y runs fastest: a pen's query walks columns of cells
+        const Cell d = c - windowLo_;
+        return (std::size_t(d.x) * std::size_t(windowSize_.z) + std::size_t(d.z)) *
+                   std::size_t(windowSize_.y) +
+               std::size_t(d.y);
+    }
+    void MaybeRemakeWindow();
     bool ClipRay(glm::vec3 origin, glm::vec3 direction, float& t0, float& t1) const;
 
     template <class Visit>
@@ -65,14 +83,44 @@ class StaticGrid {
     std::vector<uint64_t> keys_;   // cell table: packed cell coordinates, kEmptyKey when free
     std::vector<uint32_t> heads_;  // cell table: first item of the cell
     std::vector<uint32_t> next_;   // per item: next item of its cell
-    std::size_t cells_ = 0;
+    std::size_t cells_ = 0;        // in the hash table
     std::size_t items_ = 0;
+    std::size_t hashItems_ = 0;
+    Cell hashMin_{0};  // bounds of every cell the hash table has held since it was last empty
+    Cell hashMax_{-1};
+    std::vector<uint32_t> window_;  // dense cell heads over [windowLo_, windowHi_]
+    Cell windowLo_{0};
+    Cell windowHi_{-1};
+    Cell windowSize_{0};
 };
 
 template <class Visit>
 void StaticGrid::VisitCells(Cell lo, Cell hi, Visit& visit) const {
     lo = glm::max(lo, minCell_);
     hi = glm::min(hi, maxCell_);
+    if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return;
+    if (!window_.empty()) {
+        const Cell wlo = glm::max(lo, windowLo_);
+        const Cell whi = glm::min(hi, windowHi_);
+        if (wlo.x <= whi.x && wlo.y <= whi.y && wlo.z <= whi.z) {
+            for (int x = wlo.x; x <= whi.x; ++x) {
+                for (int z = wlo.z; z <= whi.z; ++z) {
+                    const uint32_t* column = &window_[WindowIndex(Cell(x, wlo.y, z))];
+                    for (int y = 0; y <= whi.y - wlo.y; ++y) {
+                        const uint32_t head = column[y];
+                        if (head == kNoItem) continue;
+                        visit(head & ~kMore);
+                        if (!(head & kMore)) continue;  // most cells hold one item: no chain to follow
+                        for (uint32_t item = next_[head & ~kMore]; item != kNoItem; item = next_[item])
+                            visit(item);
+                    }
+                }
+            }
+        }
+    }
+    if (cells_ == 0) return;
+    lo = glm::max(lo, hashMin_);
+    hi = glm::min(hi, hashMax_);
     if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return;
     uint64_t cellCount = uint64_t(hi.x - lo.x + 1) * uint64_t(hi.y - lo.y + 1) * uint64_t(hi.z - lo.z + 1);
     if (cellCount > keys_.size()) {

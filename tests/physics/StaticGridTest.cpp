@@ -64,5 +64,76 @@ TEST(StaticGrid, ChurnKeepsEveryItemFindableOnce) {
     }
 }
 
+// What a query must find: every binned item whose bounds touch the box, each once.
+std::vector<uint32_t> Touching(const std::vector<Item>& items, glm::vec3 lo, glm::vec3 hi) {
+    std::vector<uint32_t> out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        if (it.binned && glm::all(glm::lessThanEqual(it.centre - it.half, hi)) &&
+            glm::all(glm::lessThanEqual(lo, it.centre + it.half)))
+            out.push_back(static_cast<uint32_t>(i));
+    }
+    return out;
+}
+
+// Pieces packed down a shaft fill the dense window; a second shaft beside it makes it grow; items far away
+// stay in the hash table. Queries give the same answers throughout, and removals leave nothing behind.
+TEST(StaticGrid, CrowdedCellsMoveIntoADenseWindowAndQueriesStayExact) {
+    StaticGrid grid(0.5f);
+    std::vector<Item> items;
+    auto shaft = [&](float x0, int layers) {
+        for (int y = 0; y < layers; ++y)
+            for (int x = 0; x < 4; ++x)
+                for (int z = 0; z < 4; ++z)
+                    items.push_back(
+                        {{x0 + 0.5f * float(x) - 0.75f, -0.5f * float(y) - 0.25f, 0.5f * float(z) - 0.75f},
+                         glm::vec3(0.25f)});
+    };
+    auto bin = [&](std::size_t from) {
+        for (std::size_t i = from; i < items.size(); ++i) {
+            grid.Insert(static_cast<uint32_t>(i), items[i].centre, items[i].half);
+            items[i].binned = true;
+        }
+    };
+    auto check = [&](const char* when) {
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> x(-2, 14), y(-300, 2), z(-2, 2), size(0, 2.5f);
+        for (int q = 0; q < 300; ++q) {
+            const glm::vec3 lo(x(random), y(random), z(random));
+            const glm::vec3 hi = lo + glm::vec3(size(random), size(random) * 2, size(random));
+            std::vector<uint32_t> found;
+            grid.ForEachNear(lo, hi, [&](uint32_t i) {
+                const Item& it = items[i];
+                if (glm::all(glm::lessThanEqual(it.centre - it.half, hi)) &&
+                    glm::all(glm::lessThanEqual(lo, it.centre + it.half)))
+                    found.push_back(i);
+            });
+            std::sort(found.begin(), found.end());
+            ASSERT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << when << ": twice";
+            ASSERT_EQ(found, Touching(items, lo, hi)) << when << " query " << q;
+        }
+    };
+    shaft(0.f, 300);  // 4,800 pieces: a window
+    bin(0);
+    const std::size_t hashOnly = 8 * 1024 * (sizeof(uint64_t) + sizeof(uint32_t));
+    EXPECT_LT(grid.MemoryBytes(), hashOnly + items.size() * 4 + 200000)
+        << "a window of about one cell a piece";
+    check("one shaft");
+    const std::size_t first = items.size();
+    shaft(10.f, 300);  // as many again outside the window: it grows over both
+    items.push_back({{500.f, 500.f, 500.f}, glm::vec3(0.1f)});  // a stray far away
+    bin(first);
+    check("two shafts");
+    for (std::size_t i = 0; i + 1 < items.size(); i += 3) {  // the stray stays
+        grid.Remove(static_cast<uint32_t>(i), items[i].centre);
+        items[i].binned = false;
+    }
+    check("after removals");
+    EXPECT_EQ(grid.Count(), static_cast<std::size_t>(std::count_if(items.begin(), items.end(),
+                                                                   [](const Item& i) { return i.binned; })));
+    EXPECT_EQ(Near(grid, glm::vec3(499.f), glm::vec3(501.f)),
+              std::vector<uint32_t>{uint32_t(items.size() - 1)});
+}
+
 }  // namespace
 }  // namespace dn
