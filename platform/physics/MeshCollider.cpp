@@ -53,15 +53,10 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
 }
 
 void MeshCollider::Bake() {
-    if (!mesh_) {
-        positions_.clear();
-        triangles_.clear();
-        chunks_.clear();
-        chunksValid_ = false;
-        bounds_ = {};
-        bakedId_ = bakedVersion_ = 0;
-        return;
-    }
+    // Detached, the collider answers no ray; its copy stays, so attaching an unchanged mesh again (as the
+    // deformer's updater does every 0.05 s) costs nothing and a changed one reuses the buffers.
+    if (!mesh_) return;
+    if (bakedId_ == mesh_->id() && bakedVersion_ == mesh_->version()) return;
     positions_.assign(mesh_->vertices().begin(), mesh_->vertices().end());
     // The triangles of a dented mesh stay the same; only a different mesh needs them copied.
     if (bakedId_ != mesh_->id() || triangles_.size() != mesh_->triangles().size())
@@ -97,7 +92,7 @@ void MeshCollider::BuildChunks() const {
 
 std::optional<ShapeHit> MeshCollider::Raycast(glm::vec3 origin, glm::vec3 unitDirection,
                                               float maxDistance) const {
-    if (triangles_.empty() || !(maxDistance >= 0.f)) return std::nullopt;
+    if (!mesh_ || triangles_.empty() || !(maxDistance >= 0.f)) return std::nullopt;
     const glm::mat4& toWorld = transform().localToWorld();
     const glm::mat4 toLocal = glm::inverse(toWorld);
     const glm::vec3 localOrigin(toLocal * glm::vec4(origin, 1.f));

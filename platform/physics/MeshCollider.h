@@ -26,7 +26,8 @@ class MeshCollider : public Component {
 
     void SetSharedMesh(std::shared_ptr<const Mesh> mesh);  // null detaches; see above
     const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
-    Aabb localBounds() const { return bounds_; }  // of the baked shape, in the object's frame; empty: 0
+    // Of the baked shape, in the object's frame (those of the last mesh while detached; 0 before any).
+    Aabb localBounds() const { return bounds_; }
     std::uint64_t bakedVersion() const { return bakedVersion_; }  // mesh version when last baked
 
     // Nearest triangle along the world-space ray (unitDirection of length 1) within maxDistance, either
