@@ -360,5 +360,37 @@ TEST_F(WindowRunTest, DrivingIntoASiteTheHouseGrowsOnScreen) {
     EXPECT_GT(MeanDifference(shots[0], shots[1], house), 4.0) << "the house did not grow on screen";
 }
 
+TEST_F(WindowRunTest, AFingerHeldOnTheClayLeavesADentOnScreen) {
+    // Two runs alike in all but where the finger is held for a fifth of a second: on the left mound by the
+    // mine's mouth, or on the middle of the touch area. Either starts a dig the same way, so the pictures
+    // differ only where the clay was dented.
+    const fs::path onClay = folder / "clay", beside = folder / "beside";
+    const std::string head = "ads nofill\nreview error\ndate 2027-03-05\nwait 1\n";
+    const std::string scripts[2] = {
+        head + "hold MoundLeft 0.2\nscreenshot after.png\nstate\nquit\n",
+        head + "down 540 1250\nframes 12\nup\nscreenshot after.png\nstate\nquit\n"};
+    Image shots[2];
+    std::vector<nlohmann::json> states[2];
+    const fs::path runs[2] = {onClay, beside};
+    for (int i = 0; i < 2; ++i) {
+        fs::create_directories(runs[i]);
+        std::ofstream(runs[i] / "play.script") << scripts[i];
+        const Outcome outcome = HeadlessRoute::Get().Run(runs[i], "--script play.script");
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        states[i] = StateLines(outcome.out);
+        ASSERT_EQ(states[i].size(), 1u) << outcome.out;
+        shots[i] = LoadPng(runs[i] / "after.png");
+        ASSERT_EQ(shots[i].width, kWindow.x) << "after.png was not written: " << outcome.err;
+    }
+    EXPECT_GT(states[0][0]["dents"]["MoundLeft"]["moved"].get<int>(), 0);
+    EXPECT_EQ(states[1][0]["dents"]["MoundLeft"]["moved"].get<int>(), 0);
+    EXPECT_EQ(states[0][0]["gameStarted"], states[1][0]["gameStarted"]) << "both fingers started the dig";
+    // The left mound shows at the left edge, level with the pen's tip; the right half of the screen is alike.
+    const glm::ivec4 leftMound{0, kWindow.y * 2 / 5, kWindow.x / 4, kWindow.y / 6};
+    const glm::ivec4 rightHalf{kWindow.x / 2, kWindow.y / 5, kWindow.x / 2, kWindow.y / 2};
+    EXPECT_GT(MeanDifference(shots[0], shots[1], leftMound), 3.0) << "no dent on screen";
+    EXPECT_LT(MeanDifference(shots[0], shots[1], rightHalf), 0.5) << "the runs differ beyond the mound";
+}
+
 }  // namespace
 }  // namespace deepnib
