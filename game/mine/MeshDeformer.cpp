@@ -22,8 +22,7 @@ void MeshDeformer::Awake() {
     }
     meshFilter = filter;
     meshCollider = collider;
-    mesh_ = &filter->mesh();
-    vertices = mesh_->vertices();
+    vertices = filter->mesh().vertices();
     initial_ = vertices;
     listed_.assign(vertices.size(), false);
     maxVert = int(vertices.size());
@@ -57,7 +56,9 @@ bool MeshDeformer::AddVert(int vert) {
 
 int MeshDeformer::Deform(glm::vec3 point, float radius, float stepRadius, float strength, float stepStrength,
                          glm::vec3 direction) {
-    if (!mesh_) return 0;
+    dn::MeshFilter* filter = meshFilter.Get();
+    if (!filter) return 0;
+    dn::Mesh& mesh = filter->mesh();
     int count = 0;
     const glm::mat4& toWorld = transform().localToWorld();
     const glm::mat4 toLocal = glm::inverse(toWorld);
@@ -80,9 +81,9 @@ int MeshDeformer::Deform(glm::vec3 point, float radius, float stepRadius, float 
             } while (total < radius);
         }
     }
-    if (recalculateNormals) mesh_->RecalculateNormals();
+    if (recalculateNormals) mesh.RecalculateNormals();
     if (collisionDetection) RefreshCollider();
-    mesh_->SetVertices(vertices);
+    mesh.SetVertices(vertices);
     return count;
 }
 

@@ -14,7 +14,6 @@
 #include "platform/Routine.h"
 
 namespace dn {
-class Mesh;
 class MeshCollider;
 class MeshFilter;
 }  // namespace dn
@@ -49,7 +48,6 @@ class MeshDeformer : public dn::Component {
     dn::Routine MeshColliderUpdater();
     void RefreshCollider();
 
-    dn::Mesh* mesh_ = nullptr;        // the object's own copy, owned by its MeshFilter
     std::vector<glm::vec3> initial_;  // where each vertex started
     std::vector<bool> listed_;        // by vertex: in collectableVert
 };
