@@ -206,7 +206,7 @@ void TimerQueue::FireCohort(uint32_t c, uint64_t frame) {
         if (FireMember(m, repeating)) cohort.members[kept++] = m;
     }
     cohort.members.resize(kept);
-    AfterFire(c, frame);
+    AfterFire(c);
 }
 
 void TimerQueue::FireTogether(std::vector<uint32_t>& group, uint64_t frame) {
@@ -228,10 +228,10 @@ void TimerQueue::FireTogether(std::vector<uint32_t>& group, uint64_t frame) {
         if (FireMember(entry.member, cohorts_[entry.cohort].period > 0.0))
             cohorts_[entry.cohort].members.push_back(entry.member);
     }
-    for (const uint32_t c : group) AfterFire(c, frame);
+    for (const uint32_t c : group) AfterFire(c);
 }
 
-void TimerQueue::AfterFire(uint32_t c, uint64_t /*frame*/) {
+void TimerQueue::AfterFire(uint32_t c) {
     Cohort& cohort = cohorts_[c];
     if (cohort.period <= 0.0 || cohort.members.empty()) {
         cohort.members.clear();

@@ -117,7 +117,7 @@ class TimerQueue {
     bool FireMember(const Member& m, bool repeating);
     void FireCohort(uint32_t cohort, uint64_t frame);
     void FireTogether(std::vector<uint32_t>& group, uint64_t frame);  // cohorts due at the same moment
-    void AfterFire(uint32_t cohort, uint64_t frame);
+    void AfterFire(uint32_t cohort);  // moves a repeating cohort on, or frees it
 
     // Chunks keep each slot in place while callbacks schedule more, and neighbours together.
     std::vector<std::unique_ptr<Slot[]>> chunks_;
