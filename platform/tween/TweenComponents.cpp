@@ -2,6 +2,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/tween/ScalePulse.h"
+#include "platform/tween/TweenDefaults.h"
 #include "platform/tween/TweenFields.h"
 
 namespace dn {
@@ -10,7 +11,8 @@ void RegisterTweenComponents(ComponentRegistry& registry) {
     registry.Register<ScalePulse>("ScalePulse")
         .Field("peak", &ScalePulse::peak)
         .Field("period", &ScalePulse::period);
-    registry.Register<TweenDefaults>("TweenDefaults").Field("defaultLoopKind", &TweenDefaults::defaultLoopKind);
+    registry.Register<TweenDefaults>("TweenDefaults")
+        .Field("defaultLoopKind", &TweenDefaults::defaultLoopKind);
 }
 
 }  // namespace dn

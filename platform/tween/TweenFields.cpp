@@ -3,9 +3,6 @@
 #include <array>
 #include <string>
 
-#include "platform/tween/TweenManager.h"
-#include "platform/tween/Tweens.h"
-
 namespace dn {
 namespace {
 
@@ -37,10 +34,6 @@ void FieldCodec<LoopKind>::Read(const Json& j, LoopKind& out, FieldContext&) {
 
 void FieldCodec<RotateMode>::Read(const Json& j, RotateMode& out, FieldContext&) {
     ReadNamed(j, out, std::array{"Fast", "FastBeyond360", "WorldAxisAdd", "LocalAxisAdd"}, "a rotate mode");
-}
-
-void TweenDefaults::Awake() {
-    if (TweenManager* tweens = TweenManagerOf(gameObject())) tweens->SetDefaultLoopKind(defaultLoopKind);
 }
 
 }  // namespace dn

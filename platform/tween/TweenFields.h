@@ -20,13 +20,4 @@ struct FieldCodec<RotateMode> {
     static void Read(const Json& j, RotateMode& out, FieldContext&);
 };
 
-// Sets the loop kind its World's tweens take when they name none, as soon as it wakes: put it in the first
-// scene, so every tween made later follows it.
-class TweenDefaults : public Component {
-  public:
-    LoopKind defaultLoopKind = LoopKind::Restart;
-
-    void Awake() override;
-};
-
 }  // namespace dn
