@@ -12,7 +12,7 @@ namespace dn {
 
 enum class GeneratedShape : std::uint8_t { Icosphere, Grid };
 
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
   public:
     GeneratedShape shape = GeneratedShape::Icosphere;
     int subdivisions = 3;

@@ -19,7 +19,7 @@ enum class MeshShape : uint8_t { Cube, Sphere, Cylinder, Cone, Capsule, Plane, C
 bool MeshShapeFromName(std::string_view name, MeshShape& out);
 const char* MeshShapeName(MeshShape shape);
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   public:
     MeshShape mesh = MeshShape::Cube;
     glm::vec4 color{1.f};  // sRGB 0..1; alpha below 1 is drawn see-through

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -248,10 +249,16 @@ T* GameObject::AddComponent() {
     return static_cast<T*>(AddComponent(std::move(c), typeid(T)));
 }
 
+// Nothing derives from a final class, so for one the exact type is the whole test: no dynamic_cast.
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& c : components_) {
+        if constexpr (std::is_final_v<T>) {
+            if (c->type() == typeid(T)) return static_cast<T*>(c.get());
+        } else if (auto* t = dynamic_cast<T*>(c.get())) {
+            return t;
+        }
+    }
     return nullptr;
 }
 
@@ -267,8 +274,13 @@ T* GameObject::GetComponentInChildren() const {
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& c : components_) {
+        if constexpr (std::is_final_v<T>) {
+            if (c->type() == typeid(T)) out.push_back(static_cast<T*>(c.get()));
+        } else if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+        }
+    }
 }
 
 template <class T>

@@ -28,7 +28,7 @@ struct CameraRay {
     glm::vec3 direction{0.f, 0.f, 1.f};  // unit length
 };
 
-class Camera : public Component {
+class Camera final : public Component {
   public:
     float fieldOfView = 60.f;  // vertical, degrees; clamped to 1 .. 179 when used
     float nearClip = 0.3f;

@@ -13,7 +13,7 @@ enum class ForceMode {
     Impulse,  // a kick at once: velocity += impulse / mass
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
   public:
     float mass = 1.f;  // a mass that is not positive counts as 1 (logged once per body)
     bool useGravity = true;

@@ -10,7 +10,7 @@
 
 namespace dn {
 
-class Button : public Component {
+class Button final : public Component {
   public:
     bool interactable = true;
     Action onClick;  // content binds it by method name: [{"target": ..., "component": ..., "method": ...}]

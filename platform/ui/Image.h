@@ -7,7 +7,7 @@
 
 namespace dn {
 
-class Image : public Component {
+class Image final : public Component {
   public:
     enum FillMethod : int { kFillNone = 0, kFillHorizontal = 1, kFillVertical = 2, kFillRadial = 3 };
 

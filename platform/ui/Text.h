@@ -7,7 +7,7 @@
 
 namespace dn {
 
-class Text : public Component {
+class Text final : public Component {
   public:
     enum Alignment : int { kLeft = 0, kCenter = 1, kRight = 2 };
 
