@@ -81,12 +81,6 @@ void World::FreeSlot(Handle h) {
     freeHead_ = h.index;
 }
 
-void* World::Resolve(Handle h) const {
-    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[h.index];
-    return s.generation == h.generation ? s.ptr : nullptr;
-}
-
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateObject(std::string name, GameObject* parent, bool loading) {

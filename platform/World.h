@@ -61,7 +61,7 @@ class World {
     void Destroy(Component* component);
     // Keeps a root object (and its children) across scene loads.
     void DontDestroyOnLoad(GameObject* object);
-    void* Resolve(Handle h) const;
+    void* Resolve(Handle h) const;  // inline below: every checked reference comes through here
     GameObject* Resolve(ObjectRef ref) const { return ref.Get(); }
 
     // Instantiates a template from content/templates/<name>.json. Logs and returns nullptr when the
@@ -240,6 +240,12 @@ class World {
     std::string lastError_;
     std::vector<GameObject*> scratch_;
 };
+
+inline void* World::Resolve(Handle h) const {
+    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation ? s.ptr : nullptr;
+}
 
 template <class T>
 T* GameObject::AddComponent() {
