@@ -128,7 +128,11 @@ TEST_F(SessionReportTest, EachForegroundStretchIsOneReportAndQuitSendsTheLast) {
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_NE(reports[0]["session"]["key"], reports[1]["session"]["key"]);
     EXPECT_EQ(reports[0]["device_key"], reports[1]["device_key"]);
-    EXPECT_EQ(reports[1]["session"]["events"], ordered_json::parse(R"({"x": 2})"));
+    // The wait for the first report runs frames until it arrives, so how many banner refreshes fall into
+    // the second stretch depends on the machine's speed; the events the test adds must all be there.
+    ordered_json events = reports[1]["session"]["events"];
+    events.erase("banner_show");
+    EXPECT_EQ(events, ordered_json::parse(R"({"x": 2})"));
     EXPECT_GT(reports[1]["session"]["fps_no_ads"].get<int>(), 0) << "measurements cover the whole process";
     Frames(5);
     EXPECT_EQ(collector.RequestCount(), 2u);
