@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_HeadlessHour(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / ("dn_headless_bench_" + std::to_string(::getpid()));
+    // A folder of its own, so runs at once never share a save.
+    std::string pattern = (fs::temp_directory_path() / "dn_headless_bench_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
+    const fs::path folder = pattern;
     for (auto _ : state) {
-        fs::remove_all(folder);
+        fs::remove_all(folder / "data");
         fs::create_directories(folder / "data");
         const std::string out = (folder / "states.jsonl").string();
         std::vector<std::string> args = {

@@ -3,6 +3,7 @@
 // Adding a component class is one registration:
 //   reg.Register<GameManager>("GameManager").Field("speed", &GameManager::speed).Method("Reset",
 //   &GameManager::Reset);
+#include <array>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -40,7 +41,24 @@ class FieldContext {
 
 namespace detail {
 [[noreturn]] void FieldTypeError(const Json& value, const char* expected);
+
+// Reads an enumeration that content names by text: names[i] is the value i. Anything else stops the load
+// with `what` and the list of names.
+template <class E, std::size_t N>
+void ReadNamedEnum(const Json& j, E& out, const std::array<const char*, N>& names, const char* what) {
+    if (j.is_string()) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (j == names[i]) {
+                out = static_cast<E>(i);
+                return;
+            }
+        }
+    }
+    std::string expected = std::string(what) + ": ";
+    for (std::size_t i = 0; i < N; ++i) expected += std::string(i ? ", \"" : "\"") + names[i] + "\"";
+    FieldTypeError(j, expected.c_str());
 }
+}  // namespace detail
 
 template <class T>
 struct FieldCodec;

@@ -8,6 +8,12 @@
 namespace dn {
 namespace {
 
+// A sum of face normals made unit length; a vertex that no triangle gives a direction points up.
+glm::vec3 Unit(glm::vec3 sum) {
+    const float length = glm::length(sum);
+    return length > 0.f ? sum / length : glm::vec3(0.f, 1.f, 0.f);
+}
+
 std::uint64_t NextMeshId() {
     static std::atomic<std::uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -104,22 +110,17 @@ void Mesh::RecalculateNormals() {
     if (!sameShape || marked_.size() > n / 4) {
         if (adjacencyStart_.size() != n + 1 || adjacency_.size() != triangles_.size()) BuildAdjacency();
         AllNormals();
-        for (glm::vec3& normal : normals_) {
-            const float length = glm::length(normal);
-            normal = length > 0.f ? normal / length : glm::vec3(0.f, 1.f, 0.f);
-        }
-        normalsFrom_ = vertices_;
+        for (glm::vec3& normal : normals_) normal = Unit(normal);
     } else {
         for (const std::uint32_t v : marked_) {
             // The same additions in the same order as the full pass, which adds triangles in ascending order.
             glm::vec3 sum(0.f);
             for (std::uint32_t k = adjacencyStart_[v]; k < adjacencyStart_[v + 1]; ++k)
                 sum += FaceNormal(adjacency_[k]);
-            const float length = glm::length(sum);
-            normals_[v] = length > 0.f ? sum / length : glm::vec3(0.f, 1.f, 0.f);
+            normals_[v] = Unit(sum);
         }
-        for (std::size_t v = 0; v < n; ++v) normalsFrom_[v] = vertices_[v];
     }
+    normalsFrom_ = vertices_;
     ++version_;
 }
 

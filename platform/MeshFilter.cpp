@@ -1,5 +1,6 @@
 #include "platform/MeshFilter.h"
 
+#include <array>
 #include <map>
 #include <utility>
 
@@ -37,12 +38,7 @@ void MeshFilter::SetMesh(Mesh mesh) {
 }
 
 void FieldCodec<GeneratedShape>::Read(const Json& j, GeneratedShape& out, FieldContext&) {
-    if (j == "Icosphere")
-        out = GeneratedShape::Icosphere;
-    else if (j == "Grid")
-        out = GeneratedShape::Grid;
-    else
-        detail::FieldTypeError(j, "a generated shape: \"Icosphere\" or \"Grid\"");
+    detail::ReadNamedEnum(j, out, std::array{"Icosphere", "Grid"}, "a generated shape");
 }
 
 }  // namespace dn

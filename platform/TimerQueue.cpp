@@ -127,34 +127,29 @@ TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<vo
 
     const Key key{now + std::max(0.0, delay), std::max(0.0, period)};
     // One-shots rarely share a due time to the bit, so only repeating timers look for their cohort.
-    if (key.period <= 0.0) {
-        const uint32_t c = NewCohort();
-        Cohort& cohort = cohorts_[c];
-        cohort.due = key.due;
-        cohort.period = 0.0;
-        cohort.firstSeq = slot.seq;
-        cohort.born = frame;
-        cohort.firedFrame = UINT64_MAX;
-        cohort.members.clear();
-        cohort.members.push_back({s, slot.generation});
-        PushCohort(c);
-        return {s, slot.generation};
+    uint32_t c = UINT32_MAX;
+    if (key.period > 0.0) {
+        auto [it, added] = bornNow_.try_emplace(key, 0u);
+        if (added) it->second = StartCohort(key, slot.seq, frame);
+        c = it->second;
+    } else {
+        c = StartCohort(key, slot.seq, frame);
     }
-    auto [it, added] = bornNow_.try_emplace(key, 0u);
-    if (added) {
-        const uint32_t c = NewCohort();
-        Cohort& cohort = cohorts_[c];
-        cohort.due = key.due;
-        cohort.period = key.period;
-        cohort.firstSeq = slot.seq;
-        cohort.born = frame;
-        cohort.firedFrame = UINT64_MAX;
-        cohort.members.clear();
-        it->second = c;
-        PushCohort(c);
-    }
-    cohorts_[it->second].members.push_back({s, slot.generation});
+    cohorts_[c].members.push_back({s, slot.generation});
     return {s, slot.generation};
+}
+
+uint32_t TimerQueue::StartCohort(const Key& key, uint64_t firstSeq, uint64_t frame) {
+    const uint32_t c = NewCohort();
+    Cohort& cohort = cohorts_[c];
+    cohort.due = key.due;
+    cohort.period = key.period;
+    cohort.firstSeq = firstSeq;
+    cohort.born = frame;
+    cohort.firedFrame = UINT64_MAX;
+    cohort.members.clear();
+    PushCohort(c);
+    return c;
 }
 
 bool TimerQueue::IsActive(TimerId id) const {

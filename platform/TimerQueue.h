@@ -110,6 +110,7 @@ class TimerQueue {
     void Release(uint32_t slot);
     void Unlink(uint32_t slot);
     uint32_t NewCohort();
+    uint32_t StartCohort(const Key& key, uint64_t firstSeq, uint64_t frame);  // a new, empty, queued cohort
     void PushCohort(uint32_t cohort);
     uint32_t PopCohort();
     bool CohortBefore(uint32_t a, uint32_t b) const;

@@ -17,7 +17,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from gen_mine import CITIES, MATERIALS, rgba, shade, r3  # noqa: E402
+from gen_mine import CITIES, MATERIALS, mound, rgba, shade, r3  # noqa: E402
 
 # --- layout --------------------------------------------------------------------------------------------
 ROAD_HALF = 4.0          # the avenue runs along z at x = 0
@@ -450,23 +450,11 @@ def arrows():
     return out
 
 
-CLAY = (0.78, 0.5, 0.32)
-
-
-def clay_mound(name, pos, scale):
-    """Soft clay by the roadside where the car starts: a held finger that lands on it leaves a dent."""
-    return {"name": name, "tag": "DeformableMesh", "position": list(pos), "scale": list(scale),
-            "components": [{"type": "MeshFilter", "shape": "Icosphere", "subdivisions": 4},
-                           {"type": "MeshRenderer", "mesh": "Custom", "color": rgba(CLAY)},
-                           {"type": "MeshCollider"},
-                           {"type": "MeshDeformer", "recalculateNormals": True, "collisionDetection": False}]}
-
-
 def city(n):
     zone_objects = ["/Building%d" % (i + 1) for i in range(ZONE_FIRST, len(SITES))] + \
                    ["/City/Houses/House%d" % (i + 1) for i in range(ZONE_FIRST, len(SITES))]
     kids = [streets(n), houses(n), props(n), mine_area(), car(), new_zone(zone_objects)] + arrows() + [
-        clay_mound("ClayMound", (ROAD_HALF + 1.7, -0.9, CAR_START[2] + 0.6), (2.4, 3.0, 2.4))]
+        mound("ClayMound", (ROAD_HALF + 1.7, -0.9, CAR_START[2] + 0.6), (2.4, 3.0, 2.4))]
     return {"name": "City", "children": kids}
 
 

@@ -223,7 +223,7 @@ TREASURE_GLINT = {"name": "Glint", "position": [0, 1.6, 0],
                   "children": [{"name": "Gem", "rotation": [45, 0, 45], "scale": [0.5, 0.6, 0.6],
                                 "components": [{"type": "MeshRenderer", "color": [1.0, 0.95, 0.6, 1.0], "outline": True}]}]}
 
-# Soft clay beside the mine's mouth: a held finger that lands on it leaves a dent.
+# Soft clay (beside the mine's mouth, and in the cities): a held finger that lands on it leaves a dent.
 MOUNDS = [("MoundLeft", (-2.2, -0.05, -1.1), (1.7, 1.0, 1.3)), ("MoundRight", (2.25, -0.05, -1.0), (1.5, 0.85, 1.2))]
 CLAY = (0.78, 0.5, 0.32)
 

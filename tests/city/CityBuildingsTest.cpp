@@ -1,7 +1,6 @@
 // A building site's progress tick on a hand-built site: how many pieces show, when it is full, and what an
 // impossible ratio does.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "game/city/RequiredBox.h"
 #include "platform/World.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -17,12 +17,9 @@ class CityBuildingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dn::test::ResetProcessState();
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_city_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
-        world = std::make_unique<dn::World>(dn::WorldOptions{dir.string(), dir.string(), 1, false});
+        world = std::make_unique<dn::World>(dn::WorldOptions{dir.path(), dir.path(), 1, false});
         GameData& d = GameData::Shared();
         d.UpdateLevelCount = 1;
         d.levels.resize(1);
@@ -33,7 +30,6 @@ class CityBuildingsTest : public ::testing::Test {
     void TearDown() override {
         world.reset();
         dn::test::ResetProcessState();
-        std::filesystem::remove_all(dir);
     }
 
     // A first-city site with `pieces` pieces and one box needing `need`, of which `delivered` are in.
@@ -59,7 +55,7 @@ class CityBuildingsTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) world->Frame(1.f / 60.f);
     }
 
-    std::filesystem::path dir;
+    dn::test::TempDir dir{"dn_city"};
     std::unique_ptr<dn::World> world;
     dn::GameObject* piecesParent = nullptr;
 };

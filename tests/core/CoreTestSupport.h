@@ -14,28 +14,14 @@
 #include "game/core/GameData.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "tests/support/TempDir.h"
 
 namespace coretest {
 
-// A folder under /tmp, removed with everything in it when the object goes.
-class TempDir {
+// The shared temporary folder, under the core tests' prefix.
+class TempDir : public dn::test::TempDir {
   public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dn_core_XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-        EXPECT_FALSE(path_.empty()) << "could not make a temporary folder";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
+    TempDir() : dn::test::TempDir("dn_core") {}
 };
 
 inline std::string ReadText(const std::string& path) {
