@@ -1,8 +1,11 @@
 // deepnib: opens the game in a window, or with --headless runs the same game without one, at a fixed
 // 60 frames per second of simulated time and as fast as the machine allows.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,40 +14,77 @@
 #include "app/core/GameApp.h"
 #include "app/core/Script.h"
 #include "app/core/TraceWriter.h"
+#include "platform/Excerpt.h"
 #include "platform/World.h"
 
 using deepnib::AppOptions;
 
 namespace {
 
+// The longest run the command line may ask for: a hundred hours of game time, as for a whole script.
+constexpr double kMaxSeconds = deepnib::kMaxScriptSeconds;
+constexpr double kMaxFrames = kMaxSeconds * 60;
+
 // CLI11's own range check prints the whole double range; say plainly what is wrong.
-const CLI::Validator kNotNegative(
+CLI::Validator NumberUpTo(double max, bool whole) {
+    const std::string range = std::string(whole ? "a whole number" : "a number") + " from 0 to " +
+                              std::to_string(static_cast<long long>(max));
+    return CLI::Validator(
+        [=](std::string& value) -> std::string {
+            double v = 0;
+            const char* end = value.data() + value.size();
+            auto [ptr, ec] = std::from_chars(value.data(), end, v);
+            if (ec == std::errc() && ptr == end && v >= 0.0 && v <= max && (!whole || std::floor(v) == v))
+                return {};
+            return "must be " + range + ", got \"" + dn::Excerpt(value) + "\"";
+        },
+        whole ? "0 TO " + std::to_string(static_cast<long long>(max))
+              : "SECONDS <= " + std::to_string(static_cast<long long>(max)));
+}
+
+// Any 64-bit seed, written in decimal digits: no sign, nothing past 18446744073709551615.
+const CLI::Validator kSeed(
     [](std::string& value) -> std::string {
-        try {
-            size_t used = 0;
-            double v = std::stod(value, &used);
-            if (used == value.size() && v >= 0.0) return {};
-        } catch (const std::exception&) {
-        }
-        return "must be a number 0 or above, got \"" + value + "\"";
+        uint64_t v = 0;
+        const char* end = value.data() + value.size();
+        auto [ptr, ec] = std::from_chars(value.data(), end, v);
+        if (!value.empty() && value[0] != '-' && value[0] != '+' && ec == std::errc() && ptr == end)
+            return {};
+        return "must be a whole number from 0 to 18446744073709551615, got \"" + dn::Excerpt(value) + "\"";
     },
-    "NUMBER >= 0");
+    "0 TO 2^64-1");
 
 bool ReadScript(const std::string& file, std::string& text, std::string& error) {
-    if (file == "-") {
-        std::stringstream ss;
-        ss << std::cin.rdbuf();
-        text = ss.str();
-        return true;
+    std::istream* in = &std::cin;
+    std::ifstream f;
+    if (file != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec)) {
+            error = "--script: " + dn::Excerpt(file) + " is a folder, not a script";
+            return false;
+        }
+        f.open(file, std::ios::binary);
+        if (!f) {
+            error = "--script: cannot read " + dn::Excerpt(file);
+            return false;
+        }
+        in = &f;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "--script: cannot read " + file;
+    // Read at most one byte past the limit, so an endless input (a pipe from /dev/zero) ends here.
+    text.clear();
+    char buffer[65536];
+    while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
+        text.append(buffer, size_t(in->gcount()));
+        if (text.size() > deepnib::kMaxScriptBytes) {
+            error = "--script: " + dn::Excerpt(file) + " is longer than " +
+                    std::to_string(deepnib::kMaxScriptBytes) + " bytes";
+            return false;
+        }
+    }
+    if (in->bad()) {
+        error = "--script: cannot read " + dn::Excerpt(file);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
     return true;
 }
 
@@ -93,14 +133,18 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", options.contentDir,
                    "folder of scenes, templates, configuration and sounds")
         ->check(CLI::ExistingDirectory);
-    auto* seed =
-        cli.add_option("--seed", options.seed, "seed of every random draw, so a run repeats exactly");
-    auto* seconds = cli.add_option("--seconds", options.seconds, "stop after this many seconds of game time")
-                        ->check(kNotNegative);
+    auto* seed = cli.add_option("--seed", options.seed, "seed of every random draw, so a run repeats exactly")
+                     ->check(kSeed);
+    auto* seconds = cli.add_option("--seconds", options.seconds,
+                                   "stop after this many seconds of game time (at most 360000, 100 hours)")
+                        ->check(NumberUpTo(kMaxSeconds, false));
     auto* frames =
-        cli.add_option("--frames", options.frames, "stop after this many frames")->check(kNotNegative);
+        cli.add_option("--frames", options.frames, "stop after this many frames (at most 21600000)")
+            ->check(NumberUpTo(kMaxFrames, true));
     seconds->excludes(frames);
-    cli.add_option("--script", options.scriptFile, "play the commands of FILE (- reads standard input)");
+    cli.add_option("--script", options.scriptFile,
+                   "play the commands of FILE (- reads standard input); at most 1 MiB, each wait, tap, "
+                   "stick, drive or hold at most 36000 s and frames at most 2160000, 360000 s in all");
     cli.add_option("--trace", options.traceFile,
                    "write one JSON line per event, sound, haptic pulse, ad and request");
     cli.add_option("--ads", options.adsMode, "how the demo ad network answers")
@@ -114,14 +158,14 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshotFile,
                    "write a PNG of the frame at --at seconds (window only)");
     cli.add_option("--at", options.screenshotAt, "when to take --screenshot, in seconds of game time")
-        ->check(kNotNegative);
+        ->check(NumberUpTo(kMaxSeconds, false));
     cli.add_flag("--dev", options.dev, "a developer build: the kit keeps its debug logs");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "deepnib: %s (see --help)\n", e.what());
+        std::fprintf(stderr, "deepnib: %s (see --help)\n", dn::Excerpt(e.what(), 300).c_str());
         return 2;
     }
     options.seedGiven = seed->count() > 0;

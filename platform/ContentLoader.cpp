@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Excerpt.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -11,7 +13,7 @@ namespace dn {
 
 namespace detail {
 void FieldTypeError(const Json& value, const char* expected) {
-    throw ContentError(std::string("expected ") + expected + ", got " + value.dump());
+    throw ContentError(std::string("expected ") + expected + ", got " + JsonExcerpt(value));
 }
 }  // namespace detail
 
@@ -93,15 +95,34 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
         error = path + ": cannot be opened";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, size_t(in.gcount()));
+        if (text.size() > kContentJsonLimits.maxBytes) break;
+    }
+    std::string fault;
+    if (!CheckJsonText(text, kContentJsonLimits, fault)) {
+        error = path + ": " + fault;
+        return false;
+    }
     try {
-        out = Json::parse(ss.str());
+        out = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        error = path + ": malformed JSON: " + e.what();
+        error = path + ": malformed JSON: " + Excerpt(e.what(), 160);
         return false;
     }
     return true;
+}
+
+// The name an object of a file is shown by in messages, whatever the object holds.
+std::string ShownName(const Json& j, const std::string& fallback) {
+    if (!j.is_object()) return fallback;
+    for (const char* key : {"name", "template"}) {
+        auto it = j.find(key);
+        if (it != j.end() && it->is_string()) return it->get<std::string>();
+    }
+    return fallback;
 }
 
 // One file being built: its objects, deferred references and where in it we are, for messages.
@@ -165,8 +186,11 @@ class FileBuild : public FieldContext {
         throw ContentError(m + ": " + message);
     }
 
+    static constexpr int kMaxTemplateDepth = 16;
+
     GameObject* templateRoot_ = nullptr;
     FileBuild* outer_ = nullptr;  // the file that started this build
+    int templateDepth_ = 0;       // templates this file is placed inside
     std::vector<GameObject*> roots_;
 
   private:
@@ -189,31 +213,13 @@ class FileBuild : public FieldContext {
 const char* kObjectKeys[] = {"name",  "tag",        "active",   "position", "rotation",
                              "scale", "components", "children", "template"};
 
-void ReadTransform(const Json& j, GameObject* o, FieldContext& ctx) {
-    if (j.contains("position")) {
-        glm::vec3 p;
-        FieldCodec<glm::vec3>::Read(j["position"], p, ctx);
-        o->transform().SetLocalPosition(p);
-    }
-    if (j.contains("rotation")) {
-        glm::quat q;
-        FieldCodec<glm::quat>::Read(j["rotation"], q, ctx);
-        o->transform().SetLocalRotation(q);
-    }
-    if (j.contains("scale")) {
-        glm::vec3 s;
-        FieldCodec<glm::vec3>::Read(j["scale"], s, ctx);
-        o->transform().SetLocalScale(s);
-    }
-}
-
 }  // namespace
 
 GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std::string& path,
                                    std::vector<std::unique_ptr<FileBuild>>& nested,
                                    std::vector<GameObject*>& built) {
     where_ = {path, {}, {}};
-    if (!j.is_object()) Fail("an object must be a JSON object, got " + j.dump());
+    if (!j.is_object()) Fail("an object must be a JSON object, got " + JsonExcerpt(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (const char* k : kObjectKeys) known |= it.key() == k;
@@ -226,34 +232,69 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
         std::string error;
         const Json* tj = loader_.LoadTemplateJson(name, error);
         if (!tj) Fail(error.empty() ? "names the template \"" + name + "\", which does not exist" : error);
+        // A template placed inside itself, directly or through others, would never end.
+        if (templateDepth_ >= kMaxTemplateDepth)
+            Fail("templates are placed inside one another more than " + std::to_string(kMaxTemplateDepth) +
+                 " deep; is \"" + name + "\" inside itself?");
         auto sub = std::make_unique<FileBuild>(world_, loader_, "templates/" + name + ".json");
         sub->outer_ = outer_ ? outer_ : this;
+        sub->templateDepth_ = templateDepth_ + 1;
         FileBuild& s = *sub;
         nested.push_back(std::move(sub));
-        o = s.BuildObject(*tj, parent, (*tj).value("name", name), nested, built);
+        o = s.BuildObject(*tj, parent, ShownName(*tj, name), nested, built);
         s.templateRoot_ = o;
         if (!parent) roots_.push_back(o);
         where_ = {path, {}, {}};
     } else {
-        std::string name = j.value("name", std::string("Object"));
-        if (j.contains("name") && !j["name"].is_string()) Fail("\"name\" must be a text");
+        if (j.contains("name") && !j["name"].is_string()) {
+            where_.field = "name";
+            Fail("expected a text, got " + JsonExcerpt(j["name"]));
+        }
+        const std::string name = ShownName(j, "Object");
         o = world_.CreateObject(name, parent, true);
         built.push_back(o);
         if (!parent) roots_.push_back(o);
     }
     try {
-        if (j.contains("name")) o->SetName(j["name"].get<std::string>());
+        if (j.contains("name")) {
+            where_.field = "name";
+            if (!j["name"].is_string()) detail::FieldTypeError(j["name"], "a text");
+            o->SetName(j["name"].get<std::string>());
+            where_.field.clear();
+        }
         if (j.contains("tag")) {
+            where_.field = "tag";
             if (!j["tag"].is_string()) detail::FieldTypeError(j["tag"], "a tag name");
             o->SetTag(j["tag"]);
         }
         if (j.contains("active")) {
+            where_.field = "active";
             if (!j["active"].is_boolean()) detail::FieldTypeError(j["active"], "true or false");
             o->SetActive(j["active"].get<bool>());
         }
-        ReadTransform(j, o, *this);
+        if (j.contains("position")) {
+            where_.field = "position";
+            glm::vec3 p;
+            FieldCodec<glm::vec3>::Read(j["position"], p, *this);
+            o->transform().SetLocalPosition(p);
+        }
+        if (j.contains("rotation")) {
+            where_.field = "rotation";
+            glm::quat q;
+            FieldCodec<glm::quat>::Read(j["rotation"], q, *this);
+            o->transform().SetLocalRotation(q);
+        }
+        if (j.contains("scale")) {
+            where_.field = "scale";
+            glm::vec3 sc;
+            FieldCodec<glm::vec3>::Read(j["scale"], sc, *this);
+            o->transform().SetLocalScale(sc);
+        }
+        where_.field.clear();
     } catch (const ContentError& e) {
         Fail(e.what());
+    } catch (const Json::exception& e) {
+        Fail(std::string("bad value: ") + e.what());
     }
     if (j.contains("components") && !j.contains("template")) {
         const Json& comps = j["components"];
@@ -261,7 +302,7 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
         for (const Json& cj : comps) {
             where_ = {path, {}, {}};
             if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                Fail("each component needs a \"type\" text, got " + cj.dump());
+                Fail("each component needs a \"type\" text, got " + JsonExcerpt(cj));
             std::string type = cj["type"];
             const TypeInfo* info = ComponentRegistry::Instance().Find(type);
             if (!info) Fail("unknown component type \"" + type + "\"");
@@ -293,9 +334,7 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
         const Json& kids = j["children"];
         if (!kids.is_array()) Fail("\"children\" must be an array");
         for (const Json& kj : kids) {
-            std::string childName =
-                kj.is_object() ? kj.value("name", kj.value("template", std::string("Object"))) : "?";
-            BuildObject(kj, o, path + "/" + childName, nested, built);
+            BuildObject(kj, o, path + "/" + ShownName(kj, kj.is_object() ? "Object" : "?"), nested, built);
         }
         where_ = {path, {}, {}};
     }
@@ -353,14 +392,14 @@ bool ContentLoader::BuildScene(const std::string& name, int sceneId, std::vector
         if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
             throw ContentError("scenes/" + name + ".json: needs \"objects\": an array of objects");
         for (const Json& oj : j["objects"]) {
-            std::string n =
-                oj.is_object() ? oj.value("name", oj.value("template", std::string("Object"))) : "?";
-            build.BuildObject(oj, nullptr, n, nested, built);
+            build.BuildObject(oj, nullptr, ShownName(oj, oj.is_object() ? "Object" : "?"), nested, built);
         }
         for (auto& s : nested) s->RunFixups();
         build.RunFixups();
-    } catch (const ContentError& e) {
-        error = e.what();
+    } catch (const std::exception& e) {
+        // ContentError carries the file, object and field; anything else is a fault the checks above missed,
+        // and still refuses the file rather than ending the game.
+        error = dynamic_cast<const ContentError*>(&e) ? e.what() : "scenes/" + name + ".json: " + e.what();
         world_.DiscardBuilt(built);
         built.clear();
         return false;
@@ -382,12 +421,15 @@ GameObject* ContentLoader::BuildTemplate(const std::string& name, GameObject* pa
     std::vector<GameObject*> built;
     GameObject* root = nullptr;
     try {
-        root = build.BuildObject(*tj, parent, tj->value("name", name), nested, built);
+        root = build.BuildObject(*tj, parent, ShownName(*tj, name), nested, built);
         build.templateRoot_ = root;
         for (auto& s : nested) s->RunFixups();
         build.RunFixups();
-    } catch (const ContentError& e) {
-        DN_ERROR("%s", e.what());
+    } catch (const std::exception& e) {
+        if (dynamic_cast<const ContentError*>(&e))
+            DN_ERROR("%s", e.what());
+        else
+            DN_ERROR("templates/%s.json: %s", name.c_str(), e.what());
         world_.DiscardBuilt(built);
         return nullptr;
     }

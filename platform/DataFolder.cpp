@@ -4,8 +4,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -53,6 +58,25 @@ bool EnsureFolder(const std::string& path) {
     if (std::filesystem::is_directory(path, statEc)) return true;
     std::fprintf(stderr, "[data] cannot create folder \"%s\": %s\n", path.c_str(),
                  ec ? ec.message().c_str() : "a file of that name is in the way");
+    return false;
+}
+
+bool MoveAside(const std::string& path, std::string& movedTo, std::string& error) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = path + ".corrupt-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        movedTo = n == 1 ? base : base + "-" + std::to_string(n);
+        struct stat st;
+        if (::lstat(movedTo.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), movedTo.c_str()) == 0) return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    error = "every name " + base + "-N is taken";
     return false;
 }
 

@@ -1,7 +1,10 @@
 #include "platform/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include "platform/DataFolder.h"
+#include "platform/Excerpt.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -37,30 +40,45 @@ KeyValueStore::~KeyValueStore() {
 }
 
 bool KeyValueStore::Open(const std::string& path) {
+    std::string why;
+    int code = OpenOnce(path, why);
+    if (code == SQLITE_OK) return true;
+    // A file that is not a database, or a damaged one, would fail the same way at every launch: keep it
+    // aside for whoever wants to look at it, and start a fresh store in its place.
+    const int primary = code & 0xFF;
+    if ((primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) && path != ":memory:") {
+        std::string movedTo, error;
+        if (MoveAside(path, movedTo, error)) {
+            for (const char* companion : {"-wal", "-shm"}) ::unlink((path + companion).c_str());
+            DN_WARN("[store] \"%s\" is damaged (%s); it was moved aside as \"%s\" and a fresh store started",
+                    path.c_str(), why.c_str(), movedTo.c_str());
+            code = OpenOnce(path, why);
+            if (code == SQLITE_OK) return true;
+        } else {
+            why += "; it could not be moved aside: " + error;
+        }
+    }
+    DN_WARN("[store] cannot open \"%s\": %s; keeping values in memory for this session", path.c_str(),
+            why.c_str());
+    return false;
+}
+
+int KeyValueStore::OpenOnce(const std::string& path, std::string& why) {
     Close();
     path_ = path;
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        DN_WARN("[store] cannot open \"%s\": %s; keeping values in memory for this session", path.c_str(),
-                db_ ? sqlite3_errmsg(db_) : "out of memory");
-        Close();
-        return false;
-    }
+    int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char* error = nullptr;
-    if (sqlite3_exec(db_, kSetupSql, nullptr, nullptr, &error) != SQLITE_OK) {
-        DN_WARN("[store] cannot set up \"%s\": %s; keeping values in memory for this session", path.c_str(),
-                error ? error : sqlite3_errmsg(db_));
+    if (code == SQLITE_OK) code = sqlite3_exec(db_, kSetupSql, nullptr, nullptr, &error);
+    if (code == SQLITE_OK) code = Prepare("INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", &upsert_);
+    if (code == SQLITE_OK) code = Prepare("DELETE FROM kv WHERE key = ?1", &deleteOne_);
+    if (code == SQLITE_OK) code = Prepare("DELETE FROM kv", &deleteAll_);
+    if (code == SQLITE_OK) code = LoadAll();
+    if (code != SQLITE_OK) {
+        why = error ? error : db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_free(error);
         Close();
-        return false;
     }
-    if (!Prepare("INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", &upsert_) ||
-        !Prepare("DELETE FROM kv WHERE key = ?1", &deleteOne_) || !Prepare("DELETE FROM kv", &deleteAll_) ||
-        !LoadAll()) {
-        Close();
-        return false;
-    }
-    return true;
+    return code;
 }
 
 void KeyValueStore::Close() {
@@ -79,16 +97,13 @@ bool KeyValueStore::IsOpen() const {
     return db_ != nullptr;
 }
 
-bool KeyValueStore::Prepare(const char* sql, sqlite3_stmt** out) {
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK) return true;
-    DN_WARN("[store] cannot prepare a statement on \"%s\": %s; keeping values in memory for this session",
-            path_.c_str(), sqlite3_errmsg(db_));
-    return false;
+int KeyValueStore::Prepare(const char* sql, sqlite3_stmt** out) {
+    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
 }
 
-bool KeyValueStore::LoadAll() {
+int KeyValueStore::LoadAll() {
     sqlite3_stmt* select = nullptr;
-    if (!Prepare("SELECT key, value FROM kv", &select)) return false;
+    if (int code = Prepare("SELECT key, value FROM kv", &select); code != SQLITE_OK) return code;
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
@@ -116,11 +131,9 @@ bool KeyValueStore::LoadAll() {
         }
     }
     sqlite3_finalize(select);
-    if (rc == SQLITE_DONE) return true;
-    DN_WARN("[store] cannot read \"%s\": %s; keeping values in memory for this session", path_.c_str(),
-            sqlite3_errmsg(db_));
+    if (rc == SQLITE_DONE) return SQLITE_OK;
     cache_.clear();
-    return false;
+    return rc;
 }
 
 template <typename T>
@@ -154,8 +167,7 @@ void KeyValueStore::SetInt(std::string_view key, int v) {
 
 void KeyValueStore::SetFloat(std::string_view key, float v) {
     if (std::isnan(v)) {
-        DN_WARN("[store] SetFloat(\"%.*s\") refused NaN; the key keeps its old value",
-                static_cast<int>(key.size()), NonNull(key));
+        DN_WARN("[store] SetFloat(\"%s\") refused NaN; the key keeps its old value", Excerpt(key).c_str());
         return;
     }
     Store(key, v);
@@ -204,8 +216,8 @@ void KeyValueStore::Step(sqlite3_stmt* stmt, const char* what, const std::string
     // Autocommit: the statement is its own transaction, committed (and synced) before sqlite3_step returns.
     if (sqlite3_step(stmt) != SQLITE_DONE) {
         if (key)
-            DN_WARN("[store] cannot %s \"%.*s\" in \"%s\": %s; the change is kept in memory only", what,
-                    static_cast<int>(key->size()), NonNull(*key), path_.c_str(), sqlite3_errmsg(db_));
+            DN_WARN("[store] cannot %s \"%s\" in \"%s\": %s; the change is kept in memory only", what,
+                    Excerpt(*key).c_str(), path_.c_str(), sqlite3_errmsg(db_));
         else
             DN_WARN("[store] cannot %s in \"%s\": %s; the change is kept in memory only", what, path_.c_str(),
                     sqlite3_errmsg(db_));

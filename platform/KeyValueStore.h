@@ -9,6 +9,8 @@
 // - Values keep the type they were written with. Reading a key as another type gives the fallback (an int
 //   read with GetFloat is not converted), exactly as an absent key does. HasKey is true whatever the type.
 // - Keys are arbitrary bytes (quotes, SQL text, NUL) and only ever reach SQL as bound parameters.
+// - A file that is not an SQLite database, or a damaged one, is moved aside as <path>.corrupt-<UTC time>
+//   (logged) and a fresh store is started in its place.
 // - A store that could not be opened, or was never opened, still works as an empty in-memory store for the
 //   rest of the session: writes are kept in memory only. The failure is logged once, by Open.
 // - A write that fails on disk (disk full, file removed) is logged and still kept in memory, so the game
@@ -32,8 +34,9 @@ class KeyValueStore {
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // path is an SQLite file or ":memory:". Creates the table. On failure: false, one log line naming the
-    // path and SQLite's error, and an empty in-memory store from then on.
+    // path is an SQLite file or ":memory:". Creates the table; a damaged file is moved aside first (see
+    // above). On failure: false, one log line naming the path and SQLite's error, and an empty in-memory
+    // store from then on.
     bool Open(const std::string& path);
     void Close();         // closes the file and empties the store
     bool IsOpen() const;  // true while backed by an open SQLite database
@@ -61,8 +64,9 @@ class KeyValueStore {
     template <typename T>
     const T* Find(std::string_view key) const;
     void Store(std::string_view key, Value v);
-    bool Prepare(const char* sql, sqlite3_stmt** out);
-    bool LoadAll();
+    int OpenOnce(const std::string& path, std::string& why);  // an SQLite result code; closed unless OK
+    int Prepare(const char* sql, sqlite3_stmt** out);
+    int LoadAll();
     void Step(sqlite3_stmt* stmt, const char* what,
               const std::string_view* key);  // key null: not about one key
 

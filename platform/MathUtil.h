@@ -27,6 +27,14 @@ inline int RoundToEven(float v) {
     return static_cast<int>(r);
 }
 
+// a + b, held at INT_MAX or INT_MIN instead of wrapping: saved counters may start anywhere a hand-edited
+// file puts them, and signed overflow is undefined.
+inline int SaturatingAdd(int a, int b) {
+    int sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
+
 inline float Distance(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(a - b);
 }

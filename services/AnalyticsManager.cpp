@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/MathUtil.h"
 #include "platform/World.h"
 #include "services/ABTestingManager.h"
 #include "services/AdsManager.h"
@@ -56,7 +57,7 @@ void AnalyticsManager::OnGameStarted(int level) {
     session.games.push_back(game);
     _gameD = int(session.games.size()) - 1;
     _gamePlaytime = world().time().time;
-    session.nb_start += 1;
+    session.nb_start = dn::SaturatingAdd(session.nb_start, 1);
 }
 
 void AnalyticsManager::OnGameFinished(bool win, float score) {
@@ -68,10 +69,10 @@ void AnalyticsManager::OnGameFinished(bool win, float score) {
     session.nb_start -= 1;
     if (win) {
         game->status = "WIN";
-        session.nb_win += 1;
+        session.nb_win = dn::SaturatingAdd(session.nb_win, 1);
     } else {
         game->status = "LOSE";
-        session.nb_lose += 1;
+        session.nb_lose = dn::SaturatingAdd(session.nb_lose, 1);
     }
     _gameD = -1;
 }

@@ -284,7 +284,7 @@ void GameApp::Quit() {
 }
 
 void GameApp::PrintState() {
-    std::string line = BuildStateLine(*this).dump();
+    std::string line = BuildStateLine(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
 }

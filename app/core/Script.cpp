@@ -4,10 +4,16 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/Excerpt.h"
+
 namespace deepnib {
 namespace {
 
 constexpr double kFps = 60.0;
+
+std::string FormatSeconds(double v) {
+    return std::to_string(static_cast<long long>(v));
+}
 
 bool ParseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -18,6 +24,30 @@ bool ParseNumber(const std::string& s, double& out) {
 
 bool ParseCount(const std::string& s, double& out) {
     return ParseNumber(s, out) && out >= 0 && std::floor(out) == out;
+}
+
+// Seconds of game time for one command: a number from 0 (or above 0 when `positive`) to the maximum.
+bool ParseSeconds(const std::string& s, double& out, bool positive) {
+    return ParseNumber(s, out) && (positive ? out > 0 : out >= 0) && out <= kMaxCommandSeconds;
+}
+
+// Frames a parsed command runs, for the whole script's limit.
+double FramesOf(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    switch (c.kind) {
+        case K::Wait:
+        case K::Drive:
+        case K::Hold:
+            return c.number * kFps;
+        case K::Frames:
+            return c.number;
+        case K::Tap:
+            return c.number2 * kFps;
+        case K::Stick:
+            return c.number3 * kFps;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
@@ -32,9 +62,14 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
         error = "script:" + std::to_string(lineNo) + ": " + why;
         return std::nullopt;
     };
+    if (text.size() > kMaxScriptBytes)
+        return fail("the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
+    const std::string limits = " (at most " + FormatSeconds(kMaxCommandSeconds) + " s)";
+    double totalFrames = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (raw.find('\0') != std::string::npos) return fail("the line holds a NUL byte");
         std::istringstream words(raw);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
@@ -45,11 +80,12 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
         auto args = [&](size_t min, size_t max) { return w.size() - 1 >= min && w.size() - 1 <= max; };
         using K = ScriptCommand::Kind;
         if (verb == "wait") {
-            if (!args(1, 1) || !ParseNumber(w[1], c.number) || c.number < 0)
-                return fail("wait takes seconds >= 0, e.g. \"wait 1.5\"");
+            if (!args(1, 1) || !ParseSeconds(w[1], c.number, false))
+                return fail("wait takes seconds >= 0, e.g. \"wait 1.5\"" + limits);
             c.kind = K::Wait;
         } else if (verb == "frames") {
-            if (!args(1, 1) || !ParseCount(w[1], c.number)) return fail("frames takes a whole number >= 0");
+            if (!args(1, 1) || !ParseCount(w[1], c.number) || c.number > kMaxCommandFrames)
+                return fail("frames takes a whole number from 0 to " + FormatSeconds(kMaxCommandFrames));
             c.kind = K::Frames;
         } else if (verb == "touch") {
             c.number = 1;
@@ -59,8 +95,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
             c.kind = K::Touch;
         } else if (verb == "tap") {
             if (!args(2, 2) || !ParseNumber(w[1], c.number) || c.number <= 0 || c.number > 30 ||
-                !ParseNumber(w[2], c.number2) || c.number2 < 0)
-                return fail("tap takes a rate in taps per second (0 to 30) and seconds, e.g. \"tap 6 2\"");
+                !ParseSeconds(w[2], c.number2, false))
+                return fail("tap takes a rate in taps per second (0 to 30) and seconds, e.g. \"tap 6 2\"" +
+                            limits);
             c.kind = K::Tap;
         } else if (verb == "press") {
             if (!args(1, 1)) return fail("press takes one object name");
@@ -78,7 +115,8 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
         } else if (verb == "date") {
             if (!args(1, 1)) return fail("date takes YYYY-MM-DD");
             auto d = dn::ParseDate(w[1].c_str());
-            if (!d) return fail("\"" + w[1] + "\" is not a calendar date in the form YYYY-MM-DD");
+            if (!d)
+                return fail("\"" + dn::Excerpt(w[1]) + "\" is not a calendar date in the form YYYY-MM-DD");
             c.kind = K::Date;
             c.date = *d;
         } else if (verb == "ads") {
@@ -103,21 +141,23 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
                                             : K::State;
         } else if (verb == "stick") {
             if (!args(3, 3) || !ParseNumber(w[1], c.number) || !ParseNumber(w[2], c.number2) ||
-                !ParseNumber(w[3], c.number3) || c.number3 < 0)
-                return fail("stick takes DX DY SECONDS, e.g. \"stick 0 1 2\" (1 is a full deflection up)");
+                !ParseSeconds(w[3], c.number3, false))
+                return fail("stick takes DX DY SECONDS, e.g. \"stick 0 1 2\" (1 is a full deflection up)" +
+                            limits);
             if (std::abs(c.number) > 1 || std::abs(c.number2) > 1)
                 return fail("stick deflections lie in [-1, 1]");
             c.kind = K::Stick;
         } else if (verb == "drive") {
             c.number = 30;
-            if (!args(1, 2) || (w.size() == 3 && (!ParseNumber(w[2], c.number) || c.number <= 0)))
+            if (!args(1, 2) || (w.size() == 3 && !ParseSeconds(w[2], c.number, true)))
                 return fail(
-                    "drive takes an object name and optional seconds > 0, e.g. \"drive Building1 20\"");
+                    "drive takes an object name and optional seconds > 0, e.g. \"drive Building1 20\"" +
+                    limits);
             c.kind = K::Drive;
             c.text = w[1];
         } else if (verb == "hold") {
-            if (!args(2, 2) || !ParseNumber(w[2], c.number) || c.number <= 0)
-                return fail("hold takes an object name and seconds > 0, e.g. \"hold MoundLeft 1\"");
+            if (!args(2, 2) || !ParseSeconds(w[2], c.number, true))
+                return fail("hold takes an object name and seconds > 0, e.g. \"hold MoundLeft 1\"" + limits);
             c.kind = K::Hold;
             c.text = w[1];
         } else if (verb == "screenshot") {
@@ -126,8 +166,12 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
             c.kind = K::Screenshot;
             c.text = w[1];
         } else {
-            return fail("unknown command \"" + verb + "\"");
+            return fail("unknown command \"" + dn::Excerpt(verb) + "\"");
         }
+        totalFrames += FramesOf(c);
+        if (totalFrames > kMaxScriptSeconds * kFps)
+            return fail("the script runs past " + FormatSeconds(kMaxScriptSeconds) +
+                        " s of game time in all");
         out.push_back(std::move(c));
     }
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted play: one command per line, taking effect between frames, so tests, benchmarks and bug
 // reports can play the game the way a person does. The whole script is checked before any frame runs.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +71,16 @@ class ScriptHost {
     virtual bool Hold(const std::string& objectName, double seconds) = 0;
 };
 
-// Parses a whole script. On the first bad line returns nullopt with `error` = "script:LINE: reason".
+// How much a script may ask for. Headless play runs about a thousand times real time, so ten hours of game
+// time is under a minute of waiting; a number past these is a mistake, not a long test.
+inline constexpr double kMaxCommandSeconds = 36000.0;                 // one wait, tap, stick, drive or hold
+inline constexpr double kMaxCommandFrames = kMaxCommandSeconds * 60;  // one frames command
+inline constexpr double kMaxScriptSeconds = 360000.0;                 // the whole script's game time
+inline constexpr size_t kMaxScriptBytes = 1024 * 1024;
+
+// Parses a whole script. On the first bad line returns nullopt with `error` = "script:LINE: reason"; a line
+// holding a NUL byte, or a script longer than kMaxScriptBytes, is refused, and outside text in a message is
+// quoted printably.
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, bool allowScreenshot,
                                                       std::string& error);
 

@@ -28,7 +28,7 @@ bool TraceWriter::Open(const std::string& path, const dn::World& world, std::str
         line["kind"] = kind;
         line["name"] = name;
         line["values"] = values;
-        std::string text = line.dump();
+        std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         text.push_back('\n');
         std::fwrite(text.data(), 1, text.size(), f);
     });

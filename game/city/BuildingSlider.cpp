@@ -4,6 +4,7 @@
 #include "game/core/SaveManager.h"
 #include "game/hud/UIManager.h"
 #include "game/mine/GameManager.h"
+#include "platform/MathUtil.h"
 #include "platform/World.h"
 #include "platform/tween/ScalePulse.h"
 #include "platform/tween/Tweens.h"
@@ -88,7 +89,7 @@ void BuildingSlider::NextCity() {
 }
 
 void BuildingSlider::AdvanceCity() {
-    data->UpdateLevelCount += 1;
+    data->UpdateLevelCount = dn::SaturatingAdd(data->UpdateLevelCount, 1);
     data->NextCityReset();
     SaveManager::SaveData(*data);
     if (data->UpdateLevelCount == 2) {

@@ -9,6 +9,7 @@
 #include "game/core/EventManager.h"
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
+#include "platform/MathUtil.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
@@ -140,7 +141,7 @@ void CityBuildings::Completion() {
             kit->OnGameStarted(data->BuildingLevel);
             kit->OnGameFinished(true, 0.f);
         }
-        data->BuildingLevel += 1;
+        data->BuildingLevel = dn::SaturatingAdd(data->BuildingLevel, 1);
         ListSet(level->BuildingPurchased, site, true);
         data->SetTotalMoney(data->TotalMoney() + float(BuildingValue));
         SpawnValueLabel();

@@ -5,6 +5,7 @@
 #include "game/city/PenCarController.h"
 #include "game/core/EventManager.h"
 #include "game/mine/GameManager.h"
+#include "platform/MathUtil.h"
 #include "platform/MeshRenderer.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
@@ -66,7 +67,7 @@ void RequiredBox::PurchaseProcess(dn::GameObject* car, const std::vector<dn::Obj
     int* stock = ListAt(run->data->MinesAmount, BoxIndex);
     if (!stock || *stock <= 0 || Full()) return;
     *stock -= 1;
-    CurrentCount += 1;
+    CurrentCount = dn::SaturatingAdd(CurrentCount, 1);
 
     dn::GameObject* target = risingPlane;
     if (run->data->UpdateLevelCount == 1) {

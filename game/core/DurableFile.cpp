@@ -31,7 +31,11 @@ bool DurableFile::Write(const std::string& folder, const std::string& name, std:
                         std::string& error) {
     const std::string path = folder + "/" + name;
     const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary file is always a new file of our own: never a link planted in its place (which would
+    // make the write land wherever it points) nor a file left by a run that was killed mid-save.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0644);
     if (fd < 0) {
         error = Why("cannot create", temp);
         return false;

@@ -6,7 +6,8 @@
 
 class DurableFile {
   public:
-    // Writes `text` to <folder>/<name>.tmp, flushes it to disk, renames it over <folder>/<name> and flushes
+    // Writes `text` to a new <folder>/<name>.tmp (whatever was at that name, a link included, is removed
+    // first, never followed or reused), flushes it to disk, renames it over <folder>/<name> and flushes
     // the folder. False, with `error` saying which step failed and why, when any step fails: before the
     // rename the old file is untouched and the temporary one removed; after it (the folder could not be
     // flushed) the new file is in place but a power cut may still bring back the old one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "game/core/GameDataJson.h"
@@ -26,7 +27,8 @@ bool GameData::StartShared(const std::string& contentDir) {
 }
 
 void GameData::SetTotalMoney(float value) {
-    totalMoney = value >= 0.f ? value : 0.f;
+    // Money held at the largest float rather than infinity, which the save could not hold.
+    totalMoney = value >= 0.f ? std::min(value, std::numeric_limits<float>::max()) : 0.f;
 }
 
 void GameData::SetPenIndex(int value) {

@@ -49,7 +49,7 @@ class GameData {
     static bool StartShared(const std::string& contentDir);
 
     float TotalMoney() const { return totalMoney; }
-    void SetTotalMoney(float value);  // stores 0 for a value below 0 (or not a number)
+    void SetTotalMoney(float value);  // stores 0 below 0 (or for not a number), the largest float above it
     int PenIndex() const { return penIndex; }
     void SetPenIndex(
         int value);  // at most the roster's pen count - 1; no lower bound; unclamped with no roster

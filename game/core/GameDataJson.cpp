@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/Excerpt.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -40,24 +43,6 @@ void AppendInt(std::string& out, int value) {
     out.append(buffer, result.ptr);
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
-size_t Utf8Length(std::string_view s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-    const uint32_t cp = n == 1   ? c
-                        : n == 2 ? ((c & 0x1Fu) << 6) | (b(i + 1) & 0x3Fu)
-                        : n == 3 ? ((c & 0x0Fu) << 12) | ((b(i + 1) & 0x3Fu) << 6) | (b(i + 2) & 0x3Fu)
-                                 : ((c & 0x07u) << 18) | ((b(i + 1) & 0x3Fu) << 12) |
-                                       ((b(i + 2) & 0x3Fu) << 6) | (b(i + 3) & 0x3Fu);
-    const bool overlong = (n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
 // Names come from scene objects; a byte that is not UTF-8 becomes U+FFFD so the file stays readable.
 void AppendString(std::string& out, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
@@ -73,7 +58,7 @@ void AppendString(std::string& out, std::string_view s) {
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
             ++i;
-        } else if (size_t n = Utf8Length(s, i)) {
+        } else if (size_t n = dn::Utf8SequenceLength(s, i)) {
             out.append(s.data() + i, n);
             i += n;
         } else {
@@ -210,18 +195,15 @@ struct ReadFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string Shown(const Json& j) {
-    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
-}
-
 [[noreturn]] void Expected(const Json& j, const char* what) {
-    throw ReadFault(std::string("expected ") + what + ", got " + Shown(j));
+    throw ReadFault(std::string("expected ") + what + ", got " + dn::JsonExcerpt(j));
 }
 
 struct Reader {
     const Json& object;
     bool requireAll;
+    // When set, a wrongly typed top-level field is noted here and skipped instead of failing the read.
+    std::vector<std::string>* dropped = nullptr;
 
     static void Value(const Json& j, int& out) {
         if (j.is_number_unsigned()) {
@@ -231,6 +213,15 @@ struct Reader {
             const int64_t v = j.get<int64_t>();
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
                 Expected(j, "an integer in the 32-bit range");
+        } else if (j.is_number_float()) {
+            // A hand-edited file may write a count as 2.0; a whole number is still a count.
+            const double v = j.get<double>();
+            if (std::floor(v) != v) Expected(j, "an integer");
+            if (!(v >= double(std::numeric_limits<int>::min()) &&
+                  v <= double(std::numeric_limits<int>::max())))
+                Expected(j, "an integer in the 32-bit range");
+            out = int(v);
+            return;
         } else {
             Expected(j, "an integer");
         }
@@ -290,7 +281,9 @@ struct Reader {
         try {
             Value(*it, field);
         } catch (const ReadFault& e) {
-            throw ReadFault(std::string("key \"") + key + "\": " + e.what());
+            std::string fault = std::string("key \"") + key + "\": " + e.what();
+            if (!dropped) throw ReadFault(fault);
+            dropped->push_back(std::move(fault));
         }
     }
 };
@@ -338,25 +331,29 @@ void GameDataJson::Write(const GameData& data, std::string& out) {
     out += '}';
 }
 
-bool GameDataJson::Read(GameData& data, std::string_view text, std::string& error, bool requireAll) {
+bool GameDataJson::Read(GameData& data, std::string_view text, std::string& error, bool requireAll,
+                        std::vector<std::string>* dropped) {
+    if (!dn::CheckJsonText(text, dn::kSaveJsonLimits, error)) return false;
     Json root;
     FloatDomBuilder builder(root);
     if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
-        error = "malformed JSON: " + builder.error;
+        error = "malformed JSON: " + dn::Excerpt(builder.error, 160);
         return false;
     }
     if (!root.is_object()) {
-        error = "expected one JSON object, got " + Shown(root);
+        error = "expected one JSON object, got " + dn::JsonExcerpt(root);
         return false;
     }
     GameData read = data;
+    std::vector<std::string> faults;
     try {
-        Reader r{root, requireAll};
+        Reader r{root, requireAll, requireAll || !dropped ? nullptr : &faults};
         VisitFields(read, r);
     } catch (const ReadFault& e) {
         error = e.what();
         return false;
     }
     data = std::move(read);
+    if (dropped) *dropped = std::move(faults);
     return true;
 }

@@ -3,6 +3,7 @@
 // that reads back to the same single-precision value.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/core/GameData.h"
 
@@ -12,10 +13,16 @@ class GameDataJson {
     static void Write(const GameData& data, std::string& out);
 
     // Overwrites `data` from `text`: present keys take the file's value, absent keys keep theirs, unknown
-    // keys are ignored, lists are replaced whole and `levels` is rebuilt. With `requireAll` an absent key is
-    // a fault. On a fault (malformed JSON, a wrong-typed or out-of-range value) `data` is left as it was and
-    // `error` names the field and what was wrong.
-    static bool Read(GameData& data, std::string_view text, std::string& error, bool requireAll = false);
+    // keys are ignored, lists are replaced whole and `levels` is rebuilt. A whole number written with a
+    // fraction (2.0) reads as an integer. Text beyond kSaveJsonLimits (size, nesting) is refused before it
+    // is parsed. With `requireAll` an absent key is a fault.
+    //
+    // Without `dropped`, any fault (malformed JSON, a wrong-typed or out-of-range value) leaves `data` as
+    // it was, with `error` naming the field and what was wrong. With `dropped`, a field whose value is
+    // wrong keeps its old value and is named in `dropped` (one "key ...: reason" each) while every other
+    // field is taken; only text that is not one JSON object still fails.
+    static bool Read(GameData& data, std::string_view text, std::string& error, bool requireAll = false,
+                     std::vector<std::string>* dropped = nullptr);
 
   private:
     // Calls visit(key, field) for every saved field of the record, in file order.

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <ctime>
 
 #include "game/core/GameDataJson.h"
+#include "platform/DataFolder.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -44,29 +46,15 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
         }
         if (n == 0) break;
         text.append(buffer, size_t(n));
+        if (text.size() > dn::kSaveJsonLimits.maxBytes) {
+            error = "is larger than the " + std::to_string(dn::kSaveJsonLimits.maxBytes) +
+                    " bytes a save may have";
+            ::close(fd);
+            return false;
+        }
     }
     ::close(fd);
     return true;
-}
-
-// Renames the unusable file to <path>.corrupt-<UTC time>, with a counter when that name is taken.
-bool MoveAside(const std::string& path, std::string& movedTo, std::string& error) {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = path + ".corrupt-" + stamp;
-    for (int n = 1; n < 1000; ++n) {
-        movedTo = n == 1 ? base : base + "-" + std::to_string(n);
-        struct stat st;
-        if (::lstat(movedTo.c_str(), &st) == 0) continue;
-        if (::rename(path.c_str(), movedTo.c_str()) == 0) return true;
-        error = std::strerror(errno);
-        return false;
-    }
-    error = "every name " + base + "-N is taken";
-    return false;
 }
 
 }  // namespace
@@ -81,10 +69,34 @@ bool SaveManager::SaveData(const GameData& gameData) {
 }
 
 namespace {
-// Logs failed writes; true when there were none.
+// A save that keeps failing for the same reason (a read-only folder, a full disk) is said once, then again
+// only when the reason changes or saving has worked in between.
+struct FaultLog {
+    bool failing = false;
+    std::string reason;
+    std::uint64_t writtenAtFault = 0;
+};
+FaultLog& Faults() {
+    static FaultLog log;
+    return log;
+}
+
+// Logs failed writes as above; true when there were none.
 bool Report(const std::vector<std::string>& errors) {
-    for (const std::string& error : errors)
-        DN_ERROR("the game could not be saved: %s (the next save tries again)", error.c_str());
+    FaultLog& f = Faults();
+    const std::uint64_t written = SaveManager::Writer().FilesWritten();
+    if (f.failing && written > f.writtenAtFault) {
+        DN_WARN("the game is being saved again");
+        f = FaultLog{};
+    }
+    for (const std::string& error : errors) {
+        if (!f.failing || error != f.reason)
+            DN_ERROR(
+                "the game could not be saved: %s (it keeps trying; this is said again only if the "
+                "reason changes)",
+                error.c_str());
+        f = FaultLog{true, error, written};
+    }
     return errors.empty();
 }
 }  // namespace
@@ -124,20 +136,29 @@ SaveManager::LoadResult SaveManager::LoadData(GameData& gameData, const std::str
     // Whatever happens below, the file is now what was read (or moved aside), not what was last written.
     Writer().Wait();
     Writer().Forget(folder, kFileName);
+    // A run killed mid-save leaves its temporary file; it never holds anything the player has not saved.
+    const std::string temp = path + ".tmp";
     struct stat st;
+    if (::lstat(temp.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(temp.c_str());
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         SaveData(gameData, folder);
         return LoadResult::Created;
     }
     std::string text, fault;
     if (ReadWhole(path, text, fault)) {
-        if (text.empty())
+        std::vector<std::string> dropped;
+        if (text.empty()) {
             fault = "it is empty";
-        else if (GameDataJson::Read(gameData, text, fault))
-            return LoadResult::Loaded;
+        } else if (GameDataJson::Read(gameData, text, fault, false, &dropped)) {
+            if (dropped.empty()) return LoadResult::Loaded;
+            // The rest of the file was taken; keep it as it was, so a hand edit can be mended and copied
+            // back.
+            fault = "these fields were dropped and keep the values they had: ";
+            for (size_t i = 0; i < dropped.size(); ++i) fault += (i ? "; " : "") + dropped[i];
+        }
     }
     std::string movedTo, error;
-    if (!MoveAside(path, movedTo, error)) {
+    if (!dn::MoveAside(path, movedTo, error)) {
         DN_ERROR(
             "%s is unusable (%s) and could not be moved aside (%s); it is left in place and the game goes "
             "on from the values it has",

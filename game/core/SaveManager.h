@@ -3,9 +3,12 @@
 //
 // Saves are made durable by a writer thread (SaveWriter): the calling thread only serialises the record.
 // A save never leaves a half-written file: it goes to a temporary file that is flushed and renamed over the
-// old one. A save file that exists but cannot be read, is not JSON or holds a value of the wrong type is
-// moved aside as GameData.txt.corrupt-<UTC time> (never overwritten), an error says so, the record keeps the
-// values it had (at launch the authored ones) and a fresh file is written from them.
+// old one; a temporary file left by a killed run is removed when the save is loaded. A save file that
+// exists but cannot be read, is not JSON, is too large or too deeply nested (kSaveJsonLimits) is moved aside
+// as GameData.txt.corrupt-<UTC time> (never overwritten), an error says so, the record keeps the values it
+// had (at launch the authored ones) and a fresh file is written from them. A file that is valid JSON but
+// holds some values of the wrong type is moved aside the same way, but every other field is taken, and the
+// error names the dropped ones. A save that keeps failing for one reason is logged once, not every time.
 #include <string>
 
 #include "game/core/GameData.h"
@@ -18,7 +21,8 @@ class SaveManager {
     enum class LoadResult {
         Loaded,     // the file was read into the record
         Created,    // there was no file; it was written from the record
-        Recovered,  // the file was unusable and moved aside; a fresh one was written from the record
+        Recovered,  // the file was unusable, in whole or in some fields, and moved aside; a fresh one was
+                    // written from the record (with every field of the file that could be read)
         NoFolder,   // there is no data folder (no World, or one without a data folder); nothing happened
     };
 

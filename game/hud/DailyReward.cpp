@@ -6,6 +6,7 @@
 #include "game/mine/GameManager.h"
 #include "platform/LocalDate.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -110,7 +111,7 @@ void DailyReward::GetGift() {
             break;
         case 1:
             EventManager::Broadcast(GameEvent::OnStaminaUp);
-            ++data->StaminaIndex;
+            data->StaminaIndex = dn::SaturatingAdd(data->StaminaIndex, 1);
             break;
         case 2:
             data->x2RewardDay = today.day;
@@ -135,7 +136,7 @@ void DailyReward::GetGift() {
             break;
     }
     ListSet(data->CollectedRewardDayBools, data->RewardedIndex, true);
-    ++data->RewardedIndex;
+    data->RewardedIndex = dn::SaturatingAdd(data->RewardedIndex, 1);
     ExitButton();
 }
 

@@ -8,6 +8,7 @@
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/NumberFormat.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -227,7 +228,7 @@ void UIManager::SizeUpButton() {
         MaybeAdBreak();
         EventManager::Broadcast(GameEvent::OnPowerUp);
         data->SetTotalMoney(data->TotalMoney() - float(*price));
-        ++data->PowerUpIndex;
+        data->PowerUpIndex = dn::SaturatingAdd(data->PowerUpIndex, 1);
         world().prefs().SetInt(kFirstUpdateKey, 1);
     } else {
         RWSizeUp();
@@ -242,7 +243,7 @@ void UIManager::StaminaButton() {
         MaybeAdBreak();
         EventManager::Broadcast(GameEvent::OnStaminaUp);
         data->SetTotalMoney(data->TotalMoney() - float(*price));
-        ++data->StaminaIndex;
+        data->StaminaIndex = dn::SaturatingAdd(data->StaminaIndex, 1);
         world().prefs().SetInt(kFirstUpdateKey, 1);
     } else {
         RWStamina();
@@ -255,7 +256,7 @@ void UIManager::IncomeButton() {
     if (data->TotalMoney() >= float(*price)) {
         MaybeAdBreak();
         data->SetTotalMoney(data->TotalMoney() - float(*price));
-        ++data->IncomeIndex;
+        data->IncomeIndex = dn::SaturatingAdd(data->IncomeIndex, 1);
         world().prefs().SetInt(kFirstUpdateKey, 1);
     } else {
         RWIncome();

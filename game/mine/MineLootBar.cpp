@@ -4,6 +4,7 @@
 #include "game/core/GameData.h"
 #include "game/mine/GameManager.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/NumberFormat.h"
 #include "platform/World.h"
 #include "platform/ui/Text.h"
@@ -65,7 +66,7 @@ void MineLootBar::OnMineLootBar(const EventValue& value) {
                 data.MinesAmount.size());
         return;
     }
-    *counted += 1;
-    if (int* recorded = ListAt(data.MinesAmount, kind)) *recorded += 1;
+    *counted = dn::SaturatingAdd(*counted, 1);
+    if (int* recorded = ListAt(data.MinesAmount, kind)) *recorded = dn::SaturatingAdd(*recorded, 1);
     if (data.ActiveLootLevelIndex < kind) data.ActiveLootLevelIndex = kind;
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/JsonText.h"
+
 namespace dn {
 
 bool JsonSettings::Open(const std::string& contentDir, const std::string& name, std::string& error) {
@@ -17,6 +19,12 @@ bool JsonSettings::Open(const std::string& contentDir, const std::string& name, 
     }
     std::stringstream text;
     text << in.rdbuf();
+    std::string fault;
+    if (!CheckJsonText(text.str(), kContentJsonLimits, fault)) {
+        error = path_ + ": " + fault;
+        root_ = nlohmann::json::object();
+        return false;
+    }
     root_ = nlohmann::json::parse(text.str(), nullptr, false);
     if (root_.is_discarded() || !root_.is_object()) {
         error = path_ + ": expected one JSON object of settings";
@@ -33,7 +41,7 @@ const nlohmann::json* JsonSettings::Take(const char* key, bool ok(const nlohmann
     if (it == root_.end()) return nullptr;
     if (!ok(*it)) {
         std::string fault = "\"";
-        fault.append(key).append("\" must be ").append(expected).append(", got ").append(it->dump());
+        fault.append(key).append("\" must be ").append(expected).append(", got ").append(JsonExcerpt(*it));
         faults_.push_back(std::move(fault));
         return nullptr;
     }

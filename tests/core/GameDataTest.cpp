@@ -14,12 +14,15 @@ struct FixedRoster : PenRoster {
     int count;
 };
 
-TEST(GameDataProperties, TotalMoneyNeverStoresBelowZero) {
+// Money stays a number the save can hold: never below zero, never infinite.
+TEST(GameDataProperties, TotalMoneyStaysBetweenZeroAndTheLargestFloat) {
     struct Case {
         float set, stored;
     };
+    constexpr float kMax = std::numeric_limits<float>::max();
     for (Case c : {Case{-5.f, 0.f}, Case{12.5f, 12.5f}, Case{0.f, 0.f}, Case{-0.001f, 0.f},
-                   Case{std::numeric_limits<float>::quiet_NaN(), 0.f}}) {
+                   Case{std::numeric_limits<float>::quiet_NaN(), 0.f}, Case{kMax, kMax},
+                   Case{kMax * 2.f, kMax}, Case{std::numeric_limits<float>::infinity(), kMax}}) {
         GameData data;
         data.SetTotalMoney(c.set);
         EXPECT_EQ(data.TotalMoney(), c.stored) << "set " << c.set;

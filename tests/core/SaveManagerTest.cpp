@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -228,6 +230,7 @@ TEST_P(CorruptFileTest, IsMovedAsideReportedAndReplaced) {
     EXPECT_NE(errors.find(FilePath()), std::string::npos) << errors;
     EXPECT_NE(errors.find(aside[0]), std::string::npos) << errors;
     EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+    EXPECT_LT(errors.size(), 600u) << "a message quotes only a short excerpt of the file";
 }
 
 std::string Truncated() {
@@ -260,8 +263,109 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{
             "DeepBadValue", R"({"levels":[{"BuildingCount":[{"BuildingCount":[true]}]}]})",
             "\"levels\": element 0: key \"BuildingCount\": element 0: key \"BuildingCount\": element 0"},
-        CorruptCase{"LevelNotAnObject", R"({"levels":[3]})", "\"levels\": element 0: expected an object"}),
+        CorruptCase{"LevelNotAnObject", R"({"levels":[3]})", "\"levels\": element 0: expected an object"},
+        // Once a stack overflow at every launch: the library recursed while quoting the value in the message.
+        CorruptCase{"DeeplyNested",
+                    "{\"IncomeList\":" + std::string(70000, '[') + std::string(70000, ']') + "}",
+                    "nests arrays and objects more than 16 deep"},
+        CorruptCase{"Huge", "{\"DestroyedBlocks\":[\"" + std::string(300 * 1024, 'x') + "\"]}",
+                    "larger than the 262144 bytes a save may have"},
+        CorruptCase{"LongBadText", "{\"totalMoney\":\"" + std::string(100000, 'y') + "\"}",
+                    "\"totalMoney\": expected a number, got \"yyyy"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A hand edit that gets one field's type wrong costs that field, not the whole game.
+TEST_F(SaveFileTest, AWronglyTypedFieldIsDroppedAndEveryOtherFieldIsKept) {
+    const std::string edited =
+        R"({"totalMoney":1234.5,"IncomeIndex":"three","MinesAmount":[4,5,"x"],"BuildingLevel":2,)"
+        R"("HighScoreDepth":17.25})";
+    WriteText(FilePath(), edited);
+    GameData d = Authored();
+    const GameData authored = d;
+    LogCapture log;
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
+
+    EXPECT_EQ(d.TotalMoney(), 1234.5f);
+    EXPECT_EQ(d.BuildingLevel, 2);
+    EXPECT_EQ(d.HighScoreDepth, 17.25f);
+    EXPECT_EQ(d.IncomeIndex, authored.IncomeIndex) << "a dropped field keeps the value it had";
+    EXPECT_EQ(d.MinesAmount, authored.MinesAmount);
+    const auto aside = MovedAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(aside[0]), edited) << "the edited file is kept as it was";
+    EXPECT_EQ(ReadText(FilePath()), TextOf(d)) << "the fresh file holds what was read";
+    const std::string errors = log.Errors();
+    EXPECT_NE(errors.find("\"IncomeIndex\": expected an integer"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\"MinesAmount\": element 2"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("totalMoney"), std::string::npos)
+        << "only the dropped fields are named: " << errors;
+}
+
+TEST_F(SaveFileTest, AWholeNumberWrittenWithAFractionIsAnInteger) {
+    WriteText(FilePath(), R"({"IncomeIndex":2.0,"LevelCount":1e0,"BuildingLevel":-3.0})");
+    GameData d = Authored();
+    LogCapture log;
+    ASSERT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Loaded) << log.Errors();
+    EXPECT_EQ(d.IncomeIndex, 2);
+    EXPECT_EQ(d.LevelCount, 1);
+    EXPECT_EQ(d.BuildingLevel, -3);
+    EXPECT_TRUE(MovedAside().empty());
+}
+
+// Whatever sits at the temporary file's name, a save never writes through it.
+TEST_F(SaveFileTest, ALinkAtTheTemporaryNameIsNeverFollowed) {
+    const std::string victim = dir_.path() + "/victim.txt";
+    WriteText(victim, "precious");
+    std::filesystem::create_symlink(victim, FilePath() + ".tmp");
+    GameData d = Authored();
+    d.SetTotalMoney(42.f);
+    LogCapture log;
+    ASSERT_TRUE(SaveManager::SaveData(d, dir_.path())) << log.Errors();
+    EXPECT_EQ(ReadText(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(FilePath()));
+    EXPECT_EQ(ReadText(FilePath()), TextOf(d));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(FilePath() + ".tmp")));
+}
+
+TEST_F(SaveFileTest, ATemporaryFileLeftByAKilledRunIsRemovedAtLoad) {
+    GameData d = Authored();
+    ASSERT_TRUE(SaveManager::SaveData(d, dir_.path()));
+    WriteText(FilePath() + ".tmp", "{\"totalMo");
+    GameData back = Authored();
+    EXPECT_EQ(SaveManager::LoadData(back, dir_.path()), SaveManager::LoadResult::Loaded);
+    EXPECT_FALSE(std::filesystem::exists(FilePath() + ".tmp"));
+}
+
+// A data folder that cannot take the save (here a folder sits at the temporary name) is said once per
+// reason, not twice a second for the rest of the session.
+TEST_F(SaveFileTest, ASaveThatKeepsFailingIsReportedOnceUntilItWorksAgain) {
+    GameData d = Authored();
+    std::filesystem::create_directory(FilePath() + ".tmp");
+    LogCapture log;
+    for (int i = 0; i < 20; ++i) {
+        d.SetTotalMoney(float(i));
+        EXPECT_FALSE(SaveManager::SaveData(d, dir_.path()));
+    }
+    auto count = [&](dn::LogLevel level, const char* text) {
+        return std::count_if(log.lines.begin(), log.lines.end(), [&](const LogCapture::Line& l) {
+            return l.level == level && l.text.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count(dn::LogLevel::Error, "could not be saved"), 1) << log.Errors();
+
+    std::filesystem::remove(FilePath() + ".tmp");
+    d.SetTotalMoney(100.f);
+    EXPECT_TRUE(SaveManager::SaveData(d, dir_.path()));
+    d.SetTotalMoney(101.f);
+    EXPECT_TRUE(SaveManager::SaveData(d, dir_.path()));
+    std::filesystem::create_directory(FilePath() + ".tmp");
+    d.SetTotalMoney(102.f);
+    EXPECT_FALSE(SaveManager::SaveData(d, dir_.path()));
+    EXPECT_EQ(count(dn::LogLevel::Warning, "being saved again"), 1);
+    EXPECT_EQ(count(dn::LogLevel::Error, "could not be saved"), 2) << "a failure after a recovery is news";
+    std::filesystem::remove(FilePath() + ".tmp");
+    EXPECT_TRUE(SaveManager::SaveData(d, dir_.path()));
+}
 
 TEST_F(SaveFileTest, AnUnreadableFileIsMovedAsideToo) {
     std::filesystem::create_directory(FilePath());

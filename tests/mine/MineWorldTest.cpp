@@ -340,6 +340,17 @@ TEST_F(LootBarTest, EachLootEventCountsTwiceAndRaisesTheHighestKind) {
     EXPECT_EQ(Data().ActiveLootLevelIndex, 3) << "a kind without a count is dropped";
 }
 
+// A saved count near the top of the int range once wrapped to a large negative stock, which was then saved.
+TEST_F(LootBarTest, ACountAtTheTopOfTheRangeStaysThere) {
+    OpenBar();
+    Frames(1);
+    Data().MinesAmount[2] = std::numeric_limits<int>::max() - 1;
+    EventManager::Broadcast(GameEvent::OnMineLootBar, 2);
+    EXPECT_EQ(Data().MinesAmount[2], std::numeric_limits<int>::max());
+    EventManager::Broadcast(GameEvent::OnMineLootBar, 2);
+    EXPECT_EQ(Data().MinesAmount[2], std::numeric_limits<int>::max());
+}
+
 TEST_F(LootBarTest, CountsShowWithinAFrameTwentiethAndPanelsUpToTheHighestKind) {
     OpenBar();
     Frames(1);

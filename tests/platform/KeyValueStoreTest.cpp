@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using dn::KeyValueStore;
@@ -201,23 +203,38 @@ TEST_F(KeyValueStoreTest, UnopenablePathLogsOnceAndActsAsAnEmptyMemoryStore) {
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(KeyValueStoreTest, FileThatIsNotADatabaseIsRefusedAndLeftAlone) {
+// A settings file of random bytes would otherwise leave the settings in memory at every launch.
+TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreKeepsTheSettings) {
     const std::string path = DbPath();
+    std::string junk(4096, '\0');
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = char((i * 2654435761u) >> 13);
     {
         std::ofstream out(path, std::ios::binary);
-        out << "GameData is not in here, and this is not SQLite either. Padding to look like a real "
-               "file......";
+        out << junk;
     }
-    const auto size = fs::file_size(path);
-    KeyValueStore store;
+    {
+        KeyValueStore store;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.Open(path));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(path), std::string::npos) << log;
+        EXPECT_NE(log.find("moved aside"), std::string::npos) << log;
+        EXPECT_TRUE(store.IsOpen());
+        store.SetInt("Haptic", 1);
+    }
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream kept(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), junk)
+        << "the damaged file is kept as it was";
+
+    KeyValueStore again;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(store.Open(path));
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find(path), std::string::npos) << log;
-    EXPECT_NE(log.find("not a database"), std::string::npos) << log;
-    store.SetInt("Haptic", 1);
-    EXPECT_EQ(store.GetInt("Haptic"), 1);
-    EXPECT_EQ(fs::file_size(path), size);
+    ASSERT_TRUE(again.Open(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(again.GetInt("Haptic"), 1) << "the fresh store is durable";
 }
 
 TEST_F(KeyValueStoreTest, NeverOpenedStoreWorksInMemory) {

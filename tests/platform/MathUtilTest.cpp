@@ -61,3 +61,13 @@ TEST(MathUtilTest, DistanceIsTheLengthOfTheDifference) {
 }
 
 }  // namespace
+
+TEST(MathUtilTest, SaturatingAddHoldsAtTheEndsOfTheIntRange) {
+    struct Case {
+        int a, b, sum;
+    };
+    for (Case c : {Case{1, 2, 3}, Case{INT_MAX, 1, INT_MAX}, Case{INT_MAX - 1, 1, INT_MAX},
+                   Case{INT_MAX, INT_MAX, INT_MAX}, Case{INT_MIN, -1, INT_MIN}, Case{INT_MIN, INT_MAX, -1},
+                   Case{-5, 3, -2}})
+        EXPECT_EQ(dn::SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}

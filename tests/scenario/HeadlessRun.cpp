@@ -250,6 +250,17 @@ RunResult HeadlessRun::Run(const std::string& script, const RunOptions& options)
     return r;
 }
 
+RunResult HeadlessRun::RunCommandLine(const std::vector<std::string>& args, std::chrono::seconds limit) {
+    std::vector<std::string> argv = {DEEPNIB_EXE, "--headless", "--data-dir", dataDir_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Captured c = Spawn(argv, std::string(), limit, root_);
+    RunResult r;
+    r.exitCode = c.exitCode;
+    r.out = std::move(c.out);
+    r.err = std::move(c.err);
+    return r;
+}
+
 ::testing::AssertionResult Played(const RunResult& r) {
     if (r.exitCode != 0) return ::testing::AssertionFailure() << "the run failed: " << r.Describe();
     if (!r.malformed.empty())

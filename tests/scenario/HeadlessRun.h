@@ -69,6 +69,9 @@ class HeadlessRun {
     nlohmann::ordered_json ReadSave() const;
 
     RunResult Run(const std::string& script, const RunOptions& options = {});
+    // Runs `deepnib --headless --data-dir <folder>` with just these further options: for checking how the
+    // command line itself is read.
+    RunResult RunCommandLine(const std::vector<std::string>& args, std::chrono::seconds limit);
 
   private:
     std::string root_;

@@ -2,7 +2,11 @@
 // bad line run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/scenario/HeadlessRun.h"
 
@@ -11,7 +15,7 @@ namespace {
 
 struct BadScript {
     const char* name;
-    const char* script;
+    std::string script;
     const char* message;  // what stderr says, line number first
     bool onStdin = false;
 };
@@ -52,7 +56,72 @@ INSTANTIATE_TEST_SUITE_P(
                   "script:2: screenshot needs a window"},
         BadScript{"TooManyArguments", "state now\n", "script:1: state takes no arguments"},
         BadScript{"FromStandardInput", "state\ntouch 11\n", "script:2: touch takes an optional finger count",
-                  true}),
+                  true},
+        // Numbers past what a script may ask for; each once ran zero frames or never ended.
+        BadScript{"FramesPastTheLimit", "frames 1e70\n", "script:1: frames takes a whole number from 0 to"},
+        BadScript{"FramesPastAnInt", "frames 3000000000\n",
+                  "script:1: frames takes a whole number from 0 to"},
+        BadScript{"HugeWait", "wait 1e308\n", "script:1: wait takes seconds >= 0"},
+        BadScript{"YearLongWait", "wait 3e7\n", "(at most 36000 s)"},
+        BadScript{"EndlessTapping", "tap 6 1e15\n", "script:1: tap takes a rate"},
+        BadScript{"TappingPastAnInt", "tap 6 1e308\n", "script:1: tap takes a rate"},
+        BadScript{"HoldForever", "hold MoundLeft inf\n", "script:1: hold takes an object name"},
+        BadScript{"TooMuchInAll",
+                  [] {
+                      std::string s;
+                      for (int i = 0; i < 11; ++i) s += "wait 36000\n";
+                      return s;
+                  }(),
+                  "script:11: the script runs past 360000 s of game time in all"},
+        BadScript{"NulInALine", std::string("state\nwait 1\0 and more\n", 23),
+                  "script:2: the line holds a NUL byte"},
+        BadScript{"VerbThatIsNotUtf8", "state\n\xff\xfejump\x1b[2J 1\n",
+                  "script:2: unknown command \"\\xff\\xfejump\\x1b[2J\""},
+        BadScript{"LongerThanAMegabyte", std::string(1024 * 1024 + 1, '\n'), "is longer than 1048576 bytes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace deepnib::test
+
+namespace deepnib::test {
+namespace {
+
+// Options with numbers past their range, a seed that is not one, or a script that is a folder, are refused
+// with one line before anything runs.
+struct BadOption {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class OptionError : public ::testing::TestWithParam<BadOption> {};
+
+TEST_P(OptionError, IsRefusedWithOneLineAndExitCodeTwo) {
+    const BadOption& c = GetParam();
+    HeadlessRun game;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+        if (a == "@data") a = game.DataDir();
+    const RunResult r = game.RunCommandLine(args, std::chrono::seconds(20));
+    EXPECT_EQ(r.exitCode, 2) << r.Describe();
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr: " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(game.DataDir() + "/GameData.txt")) << "the game started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionError,
+    ::testing::Values(
+        BadOption{"HugeSeconds", {"--seconds", "1e308"}, "--seconds: must be a number from 0 to 360000"},
+        BadOption{"InfiniteSeconds", {"--seconds", "inf"}, "--seconds: must be a number from 0 to"},
+        BadOption{"FramesPastALong",
+                  {"--frames", "99999999999999999999"},
+                  "--frames: must be a whole number from 0 to 21600000"},
+        BadOption{"SeedPastSixtyFourBits",
+                  {"--seed", "99999999999999999999"},
+                  "--seed: must be a whole number from 0 to 18446744073709551615"},
+        BadOption{"NegativeSeed", {"--seed", "-1"}, "--seed: must be a whole number"},
+        BadOption{"ScriptIsAFolder", {"--script", "@data"}, "is a folder, not a script"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

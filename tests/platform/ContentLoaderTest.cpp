@@ -1,0 +1,111 @@
+// Hostile or mistaken content files are refused whole, with the file, the object and the field named; none
+// of them may end the game.
+#include "platform/ContentLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/World.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct BadContent {
+    const char* name;
+    std::string scene;                                       // scenes/Bad.json
+    std::vector<std::pair<std::string, std::string>> extra;  // further files under the content folder
+    std::vector<const char*> message;                        // each part must appear in the error
+};
+
+std::string NestedChildren(int depth) {
+    std::string s = R"({"objects":[)";
+    for (int i = 0; i < depth; ++i) s += R"({"name":"N","children":[)";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s + "]}";
+}
+
+class ContentRefused : public ::testing::TestWithParam<BadContent> {
+  protected:
+    void Write(const std::string& file, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(content_ / file).parent_path());
+        std::ofstream(content_ / file, std::ios::binary) << text;
+    }
+    dn::test::TempDir content_{"dn_content"}, data_{"dn_content_data"};
+};
+
+TEST_P(ContentRefused, WithTheFileObjectAndFieldNamedAndNothingBuilt) {
+    const BadContent& c = GetParam();
+    Write("scenes/Bad.json", c.scene);
+    for (const auto& [file, text] : c.extra) Write(file, text);
+    dn::World world(dn::WorldOptions{content_.path(), data_.path(), 1, false});
+    dn::ContentLoader loader(world);
+    std::vector<dn::GameObject*> built;
+    std::string error;
+    EXPECT_FALSE(loader.BuildScene("Bad", 0, built, error));
+    EXPECT_TRUE(built.empty());
+    for (const char* part : c.message)
+        EXPECT_NE(error.find(part), std::string::npos) << part << " in: " << error;
+    EXPECT_LT(error.size(), 400u) << "a message quotes only a short excerpt";
+    EXPECT_EQ(error.find('\xff'), std::string::npos) << "no raw bytes of the file reach the message";
+    EXPECT_EQ(world.FindObjectByName("Good"), nullptr) << "nothing of a refused file goes live";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ContentRefused,
+    ::testing::Values(
+        BadContent{"NameIsANumber",
+                   R"({"objects":[{"name":"Good"},{"name":5}]})",
+                   {},
+                   {"scenes/Bad.json", "object \"Object\"", "field \"name\"", "expected a text, got 5"}},
+        BadContent{"ChildNameIsAList",
+                   R"({"objects":[{"name":"Good","children":[{"name":[1,2]}]}]})",
+                   {},
+                   {"scenes/Bad.json", "object \"Good/Object\"", "field \"name\"", "got [1,2]"}},
+        BadContent{"TemplateRootIsNotAnObject",
+                   R"({"objects":[{"name":"Good"},{"template":"Odd"}]})",
+                   {{"templates/Odd.json", "[1,2,3]"}},
+                   {"templates/Odd.json", "must be a JSON object, got [1,2,3]"}},
+        BadContent{"TemplateInstanceNameIsABool",
+                   R"({"objects":[{"template":"Plain","name":true}]})",
+                   {{"templates/Plain.json", R"({"name":"Plain"})"}},
+                   {"scenes/Bad.json", "field \"name\"", "expected a text, got true"}},
+        BadContent{"TwentyThousandNestedChildren",
+                   NestedChildren(20000),
+                   {},
+                   {"nests arrays and objects more than 64"}},
+        BadContent{"TemplateInsideItself",
+                   R"({"objects":[{"template":"Loop"}]})",
+                   {{"templates/Loop.json", R"({"name":"Loop","children":[{"template":"Loop"}]})"}},
+                   {"templates/Loop.json", "\"Loop\" inside itself"}},
+        BadContent{"LongValueForAComponentList",
+                   R"({"objects":[{"name":"Good","components":")" + std::string(5000, 'c') + R"("}]})",
+                   {},
+                   {"\"components\" must be an array"}},
+        BadContent{"BrokenUtf8IsQuotedPrintably",
+                   "{\"objects\":[{\"name\":\"Good\",\"tag\":\"\xff\xfe\"}]}",
+                   {},
+                   {"scenes/Bad.json", "malformed JSON", "ill-formed UTF-8", "\\xff"}},
+        BadContent{"TagIsAList",
+                   R"({"objects":[{"name":"Good","tag":["Pieces"]}]})",
+                   {},
+                   {"object \"Good\"", "field \"tag\"", "expected a tag name, got [\"Pieces\"]"}},
+        BadContent{"PositionIsAText",
+                   R"({"objects":[{"name":"Good","position":"up"}]})",
+                   {},
+                   {"object \"Good\"", "field \"position\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentRefused, ATemplateThatIsNotAnObjectCannotBePlacedFromCode) {
+    dn::test::TempDir content("dn_content"), data("dn_content_data");
+    std::filesystem::create_directories(content / "templates");
+    std::ofstream(content / "templates/Odd.json") << "\"just a text\"";
+    dn::World world(dn::WorldOptions{content.path(), data.path(), 1, false});
+    dn::ContentLoader loader(world);
+    EXPECT_EQ(loader.BuildTemplate("Odd", nullptr), nullptr);
+}
+
+}  // namespace
