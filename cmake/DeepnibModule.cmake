@@ -19,16 +19,25 @@ function(deepnib_module name dir)
   endif()
 endfunction()
 
-# deepnib_test(name dir deps...) builds tests/dir/*.cpp into one GoogleTest binary.
+# deepnib_test(name dir deps... [LABELS labels...]) builds tests/dir/*.cpp into one GoogleTest binary. Labels
+# let a subset run alone: gl needs an OpenGL driver, realtime waits on the clock (a server, a child process,
+# a time-out), netns makes namespaces of its own. Test discovery cannot carry a list, so a binary's labels
+# are joined into one ("gl-realtime"); `ctest -L gl` still selects it, as -L takes a regular expression.
 function(deepnib_test name dir)
+  cmake_parse_arguments(T "" "" "LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE DEEPNIB_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
                                              DEEPNIB_BINARY_DIR="${CMAKE_BINARY_DIR}")
   deepnib_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DEEPNIB_CONTENT=${CMAKE_SOURCE_DIR}/content")
+  set(properties ENVIRONMENT "DEEPNIB_CONTENT=${CMAKE_SOURCE_DIR}/content")
+  if(T_LABELS)
+    string(REPLACE ";" "-" labels "${T_LABELS}")
+    list(APPEND properties LABELS "${labels}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug (sanitized) configuration and runs the whole suite.
+# Installs what is missing, builds the debug (sanitized) configuration and runs the whole suite. Then builds
+# the game and its fuzz targets with clang and libFuzzer and runs each fuzz target for a fixed number of
+# inputs (the debug suite replays the same targets through a driver of ours).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 ctest --preset debug
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target deepnib fuzz_all
+ctest --preset fuzz

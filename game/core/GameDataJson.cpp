@@ -32,6 +32,8 @@ void VisitLevels(Data& d, Visit& visit) {
 void AppendFloat(std::string& out, float value) {
     // JSON has no infinity or NaN; a file that holds one could not be read back.
     if (!std::isfinite(value)) value = 0.f;
+    // "-0" would read back as the integer 0, so the file would not hold what was written.
+    if (value == 0.f) value = 0.f;
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);

@@ -17,7 +17,10 @@ void AnalyticsSdk::Open(const std::string& dataDir) {
 
 void AnalyticsSdk::LogEvent(const std::string& name, const AnalyticsParams& params, const char* channel) {
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : params) std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+    for (const auto& entry : params) {
+        const auto& key = entry.first;
+        std::visit([&p, &key](const auto& v) { p[key] = v; }, entry.second);
+    }
     nlohmann::ordered_json line;
     line["channel"] = channel;
     line["event"] = name;

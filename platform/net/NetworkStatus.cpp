@@ -18,6 +18,7 @@ constexpr Clock::duration kProbeInterval = std::chrono::seconds(1);
 std::optional<bool> gOverride;
 std::optional<Clock::time_point> gLastProbe;
 bool gCached = false;
+NetworkProbe gProbe;
 
 bool ProbeInterfaces() {
     ifaddrs* list = nullptr;
@@ -39,9 +40,9 @@ bool ProbeInterfaces() {
 
 bool NetworkReachable() {
     if (gOverride) return *gOverride;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = gProbe.now ? gProbe.now() : Clock::now();
     if (!gLastProbe || now - *gLastProbe >= kProbeInterval) {
-        gCached = ProbeInterfaces();
+        gCached = gProbe.interfacesUp ? gProbe.interfacesUp() : ProbeInterfaces();
         gLastProbe = now;
     }
     return gCached;
@@ -49,6 +50,11 @@ bool NetworkReachable() {
 
 void SetNetworkOverride(std::optional<bool> v) {
     gOverride = v;
+    gLastProbe.reset();
+}
+
+void SetNetworkProbe(NetworkProbe probe) {
+    gProbe = std::move(probe);
     gLastProbe.reset();
 }
 

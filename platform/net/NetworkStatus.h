@@ -1,6 +1,8 @@
 #pragma once
 // Whether the device has a network to send requests on. Main thread only.
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace dn {
@@ -10,5 +12,13 @@ namespace dn {
 bool NetworkReachable();
 // A value fixes the answer (headless runs, tests); nullopt goes back to probing, afresh, at the next call.
 void SetNetworkOverride(std::optional<bool> v);
+
+// What answers the question and when: the interfaces and the steady clock, unless a test puts in its own
+// (an empty member brings back the real one). The cached answer is dropped.
+struct NetworkProbe {
+    std::function<bool()> interfacesUp;
+    std::function<std::chrono::steady_clock::time_point()> now;
+};
+void SetNetworkProbe(NetworkProbe probe);
 
 }  // namespace dn

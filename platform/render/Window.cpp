@@ -171,7 +171,12 @@ std::string Window::GetVideoDriver() const {
     return name ? name : "";
 }
 
+void Window::SetFrameClock(FrameClock clock) {
+    clock_ = std::move(clock);
+}
+
 double Window::Now() const {
+    if (clock_.now) return clock_.now();
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -179,7 +184,12 @@ double Window::Now() const {
 float Window::WaitNextFrame() {
     if (!swapPacesFrames_) {
         const double wait = pacer_.SecondsUntilNextFrame(Now());
-        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (wait > 0.0) {
+            if (clock_.sleep)
+                clock_.sleep(wait);
+            else
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
     }
     const float delta = pacer_.Advance(Now());
     // Some drivers accept vsync yet never block (hidden or minimised windows, some compositors): after a

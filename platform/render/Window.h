@@ -4,6 +4,7 @@
 // (Mesa's llvmpipe) or an X server such as xvfb-run. One window per process: it takes every SDL event.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,15 @@ class Window {
     void Present();  // shows the back buffer; capture screenshots before this
 
     void SetTargetFrameRate(int framesPerSecond);  // 0 or less: no pacing beyond vsync
-    void SetSize(glm::ivec2 points);               // asks for a new size; a Resize event follows
+    // The clock frames are paced by (seconds on a monotonic clock) and how the window waits for the next
+    // frame. The performance counter and a sleep, unless a test drives time itself; an empty member brings
+    // back the real one.
+    struct FrameClock {
+        std::function<double()> now;
+        std::function<void(double seconds)> sleep;
+    };
+    void SetFrameClock(FrameClock clock);
+    void SetSize(glm::ivec2 points);  // asks for a new size; a Resize event follows
 
     glm::ivec2 GetDrawableSize() const;  // pixels the renderer draws into
     const ScreenCanvas& GetCanvas() const { return canvas_; }
@@ -94,6 +103,7 @@ class Window {
     int msaaSamples_ = 0;
     ScreenCanvas canvas_;
     FramePacer pacer_;
+    FrameClock clock_;
     std::vector<WindowEvent> events_;
     std::vector<Contact> contacts_;
 };

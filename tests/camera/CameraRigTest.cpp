@@ -11,6 +11,7 @@
 #include "platform/camera/CameraNoise.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/VirtualCamera.h"
+#include "tests/support/TempDir.h"
 
 using namespace dn;
 
@@ -21,9 +22,7 @@ constexpr float kFrame = 1.f / 60.f;
 class CameraRigTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_camera_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 1, false});
@@ -49,6 +48,7 @@ class CameraRigTest : public ::testing::Test {
     }
     glm::vec3 MainPosition() const { return main->transform().position(); }
 
+    dn::test::TempDir folder_{"dn_camera"};
     std::filesystem::path dir;
     CameraRig rig;  // declared before the world, so it outlives it
     std::unique_ptr<World> world;

@@ -191,6 +191,17 @@ TEST(SaveFloats, NonFiniteMoneyStillGivesAReadableFile) {
     EXPECT_EQ(back.IncomeList, std::vector<float>{0.f});
 }
 
+TEST(SaveFloats, NegativeZeroIsWrittenAsTheZeroItReadsBackAs) {
+    GameData d;
+    d.HighScoreDepth = -0.f;
+    const std::string once = TextOf(d);
+    EXPECT_NE(once.find("\"HighScoreDepth\":0,"), std::string::npos) << once;
+    GameData back;
+    std::string error;
+    ASSERT_TRUE(GameDataJson::Read(back, once, error)) << error;
+    EXPECT_EQ(TextOf(back), once);
+}
+
 TEST(SaveStrings, BytesThatAreNotUtf8StillGiveAReadableFile) {
     GameData d;
     d.DestroyedBlocks = {std::string("Block\xff\xfe", 7), std::string("nul\0in", 6), "line\nbreak"};

@@ -47,6 +47,7 @@
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 namespace hud_test {
 
@@ -112,10 +113,7 @@ class HudTestWorld : public ::testing::Test {
             dn::RegisterTweenComponents(reg);
             RegisterPresentationComponents(reg);
         }
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_hud_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        dir = folder_.path();
         content = dir / "content";
         data = dir / "data";
         std::filesystem::create_directories(content / "scenes");
@@ -288,6 +286,7 @@ class HudTestWorld : public ::testing::Test {
     int Pref(const char* key) const { return world->prefs().GetInt(key); }
     GameData& Data() const { return GameData::Shared(); }
 
+    dn::test::TempDir folder_{"dn_hud"};
     std::filesystem::path dir, content, data;
     std::unique_ptr<dn::World> world;
     std::unique_ptr<dn::UISystem> ui;

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "tests/support/TempDir.h"
 
 namespace dn::test {
 
@@ -51,9 +52,7 @@ inline void WriteWav(const std::filesystem::path& path, int sampleRate, float se
 class MediaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_media_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         std::filesystem::create_directories(dir / "sounds");
@@ -82,6 +81,7 @@ class MediaTest : public ::testing::Test {
         return n;
     }
 
+    dn::test::TempDir folder_{"dn_media"};
     std::filesystem::path dir;
     std::unique_ptr<World> world;
     std::vector<TraceEntry> traces;

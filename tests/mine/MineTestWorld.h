@@ -46,6 +46,7 @@
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 namespace mine_test {
 
@@ -88,10 +89,7 @@ class MineTestWorld : public ::testing::Test {
 
     void SetUp() override {
         RegisterEverything();
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_mine_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        dir = folder_.path();
         content = dir / "content";
         data = dir / "data";
         const std::filesystem::path game = DEEPNIB_CONTENT_DIR;
@@ -271,6 +269,7 @@ class MineTestWorld : public ::testing::Test {
     }
     GameData& Data() const { return GameData::Shared(); }
 
+    dn::test::TempDir folder_{"dn_mine"};
     std::filesystem::path dir, content, data;
     dn::PhysicsSystem physics;
     dn::TweenSystem tweens;

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "platform/net/HttpClient.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST(HttpClientResolver, LibcurlResolvesHostNamesOffTheCallingThread) {
 
 TEST(HttpClientResolver, StalledLookupBlocksNeitherFramesNorTeardown) {
     if (!std::filesystem::exists("/etc/resolv.conf")) GTEST_SKIP() << "no /etc/resolv.conf to stand in for";
-    const std::string resolvConf =
-        (std::filesystem::temp_directory_path() / ("deepnib-resolv-" + std::to_string(getpid()))).string();
+    const dn::test::TempDir folder("deepnib-resolv");
+    const std::string resolvConf = folder / "resolv.conf";
     std::ofstream(resolvConf) << "nameserver 127.0.0.1\noptions timeout:5 attempts:2\n";
 
     const pid_t child = fork();

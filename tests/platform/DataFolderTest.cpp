@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,9 +17,7 @@ namespace {
 class DataFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("deepnib-data-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_);
         if (const char* v = getenv("XDG_DATA_HOME")) savedXdg_ = v;
     }
@@ -30,6 +29,7 @@ class DataFolderTest : public ::testing::Test {
         fs::remove_all(dir_);
     }
 
+    dn::test::TempDir folder_{"deepnib-data"};
     fs::path dir_;
     std::optional<std::string> savedXdg_;
 };

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using dn::KeyValueStore;
@@ -18,15 +19,14 @@ namespace {
 class KeyValueStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("deepnib-kv-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
+        dir_ = folder_.path();
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string DbPath() const { return (dir_ / "prefs.sqlite").string(); }
 
+    dn::test::TempDir folder_{"deepnib-kv"};
     fs::path dir_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/SceneComponents.h"
 #include "platform/World.h"
+#include "tests/support/TempDir.h"
 
 using namespace dn;
 
@@ -42,10 +43,7 @@ class WorldTest : public ::testing::Test {
   protected:
     void SetUp() override {
         g_journal = &journal;
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_world_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         auto& reg = ComponentRegistry::Instance();
@@ -73,6 +71,7 @@ class WorldTest : public ::testing::Test {
     }
 
     std::vector<std::string> journal;
+    dn::test::TempDir folder_{"dn_world"};
     std::filesystem::path dir;
     std::unique_ptr<World> world;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace dn {
 namespace {
@@ -35,14 +36,13 @@ void WriteTone(const std::string& path, int samples) {
 class AudioDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto folder = std::filesystem::temp_directory_path() / "dn_audio_test";
-        std::filesystem::create_directories(folder);
-        clip = (folder / "dig.wav").string();
-        hum = (folder / "hum.wav").string();
+        clip = folder / "dig.wav";
+        hum = folder / "hum.wav";
         WriteTone(clip, 2205);
         WriteTone(hum, 22050);
     }
 
+    dn::test::TempDir folder{"dn_audio_test"};
     std::string clip, hum;
     std::string missing = "/nonexistent/sounds/crash.wav";
 };

@@ -11,6 +11,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -487,7 +488,8 @@ TEST_F(RendererTest, ScreenshotWritesAPngThatReadsBack) {
     frame.meshes = {Cube({0, 0, 0}, kRed, 3.0f)};
     frame.ui = {Rect({0, 0, 200, 200}, {0.0f, 1.0f, 0.0f, 1.0f})};
     const Screenshot shot = DrawAndCapture();
-    const std::string path = (std::filesystem::temp_directory_path() / "dn_render_test_shot.png").string();
+    const dn::test::TempDir folder("dn_render_test");
+    const std::string path = folder / "shot.png";
     ASSERT_TRUE(shot.WritePng(path));
     int width = 0, height = 0, channels = 0;
     stbi_uc* png = stbi_load(path.c_str(), &width, &height, &channels, 4);
@@ -509,7 +511,7 @@ TEST_F(RendererTest, ScreenshotWritesAPngThatReadsBack) {
 
 TEST(Screenshot, EmptyShotWritesNothing) {
     test::LogCapture log;
-    EXPECT_FALSE(Screenshot().WritePng("/tmp/never.png"));
+    EXPECT_FALSE(Screenshot().WritePng("/nonexistent/never.png"));
     EXPECT_TRUE(Screenshot::Capture({0, 10}).IsEmpty());
     EXPECT_EQ(Screenshot().GetPixel(3, 3), glm::u8vec4(0, 0, 0, 255));
     EXPECT_EQ(log.Count("screenshot:"), 1);

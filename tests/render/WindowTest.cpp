@@ -173,25 +173,49 @@ TEST_F(WindowTest, ResizeUpdatesTheCanvas) {
     EXPECT_FLOAT_EQ(window.GetCanvas().GetScale(), static_cast<float>(window.GetDrawableSize().x) / 1080.0f);
 }
 
+// Time here is a fake clock that only the window's waits move, so a loaded machine cannot change the result.
+struct FakeFrameClock {
+    double now = 100.0;
+    double slept = 0.0;
+    int sleeps = 0;
+    dn::Window::FrameClock Bind() {
+        return {[this] { return now; },
+                [this](double seconds) {
+                    now += seconds;
+                    slept += seconds;
+                    ++sleeps;
+                }};
+    }
+};
+
 TEST_F(WindowTest, PacesFramesToTheTargetRate) {
+    FakeFrameClock clock;
+    window.SetFrameClock(clock.Bind());
     window.SetTargetFrameRate(30);
-    window.WaitNextFrame();
-    const Uint64 start = SDL_GetPerformanceCounter();
+    // Under vsync the swap paces frames; swaps that take no time hand pacing back to the window.
+    for (int i = 0; i < 12; ++i) window.WaitNextFrame();
+    const double start = clock.now;
+    clock.slept = 0.0;
     float reported = 0.0f;
     for (int i = 0; i < 6; ++i) {
+        clock.now += 0.004;  // the frame's own work
         window.Present();
         reported += window.WaitNextFrame();
     }
-    const double elapsed =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-    EXPECT_GE(elapsed, 5.5 / 30.0) << "six frames at 30 per second take a fifth of a second";
-    EXPECT_NEAR(reported, elapsed, 0.02) << "the deltas add up to the time that passed";
+    EXPECT_NEAR(clock.now - start, 6.0 / 30.0, 1e-9)
+        << "six frames at 30 per second take a fifth of a second";
+    EXPECT_NEAR(clock.slept, 6.0 / 30.0 - 6 * 0.004, 1e-9) << "the window waits out the rest of each frame";
+    EXPECT_NEAR(reported, clock.now - start, 1e-5) << "the deltas add up to the time that passed";
+    window.SetFrameClock({});
 }
 
 TEST_F(WindowTest, StallsAreClampedToTheLongestFrame) {
+    FakeFrameClock clock;
+    window.SetFrameClock(clock.Bind());
     window.WaitNextFrame();
-    SDL_Delay(250);
+    clock.now += 0.25;
     EXPECT_FLOAT_EQ(window.WaitNextFrame(), 0.1f);
+    window.SetFrameClock({});
 }
 
 // The run keeps a video driver started (see RenderTestSupport.cpp), so the failing start is tried in a

@@ -33,6 +33,7 @@
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 namespace kit_test {
 
@@ -50,10 +51,7 @@ class KitTestWorld : public ::testing::Test {
 
     void SetUp() override {
         RegisterUi();
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests are named "Test/param"
-        dir = std::filesystem::temp_directory_path() / ("dn_kit_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(dir);
+        dir = folder_.path();
         content = dir / "content";
         data = dir / "data";
         std::filesystem::create_directories(content / "config");
@@ -150,6 +148,7 @@ class KitTestWorld : public ::testing::Test {
         return n;
     }
 
+    dn::test::TempDir folder_{"dn_kit"};
     std::filesystem::path dir, content, data;
     nlohmann::json config, demoConfig;
     std::unique_ptr<dn::World> world;

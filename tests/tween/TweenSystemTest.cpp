@@ -10,6 +10,7 @@
 #include "platform/tween/ScalePulse.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
+#include "tests/support/TempDir.h"
 
 using namespace dn;
 
@@ -18,9 +19,7 @@ namespace {
 class TweenSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_tweensys_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 1, false});
@@ -40,6 +39,7 @@ class TweenSystemTest : public ::testing::Test {
         return o;
     }
 
+    dn::test::TempDir folder_{"dn_tweensys"};
     std::filesystem::path dir;
     TweenSystem tweens;  // declared before the world, so it outlives it
     std::unique_ptr<World> world;

@@ -15,16 +15,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/TempDir.h"
 
 namespace dn::test {
 
 class UiTestWorld : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_ui_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 1, false});
@@ -68,6 +66,7 @@ class UiTestWorld : public ::testing::Test {
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 
+    dn::test::TempDir folder_{"dn_ui"};
     std::filesystem::path dir;
     std::unique_ptr<World> world;
     std::unique_ptr<UISystem> ui;

@@ -11,6 +11,7 @@
 
 #include "platform/World.h"
 #include "tests/media/MediaFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace deepnib {
 namespace {
@@ -40,9 +41,7 @@ class ScopedEnv {
 class SdlAudioBackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("dn_sound_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = folder_.path();
         std::filesystem::create_directories(dir / "sounds");
         std::filesystem::create_directories(dir / "scenes");
         dn::test::WriteWav(dir / "sounds" / "DigSound.wav", 22050, 0.1f);
@@ -55,6 +54,7 @@ class SdlAudioBackendTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
     }
 
+    dn::test::TempDir folder_{"dn_sound"};
     std::filesystem::path dir;
     std::unique_ptr<dn::World> world;
 };
