@@ -81,6 +81,7 @@ class WindowedGame {
 bool WindowedGame::Open() {
     // Portrait 540 x 960 points, resizable, high-DPI, vsync, 60 fps, multisampled unless on a CPU rasteriser.
     dn::WindowConfig config;
+    config.iconFile = options_.contentDir + "/icons/deepnib-128.png";
     if (!window_.Open(config)) return false;
     if (!renderer_.Init()) {
         DN_ERROR("window: the renderer could not start on driver %s (see above)",
@@ -93,15 +94,13 @@ bool WindowedGame::Open() {
 
 int WindowedGame::Run(const std::vector<ScriptCommand>* script) {
     if (!Open()) {
-        std::fprintf(
-            stderr,
-            "deepnib: no window could be opened (see the message above); --headless plays without one\n");
+        DN_ERROR("no window could be opened (see the message above); --headless plays without one");
         return kNoWindowExitCode;
     }
     audio_.Open();
     std::string error;
     if (!app_.Start(error)) {
-        std::fprintf(stderr, "deepnib: %s\n", error.c_str());
+        DN_ERROR("%s", error.c_str());
         return 1;
     }
     view_ = std::make_unique<SceneView>(app_.world(), app_.ui());
@@ -131,7 +130,7 @@ int WindowedGame::Run(const std::vector<ScriptCommand>* script) {
         DN_WARN("screenshot %s: the run ended before %.2f s", options_.screenshotFile.c_str(),
                 options_.screenshotAt);
     if (!app_.FatalError().empty()) {
-        std::fprintf(stderr, "deepnib: %s\n", app_.FatalError().c_str());
+        DN_ERROR("%s", app_.FatalError().c_str());
         return 1;
     }
     if (!app_.quitRequested()) app_.Quit();

@@ -11,10 +11,12 @@
 #include <sstream>
 
 #include "app/WindowRunner.h"
+#include "app/core/ContentFolder.h"
 #include "app/core/GameApp.h"
 #include "app/core/Script.h"
 #include "app/core/TraceWriter.h"
 #include "platform/Excerpt.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 
 using deepnib::AppOptions;
@@ -93,11 +95,11 @@ int RunHeadless(const AppOptions& options, const std::vector<deepnib::ScriptComm
     std::string error;
     deepnib::TraceWriter trace;
     if (!app.Start(error)) {
-        std::fprintf(stderr, "deepnib: %s\n", error.c_str());
+        DN_ERROR("%s", error.c_str());
         return 1;
     }
     if (!options.traceFile.empty() && !trace.Open(options.traceFile, app.world(), error)) {
-        std::fprintf(stderr, "deepnib: %s\n", error.c_str());
+        DN_ERROR("%s", error.c_str());
         return 2;
     }
     constexpr float kStep = 1.f / 60.f;
@@ -114,7 +116,7 @@ int RunHeadless(const AppOptions& options, const std::vector<deepnib::ScriptComm
         }
     }
     if (!app.FatalError().empty()) {
-        std::fprintf(stderr, "deepnib: %s\n", app.FatalError().c_str());
+        DN_ERROR("%s", app.FatalError().c_str());
         return 1;
     }
     if (!app.quitRequested()) app.Quit();
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir,
                    "folder for the save file and settings (default: the per-user data folder)");
     cli.add_option("--content-dir", options.contentDir,
-                   "folder of scenes, templates, configuration and sounds")
+                   "folder of scenes, templates, configuration and sounds (default: $DEEPNIB_CONTENT, else "
+                   "../share/deepnib beside the executable, else the source tree of a build folder)")
         ->check(CLI::ExistingDirectory);
     auto* seed = cli.add_option("--seed", options.seed, "seed of every random draw, so a run repeats exactly")
                      ->check(kSeed);
@@ -160,20 +163,32 @@ int main(int argc, char** argv) {
     cli.add_option("--at", options.screenshotAt, "when to take --screenshot, in seconds of game time")
         ->check(NumberUpTo(kMaxSeconds, false));
     cli.add_flag("--dev", options.dev, "a developer build: the kit keeps its debug logs");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose, "also print info: lines, such as where the content was found");
+    cli.set_version_flag("--version", "deepnib " DEEPNIB_VERSION);
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help or --version: print it and stop
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "deepnib: %s (see --help)\n", dn::Excerpt(e.what(), 300).c_str());
+        DN_ERROR("%s (see --help)", dn::Excerpt(e.what(), 300).c_str());
         return 2;
     }
     options.seedGiven = seed->count() > 0;
     if (!options.seedGiven)
         options.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    if (options.contentDir.empty()) options.contentDir = DEEPNIB_CONTENT_DIR;
+    dn::SetLogVerbose(verbose);
+    const deepnib::ContentFolder content =
+        deepnib::FindContentFolder(options.contentDir, DEEPNIB_SOURCE_CONTENT_DIR);
+    if (content.path.empty()) {
+        DN_ERROR("the game's content was not found (looked in %s); name its folder with --content-dir",
+                 content.from.c_str());
+        return 1;
+    }
+    options.contentDir = content.path;
+    DN_INFO("content: %s (%s)", content.path.c_str(), content.from.c_str());
     if (options.headless && !options.screenshotFile.empty()) {
-        std::fprintf(stderr, "deepnib: --screenshot needs a window; run without --headless\n");
+        DN_ERROR("--screenshot needs a window; run without --headless");
         return 2;
     }
 
@@ -182,12 +197,12 @@ int main(int argc, char** argv) {
     if (haveScript) {
         std::string text, error;
         if (!ReadScript(options.scriptFile, text, error)) {
-            std::fprintf(stderr, "deepnib: %s\n", error.c_str());
+            DN_ERROR("%s", error.c_str());
             return 2;
         }
         auto parsed = deepnib::ParseScript(text, !options.headless, error);
         if (!parsed) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            DN_ERROR("%s", error.c_str());
             return 2;
         }
         script = std::move(*parsed);

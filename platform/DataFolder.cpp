@@ -1,5 +1,7 @@
 #include "platform/DataFolder.h"
 
+#include "platform/Log.h"
+
 #include <SDL.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -41,14 +43,13 @@ std::string DefaultDataFolder() {
     }
     std::string home = HomeFolder();
     std::string fallback = (home.empty() ? std::string(".") : home) + "/.local/share/Deepnib";
-    std::fprintf(stderr, "[data] SDL has no pref path (%s); using \"%s\"\n", SDL_GetError(),
-                 fallback.c_str());
+    DN_WARN("[data] SDL has no pref path (%s); using \"%s\"", SDL_GetError(), fallback.c_str());
     return fallback;
 }
 
 bool EnsureFolder(const std::string& path) {
     if (path.empty()) {
-        std::fprintf(stderr, "[data] cannot create a folder with an empty path\n");
+        DN_ERROR("[data] cannot create a folder with an empty path");
         return false;
     }
     std::error_code ec;
@@ -56,8 +57,8 @@ bool EnsureFolder(const std::string& path) {
     // Whatever create_directories said, what counts is whether a folder is there now.
     std::error_code statEc;
     if (std::filesystem::is_directory(path, statEc)) return true;
-    std::fprintf(stderr, "[data] cannot create folder \"%s\": %s\n", path.c_str(),
-                 ec ? ec.message().c_str() : "a file of that name is in the way");
+    DN_ERROR("[data] cannot create folder \"%s\": %s", path.c_str(),
+             ec ? ec.message().c_str() : "a file of that name is in the way");
     return false;
 }
 

@@ -20,7 +20,11 @@ void Log(LogLevel level, const char* fmt, ...) {
         return;
     }
     if (level == LogLevel::Info && !g_verbose) return;
-    std::fprintf(stderr, "%s\n", buffer);
+    // The level first, so a player (or grep) can tell a problem from a note.
+    const char* prefix = level == LogLevel::Error     ? "error: "
+                         : level == LogLevel::Warning ? "warning: "
+                                                      : "info: ";
+    std::fprintf(stderr, "%s%s\n", prefix, buffer);
 }
 
 LogSink SetLogSink(LogSink sink) {

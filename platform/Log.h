@@ -1,5 +1,6 @@
 #pragma once
-// Engine log: every line goes to stderr and to an optional sink (tests capture warnings through it).
+// Engine log: every line goes to stderr, led by its level ("error: ", "warning: ", "info: "), or to a sink
+// when one is set (tests capture lines through it; a sink gets the text without the level).
 #include <functional>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/Log.h"
+
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -23,7 +25,7 @@ bool GlobalInit() {
     std::call_once(once, [] {
         ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         if (!ok) {
-            std::fprintf(stderr, "[net] curl_global_init failed; every request will fail\n");
+            DN_ERROR("[net] curl_global_init failed; every request will fail");
             return;
         }
         const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
@@ -90,7 +92,7 @@ struct HttpClient::Request {
 HttpClient::HttpClient() {
     if (!GlobalInit()) return;
     multi_ = curl_multi_init();
-    if (!multi_) std::fprintf(stderr, "[net] curl_multi_init failed; every request will fail\n");
+    if (!multi_) DN_ERROR("[net] curl_multi_init failed; every request will fail");
 }
 
 HttpClient::~HttpClient() {

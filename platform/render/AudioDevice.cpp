@@ -50,7 +50,8 @@ bool AudioDevice::Open() {
     const char* driver = SDL_GetCurrentAudioDriver();
     silent_ = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
     if (silent_)
-        SaySilent(std::string("SDL's ") + driver + " audio driver is active, so sound plays to nowhere");
+        SaySilent(std::string("SDL's ") + driver + " audio driver is active, so sound plays to nowhere",
+                  true);
     return true;
 }
 
@@ -70,10 +71,14 @@ void AudioDevice::Close() {
     subsystemStarted_ = false;
 }
 
-void AudioDevice::SaySilent(const std::string& why) {
+void AudioDevice::SaySilent(const std::string& why, bool chosen) {
     if (saidSilent_) return;
     saidSilent_ = true;
-    DN_WARN("audio: %s; the game runs without sound", why.c_str());
+    // A silent driver someone asked for (tests, CI) is a note; a device that failed is a problem.
+    if (chosen)
+        DN_INFO("audio: %s; the game runs without sound", why.c_str());
+    else
+        DN_WARN("audio: %s; the game runs without sound", why.c_str());
 }
 
 Mix_Chunk* AudioDevice::Clip(const std::string& path) {

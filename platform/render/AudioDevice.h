@@ -40,7 +40,7 @@ class AudioDevice {
 
   private:
     Mix_Chunk* Clip(const std::string& path);
-    void SaySilent(const std::string& why);
+    void SaySilent(const std::string& why, bool chosen = false);  // chosen: a silent driver was asked for
 
     bool subsystemStarted_ = false;
     bool open_ = false;

@@ -1,5 +1,11 @@
 #include "platform/render/GlyphAtlas.h"
 
+#include <vector>
+
+#include <cstdlib>
+
+#include <filesystem>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <epoxy/gl.h>
@@ -33,6 +39,25 @@ GlyphAtlas::~GlyphAtlas() {
     Shutdown();
 }
 
+std::string GlyphAtlas::FindFontFolder() {
+    std::vector<std::string> candidates;
+    if (const char* env = std::getenv("DEEPNIB_FONT_DIR"); env && *env) candidates.emplace_back(env);
+    const char* xdg = std::getenv("XDG_DATA_DIRS");
+    const std::string dirs = xdg && *xdg ? xdg : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= dirs.size();) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        if (end > start) candidates.push_back(dirs.substr(start, end - start) + "/fonts/truetype/dejavu");
+        start = end + 1;
+    }
+    for (const std::string& folder : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder + "/" + kFontFiles[0], ec) &&
+            std::filesystem::is_regular_file(folder + "/" + kFontFiles[1], ec))
+            return folder;
+    }
+    return candidates.empty() ? std::string("/usr/share/fonts/truetype/dejavu") : candidates.back();
+}
+
 bool GlyphAtlas::Init(const std::string& fontDir) {
     Shutdown();
     for (int face = 0; face < 2; ++face) {
@@ -40,8 +65,8 @@ bool GlyphAtlas::Init(const std::string& fontDir) {
         SDL_RWops* file = SDL_RWFromFile(paths_[face].c_str(), "rb");
         if (!file) {
             DN_ERROR(
-                "text: font %s is missing, so no text is drawn. Build the dn_render target (it copies the "
-                "DejaVu fonts) or point RendererConfig::fontDir at a folder holding %s and %s.",
+                "text: font %s is missing, so no text is drawn. Install Debian's fonts-dejavu-core, or set "
+                "DEEPNIB_FONT_DIR to a folder holding %s and %s.",
                 paths_[face].c_str(), kFontFiles[0], kFontFiles[1]);
             return false;
         }

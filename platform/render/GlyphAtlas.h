@@ -42,6 +42,10 @@ class GlyphAtlas {
     // Finds DejaVuSans.ttf and DejaVuSans-Bold.ttf in fontDir. Missing fonts log once and leave text
     // undrawn; the rest of the renderer is unaffected. Returns whether text can be drawn.
     bool Init(const std::string& fontDir);
+    // The system's DejaVu folder, looked up at run time: $DEEPNIB_FONT_DIR, then fonts/truetype/dejavu under
+    // each of $XDG_DATA_DIRS (/usr/local/share:/usr/share when unset), where Debian's fonts-dejavu-core
+    // puts them. The first holding both faces wins; with none, the last place looked at.
+    static std::string FindFontFolder();
     void Shutdown();
     bool IsReady() const { return texture_ != 0; }
 

@@ -379,7 +379,7 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
     glBindVertexArray(0);
 
-    atlas.Init(config.fontDir.empty() ? std::string(DEEPNIB_FONT_DIR) : config.fontDir);
+    atlas.Init(config.fontDir.empty() ? GlyphAtlas::FindFontFolder() : config.fontDir);
 
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         DN_ERROR("render: setting up GL objects failed with GL error 0x%04X", error);

@@ -19,7 +19,7 @@
 namespace dn {
 
 struct RendererConfig {
-    std::string fontDir;  // empty: the fonts the build copied to content/fonts
+    std::string fontDir;  // empty: the system's DejaVu fonts (GlyphAtlas::FindFontFolder)
 };
 
 // What the last Draw did.

@@ -9,8 +9,29 @@
 
 #include "platform/Log.h"
 
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
 namespace dn {
 namespace {
+
+// The window's icon from a PNG; a missing or unreadable file leaves the system's default, with a warning.
+void SetIcon(SDL_Window* window, const std::string& file) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        DN_WARN("window: cannot read the icon %s (%s)", file.c_str(), stbi_failure_reason());
+        return;
+    }
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                               SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
 
 constexpr std::int64_t kMouseDevice = -1000;
 
@@ -122,6 +143,7 @@ bool Window::CreateWindowAndContext(const WindowConfig& config, int samples) {
         return false;
     }
     msaaSamples_ = samples;
+    if (!config.iconFile.empty()) SetIcon(window_, config.iconFile);
     return true;
 }
 

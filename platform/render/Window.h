@@ -19,6 +19,7 @@ namespace dn {
 
 struct WindowConfig {
     std::string title = "Deepnib";
+    std::string iconFile{};     // a PNG; empty: the system's default icon
     glm::ivec2 size{540, 960};  // screen points; the drawable may hold more pixels on high-DPI screens
     bool resizable = true;
     bool highDpi = true;

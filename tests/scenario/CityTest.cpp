@@ -248,11 +248,7 @@ TEST(CityKitTest, TheCityReachesTheAdsAndTheSessionReport) {
         "DailyRewardExit\n"
         "wait 2\ndrive Building2 20\nframes 20\nstick 1 0 0.3\nwait 12\nstate\ndrive Building1 20\nwait 4\n"
         "stick 0 1 0.5\ndrive MineArea 20\nwait 2\nstate\nquit\n",
-        [] {
-            RunOptions o;
-            o.limit = std::chrono::seconds(120);
-            return o;
-        }());
+        RunOptions{.limit = std::chrono::seconds(120)});
     ASSERT_TRUE(Played(r));
     ASSERT_EQ(r.states.size(), 2u);
 

@@ -46,8 +46,8 @@ struct RunResult {
 
 struct RunOptions {
     uint64_t seed = 1;
-    std::vector<std::string> args;  // further command-line options
-    bool scriptOnStdin = false;     // `--script -` with the script written to standard input
+    std::vector<std::string> args{};  // further command-line options
+    bool scriptOnStdin = false;       // `--script -` with the script written to standard input
     std::chrono::seconds limit{60};
 };
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Takes the README's gallery in an offscreen window on Mesa's software rasteriser: the upgrade panel with
+# money to spend, the settings panel and the daily gift. Run after `cmake --build --preset release`; writes
+# docs/gallery-*.png. The mine and the city come from tools/city-shots.sh and the README's first screenshot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=build/release/deepnib
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$work" <<'PY'
+import json, sys
+record = json.load(open("content/config/GameData.json"))
+record["totalMoney"] = 2500
+record["PowerUpIndex"] = 2
+record["StaminaIndex"] = 1
+open(sys.argv[1] + "/GameData.txt", "w").write(json.dumps(record, separators=(",", ":")))
+PY
+cat >"$work/shots.script" <<EOS
+ads nofill
+review error
+date 2027-03-05
+wait 1.5
+screenshot docs/gallery-upgrades.png
+press SettingsButton
+wait 1
+screenshot docs/gallery-settings.png
+quit
+EOS
+SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 "$exe" --data-dir "$work" --seed 3 \
+  --script "$work/shots.script"
+
+mkdir -p "$work/gift"
+python3 - "$work/gift" <<'PY'
+import json, sys
+record = json.load(open("content/config/GameData.json"))
+record["MinesAmount"] = [400] * len(record["MinesAmount"])
+open(sys.argv[1] + "/GameData.txt", "w").write(json.dumps(record, separators=(",", ":")))
+PY
+cat >"$work/gift.script" <<EOS
+ads nofill
+review error
+date 2027-03-05
+wait 1
+press CityViewButton
+wait 2
+screenshot docs/gallery-gift.png
+quit
+EOS
+SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 "$exe" --data-dir "$work/gift" --seed 3 \
+  --script "$work/gift.script"
