@@ -20,8 +20,11 @@ done
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-exe=$(ls "$root"/usr/bin/deepnib "$root"/usr/games/deepnib 2>/dev/null | head -1)
-[ -x "$exe" ] || fail "no usr/bin/deepnib or usr/games/deepnib in the package"
+exe=
+for candidate in "$root/usr/bin/deepnib" "$root/usr/games/deepnib"; do
+  [ -x "$candidate" ] && exe=$candidate
+done
+[ -n "$exe" ] || fail "no usr/bin/deepnib or usr/games/deepnib in the package"
 for f in usr/share/deepnib/scenes/Boot.json usr/share/applications/com.brisvale.Deepnib.desktop \
   usr/share/metainfo/com.brisvale.Deepnib.metainfo.xml usr/share/man/man6/deepnib.6.gz \
   usr/share/icons/hicolor/64x64/apps/com.brisvale.Deepnib.png \

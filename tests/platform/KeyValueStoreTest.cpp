@@ -193,7 +193,7 @@ TEST_F(KeyValueStoreTest, UnopenablePathLogsOnceAndActsAsAnEmptyMemoryStore) {
     const std::string log = ::testing::internal::GetCapturedStderr();
 
     EXPECT_FALSE(store.IsOpen());
-    EXPECT_EQ(log.rfind("[store] ", 0), 0u) << log;
+    EXPECT_EQ(log.rfind("warning: [store] ", 0), 0u) << log;
     EXPECT_NE(log.find(path), std::string::npos) << log;
     EXPECT_NE(log.find("unable to open database file"), std::string::npos)
         << "SQLite's error is named: " << log;
