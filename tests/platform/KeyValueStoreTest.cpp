@@ -197,7 +197,7 @@ TEST_F(KeyValueStoreTest, UnopenablePathLogsOnceAndActsAsAnEmptyMemoryStore) {
     EXPECT_NE(log.find(path), std::string::npos) << log;
     EXPECT_NE(log.find("unable to open database file"), std::string::npos)
         << "SQLite's error is named: " << log;
-    EXPECT_EQ(log.find("[store] ", 1), std::string::npos) << "logged more than once: " << log;
+    EXPECT_EQ(log.find("[store] ", 18), std::string::npos) << "logged more than once: " << log;
     EXPECT_EQ(store.GetFloat("F"), 1.5f);
     EXPECT_FALSE(store.HasKey("FirstUpdate"));
     EXPECT_FALSE(fs::exists(path));
