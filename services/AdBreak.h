@@ -5,14 +5,14 @@
 // scene is only counted; later ones open the countdown unless one is running.
 //
 // The widget's object carries a TriggerAnimator with the states "WatchIn" (on screen) and "WatchOut" (away).
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/TriggerAnimator.h"
 
-class AdBreak : public InstanceManager<AdBreak> {
+class AdBreak : public dn::InstanceManager<AdBreak> {
   public:
     dn::Ref<dn::Text> timerText;
     bool isTimerOpen = false;

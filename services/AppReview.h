@@ -4,11 +4,11 @@
 // move to the second city clears the flag. Its object survives scene loads.
 #include <optional>
 
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "platform/Routine.h"
 #include "platform/store/StoreReview.h"
 
-class AppReview : public InstanceManager<AppReview> {
+class AppReview : public dn::InstanceManager<AppReview> {
   public:
     static constexpr const char* kReviewShownKey = "ReviewShown";
 

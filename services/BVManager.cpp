@@ -1,6 +1,6 @@
 #include "services/BVManager.h"
 
-#include "game/core/KitHooks.h"
+#include "services/KitHooks.h"
 #include "platform/Log.h"
 #include "services/AnalyticsManager.h"
 #include "services/BVDataManager.h"

@@ -10,7 +10,7 @@
 #include "game/city/PenCarController.h"
 #include "game/city/RequiredBox.h"
 #include "game/core/GameData.h"
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "game/hud/CityView.h"
 #include "game/hud/DailyReward.h"
 #include "game/mine/CameraManager.h"
@@ -104,12 +104,12 @@ nlohmann::ordered_json Sites(dn::World& w, const GameData& d) {
 nlohmann::ordered_json BuildStateLine(GameApp& app) {
     dn::World& w = app.world();
     GameData& d = GameData::Shared();
-    GameManager* gm = InstanceManager<GameManager>::Instance();
-    CameraManager* cam = InstanceManager<CameraManager>::Instance();
-    StaminaBar* bar = InstanceManager<StaminaBar>::Instance();
+    GameManager* gm = dn::InstanceManager<GameManager>::Instance();
+    CameraManager* cam = dn::InstanceManager<CameraManager>::Instance();
+    StaminaBar* bar = dn::InstanceManager<StaminaBar>::Instance();
     PlayerController* digger = w.FindObjectOfType<PlayerController>();
     DepthMeter* depth = w.FindObjectOfType<DepthMeter>();
-    DailyReward* gift = InstanceManager<DailyReward>::Instance();
+    DailyReward* gift = dn::InstanceManager<DailyReward>::Instance();
     AdsManager* ads = BVManager::instance ? BVManager::instance->adsManager.Get() : nullptr;
     const nlohmann::ordered_json null = nullptr;
 

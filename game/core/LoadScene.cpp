@@ -1,6 +1,6 @@
 #include "game/core/LoadScene.h"
 
-#include "game/core/KitHooks.h"
+#include "services/KitHooks.h"
 #include "game/core/SaveManager.h"
 #include "platform/World.h"
 

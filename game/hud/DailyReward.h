@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/core/GameData.h"
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
@@ -16,7 +16,7 @@ namespace dn {
 class Button;
 }
 
-class DailyReward : public InstanceManager<DailyReward> {
+class DailyReward : public dn::InstanceManager<DailyReward> {
   public:
     GameData* data = &GameData::Shared();  // replaced by the run controller's record when created
     std::vector<dn::Ref<dn::Button>>

@@ -32,7 +32,6 @@ void RegisterHudComponents(dn::ComponentRegistry& registry) {
         .Field("PowerButtonElements", &UIManager::PowerButtonElements)
         .Field("StaminaButtonElements", &UIManager::StaminaButtonElements)
         .Field("IncomeButtonElements", &UIManager::IncomeButtonElements)
-        .Field("ClickHandCooldown", &UIManager::ClickHandCooldown)
         .Field("ClickHand", &UIManager::ClickHand)
         .Field("DragHand", &UIManager::DragHand)
         .Field("DailyRewardPanel", &UIManager::DailyRewardPanel)

@@ -24,7 +24,6 @@ namespace {
 constexpr const char* kFirstUpdateKey = "FirstUpdate";
 constexpr const char* kFirstCityViewKey = "FirstCityView";
 constexpr float kRefreshPeriod = 0.1f;
-constexpr float kClickHandDelay = 10.f;
 constexpr float kPanelCloseSeconds = 0.5f;
 // The free size-upgrade button is offered for the first pens only.
 constexpr int kFreeSizeUpPenLimit = 4;
@@ -107,7 +106,7 @@ void UIManager::Start() {
                 StaminaCost.size(), IncomeCost.size());
 
     // A new player sees the tap hand at once.
-    if (data->TotalMoney() == 0.f) ClickHandCooldown = 0.f;
+    if (data->TotalMoney() == 0.f && manager) manager->ClickHandCooldown = 0.f;
 
     InvokeRepeating(
         "MoneyTextUpdate", [this] { MoneyTextUpdate(); }, kRefreshPeriod, kRefreshPeriod);
@@ -122,12 +121,15 @@ void UIManager::Start() {
 
 void UIManager::Update() {
     CameraManager* cameras = CameraManager::Instance();
-    if (cameras && cameras->cMCamEnum != CMCam::CMMining) ClickHandCooldown = kClickHandDelay;
-    if (ClickHandCooldown > 0.f) {
-        ClickHandCooldown -= world().time().deltaTime;
-        SetActive(ClickHand, false);
+    if (GameManager* run = manager.Get()) {
+        float& cooldown = run->ClickHandCooldown;
+        if (cameras && cameras->cMCamEnum != CMCam::CMMining) cooldown = GameManager::kClickHandDelay;
+        if (cooldown > 0.f) {
+            cooldown -= world().time().deltaTime;
+            SetActive(ClickHand, false);
+        }
+        if (cooldown <= 0.f) SetActive(ClickHand, true);
     }
-    if (ClickHandCooldown <= 0.f) SetActive(ClickHand, true);
 
     dn::UISystem* ui = world().GetSystem<dn::UISystem>();
     dn::GameObject* dragHand = DragHand.Get();

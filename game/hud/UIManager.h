@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/core/GameData.h"
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
 class GameManager;
@@ -20,7 +20,7 @@ class Button;
 class Text;
 }  // namespace dn
 
-class UIManager : public InstanceManager<UIManager> {
+class UIManager : public dn::InstanceManager<UIManager> {
   public:
     dn::Ref<GameManager> manager;  // the scene's run controller, found at start
     GameData* data = &GameData::Shared();
@@ -50,7 +50,6 @@ class UIManager : public InstanceManager<UIManager> {
 
     // Seconds left until the tap hand shows; the touch input sets it to 10 on every tap that drives the
     // digger.
-    float ClickHandCooldown = 10.f;
     dn::ObjectRef ClickHand;  // the mine's tap hand
     dn::ObjectRef DragHand;   // the city's drag hand
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shakes a virtual camera for a while by setting its noise gain; a new shake replaces the running one.
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
 namespace dn {
@@ -8,7 +8,7 @@ class CameraNoise;
 class VirtualCamera;
 }  // namespace dn
 
-class CamRigShake : public InstanceManager<CamRigShake> {
+class CamRigShake : public dn::InstanceManager<CamRigShake> {
   public:
     dn::Ref<dn::VirtualCamera> virtualCamera;
     dn::Ref<dn::CameraNoise> noiseComponent;  // looked up again on every shake

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "game/core/EventValue.h"
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "game/mine/CMCam.h"
 #include "platform/Ref.h"
 
-class CameraManager : public InstanceManager<CameraManager> {
+class CameraManager : public dn::InstanceManager<CameraManager> {
   public:
     CMCam cMCamEnum = CMCam::CMMining;
     dn::ObjectRef CMMining;

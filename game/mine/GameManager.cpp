@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/core/EventManager.h"
-#include "game/core/KitHooks.h"
+#include "services/KitHooks.h"
 #include "game/core/SaveManager.h"
 #include "platform/Log.h"
 #include "platform/World.h"

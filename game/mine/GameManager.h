@@ -11,10 +11,10 @@
 
 #include "game/core/EventValue.h"
 #include "game/core/GameData.h"
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
-class GameManager : public InstanceManager<GameManager>, public PenRoster {
+class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
   public:
     GameData* data = &GameData::Shared();
     dn::ObjectRef CurrentPen;  // the pen shown now; set by CurrentPenUpdate
@@ -24,6 +24,10 @@ class GameManager : public InstanceManager<GameManager>, public PenRoster {
     int VibrationCount = 0;                    // material units delivered to purchase boxes
     float speed = 0.f;                         // 3 .. 17 while a run is going
     float DragCooldown = 0.f;                  // 1 after each counted tap, falling by 4 per second
+    // Seconds until the HUD shows the tap hand: back to kClickHandDelay at each counted tap (InputController)
+    // and while out of the mine, run down by the HUD.
+    static constexpr float kClickHandDelay = 10.f;
+    float ClickHandCooldown = kClickHandDelay;
     float LevelIncomeMultiplier = 1.f;         // the city stage, as the income factor of a piece
     bool GameReadyToStart = false;             // true from 0.7 s after start
     bool GameStarted = false;                  // a run is going

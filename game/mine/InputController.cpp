@@ -1,7 +1,6 @@
 #include "game/mine/InputController.h"
 
 #include "game/core/EventManager.h"
-#include "game/hud/UIManager.h"
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
 #include "game/mine/StaminaBar.h"
@@ -11,7 +10,6 @@
 namespace {
 constexpr float kStartBelowFill = 0.6f;
 constexpr float kTapSpeed = 5.f;
-constexpr float kClickHandDelay = 10.f;
 constexpr int kTapPulseMs = 15;
 
 bool InMine() {
@@ -35,7 +33,7 @@ void InputController::OnPointerDown(const dn::PointerEventData&) {
     if (run->GameStarted && InMine()) {
         run->DragCooldown = 1.f;
         run->speed += kTapSpeed;
-        if (UIManager* hud = UIManager::Instance()) hud->ClickHandCooldown = kClickHandDelay;
+        run->ClickHandCooldown = GameManager::kClickHandDelay;
         dn::Haptics::Pulse(kTapPulseMs);
     }
 }

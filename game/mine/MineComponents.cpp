@@ -32,6 +32,7 @@ void RegisterMineComponents(dn::ComponentRegistry& registry) {
         .Field("TutorialArrow2", &GameManager::TutorialArrow2)
         .Field("PiecesBox", &GameManager::PiecesBox)
         .Field("allPens", &GameManager::allPens)
+        .Field("ClickHandCooldown", &GameManager::ClickHandCooldown)
         .Field("allBlocks", &GameManager::allBlocks)
         .Field("SmokeLifetime", &GameManager::SmokeLifetime)
         .Field("FireLifetime", &GameManager::FireLifetime)

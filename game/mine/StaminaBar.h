@@ -2,7 +2,7 @@
 // Shows the heat as the red image's fill (green when cold, red when full), puts smoke and then flames on
 // the current pen, and crashes the digger when the bar is full. Capacity: 5 per stamina level plus 5 when
 // the scene starts, and 4 more for each stamina upgrade bought during the scene.
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
 class GameManager;
@@ -10,7 +10,7 @@ namespace dn {
 class Image;
 }
 
-class StaminaBar : public InstanceManager<StaminaBar> {
+class StaminaBar : public dn::InstanceManager<StaminaBar> {
   public:
     dn::Ref<dn::Image> StaminaBarRed;
     float MaxStaminaAmount = 5.f;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/Log.h"
-#include "platform/camera/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -217,12 +216,6 @@ std::optional<PhysicsHit> PhysicsSystem::Raycast(glm::vec3 origin, glm::vec3 dir
                               hit->normal, hit->distance};
     }
     return best;
-}
-
-std::optional<PhysicsHit> PhysicsSystem::Raycast(const Camera& camera, glm::vec2 screenPoint,
-                                                 float maxDistance) const {
-    const CameraRay ray = camera.ScreenPointToRay(screenPoint);
-    return Raycast(ray.origin, ray.direction, maxDistance);
 }
 
 std::size_t PhysicsSystem::MemoryBytes() const {

@@ -9,8 +9,8 @@
 //   collider's object. A collider that belongs to a Rigidbody on another object also tells that object.
 //   Both sides hear the whole event even when a handler removes a collider midway; the later events of a
 //   collider removed or disabled by a handler in the same step are dropped.
-// - Ray casts from a point or through a Camera's screen point find the nearest enabled collider, mesh
-//   colliders included.
+// - Ray casts from a point find the nearest enabled collider, mesh colliders included (through a point of the
+//   screen: CameraRaycast, in the camera module).
 // Main thread only.
 #include <cmath>
 #include <cstddef>
@@ -25,7 +25,6 @@
 
 namespace dn {
 
-class Camera;
 class Collider;
 class MeshCollider;
 class Rigidbody;
@@ -54,9 +53,6 @@ class PhysicsSystem : public WorldSystem {
 
     // Nearest enabled collider along the ray within maxDistance; colliders holding the origin are passed.
     std::optional<PhysicsHit> Raycast(glm::vec3 origin, glm::vec3 direction,
-                                      float maxDistance = INFINITY) const;
-    // The same along the camera's ray through a reference-screen point (see Camera.h).
-    std::optional<PhysicsHit> Raycast(const Camera& camera, glm::vec2 screenPoint,
                                       float maxDistance = INFINITY) const;
 
     std::size_t BodyCount() const { return bodies_.size(); }  // registered bodies, gone ones included

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
-#include "game/core/InstanceManager.h"
+#include "platform/InstanceManager.h"
 
 namespace {
 
-class Controller : public InstanceManager<Controller> {};
-class Camera : public InstanceManager<Camera> {};
+class Controller : public dn::InstanceManager<Controller> {};
+class Camera : public dn::InstanceManager<Camera> {};
 
 class InstanceTest : public coretest::WorldTest {
   protected:

@@ -3,7 +3,7 @@
 #include "CoreTestSupport.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameDataJson.h"
-#include "game/core/KitHooks.h"
+#include "services/KitHooks.h"
 #include "game/core/LoadScene.h"
 #include "game/core/SaveManager.h"
 #include "platform/ContentLoader.h"

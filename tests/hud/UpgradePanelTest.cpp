@@ -375,7 +375,7 @@ TEST_F(UpgradePanelTest, TapHandShowsAfterTenSecondsInTheMineOrAtOnceWithoutMone
         EXPECT_TRUE(Hud("ClickHand")->activeSelf());
     }
     // A tap that drives the digger sets the cooldown back; the city view hides the hand for good.
-    panel->ClickHandCooldown = 10.f;
+    GameManager::Instance()->ClickHandCooldown = 10.f;
     Frames(1);
     EXPECT_FALSE(Hud("ClickHand")->activeSelf());
     CameraManager::Instance()->cMCamEnum = CMCam::CMCity;

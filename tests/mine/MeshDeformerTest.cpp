@@ -17,6 +17,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UISystem.h"
+#include "platform/camera/CameraRaycast.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(MeshDeformerTest, NormalsAndColliderAreThoseOfTheShapeBeforeTheCallUntilT
     EXPECT_EQ(mesh.vertices(), d->vertices);
 
     const dn::Camera* camera = dn::Camera::Main(*world);
-    auto hit = physics.Raycast(*camera, dn::kReferenceScreen * 0.5f);
+    auto hit = dn::CameraRaycast(physics, *camera, dn::kReferenceScreen * 0.5f);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, 1.f, 0.01f) << "the collider was refreshed before the write";
     d->collisionDetection = false;
@@ -163,7 +164,7 @@ TEST_F(MeshDeformerTest, NormalsAndColliderAreThoseOfTheShapeBeforeTheCallUntilT
     world->Frame(kFrame);
     world->Frame(kFrame);
     world->Frame(kFrame);
-    hit = physics.Raycast(*camera, dn::kReferenceScreen * 0.5f);
+    hit = dn::CameraRaycast(physics, *camera, dn::kReferenceScreen * 0.5f);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, 1.f - 0.17f, 0.03f) << "within 0.05 s the updater attached the dented mesh";
 }

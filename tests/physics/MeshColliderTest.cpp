@@ -12,6 +12,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "tests/physics/PhysicsTestSupport.h"
+#include "platform/camera/CameraRaycast.h"
 
 namespace dn {
 namespace {
@@ -41,7 +42,7 @@ class MeshColliderTest : public testing::Test {
         o->AddComponent<MeshCollider>();
         return o;
     }
-    std::optional<PhysicsHit> Centre() const { return physics.Raycast(*camera, kReferenceScreen * 0.5f); }
+    std::optional<PhysicsHit> Centre() const { return CameraRaycast(physics, *camera, kReferenceScreen * 0.5f); }
 };
 
 TEST_F(MeshColliderTest, TheCameraRayHitsTheTopOfTheMeshWithItsFaceNormal) {

@@ -19,6 +19,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "tests/physics/PhysicsTestSupport.h"
+#include "platform/camera/CameraRaycast.h"
 
 namespace dn {
 namespace {
@@ -277,17 +278,17 @@ TEST_F(PhysicsSystemTest, RaycastThroughTheScreenCentreFindsTheNearestCollider) 
     GameObject* farBox = Make("Far", {0, 0, 5});
     Box(farBox);
 
-    auto hit = physics.Raycast(*camera, kReferenceScreen * 0.5f);
+    auto hit = CameraRaycast(physics, *camera, kReferenceScreen * 0.5f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, nearBox);
     EXPECT_NEAR(hit->point.z, -0.5f, 1e-4f);
     EXPECT_NEAR(hit->distance, 9.5f - camera->nearClip, 1e-3f);
 
     nearBox->SetActive(false);
-    hit = physics.Raycast(*camera, kReferenceScreen * 0.5f);
+    hit = CameraRaycast(physics, *camera, kReferenceScreen * 0.5f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, farBox);
-    EXPECT_FALSE(physics.Raycast(*camera, {0, 0}, 100.f)) << "the corner ray passes both boxes";
+    EXPECT_FALSE(CameraRaycast(physics, *camera, {0, 0}, 100.f)) << "the corner ray passes both boxes";
 }
 
 TEST(PhysicsComponentsTest, ContentNamesTheComponentsAndTheirFields) {

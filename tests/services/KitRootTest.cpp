@@ -1,4 +1,4 @@
-#include "game/core/KitHooks.h"
+#include "services/KitHooks.h"
 #include "services/ABTestingManager.h"
 #include "services/GdprManager.h"
 #include "services/I18nManager.h"

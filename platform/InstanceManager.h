@@ -1,6 +1,6 @@
 #pragma once
 // Base of the components a scene holds exactly one of (the run controller, the camera manager, ...):
-//   class GameManager : public InstanceManager<GameManager> { ... };
+//   class GameManager : public dn::InstanceManager<GameManager> { ... };
 //   GameManager* manager = GameManager::Instance();
 // Instance() returns the cached component while it exists; on first use and after it was destroyed it
 // searches the current World for the earliest-created active T. It never creates one and returns nullptr
@@ -9,8 +9,10 @@
 #include "platform/Ref.h"
 #include "platform/World.h"
 
+namespace dn {
+
 template <class T>
-class InstanceManager : public dn::Component {
+class InstanceManager : public Component {
   public:
     static T* Instance() {
         if (T* cached = instance.Get()) return cached;
@@ -25,3 +27,5 @@ class InstanceManager : public dn::Component {
   private:
     static inline dn::Ref<T> instance;
 };
+
+}  // namespace dn

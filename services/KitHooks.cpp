@@ -1,4 +1,4 @@
-#include "game/core/KitHooks.h"
+#include "services/KitHooks.h"
 
 #include "platform/Log.h"
 
