@@ -15,12 +15,12 @@ void GameObject::SetActive(bool active) {
 }
 
 GameObject* GameObject::parent() const {
-    return static_cast<GameObject*>(world_.Resolve(parent_));
+    return world_.ResolveObject(parent_);
 }
 
 GameObject* GameObject::GetChild(int index) const {
     if (index < 0 || index >= int(children_.size())) return nullptr;
-    return static_cast<GameObject*>(world_.Resolve(children_[index]));
+    return world_.ResolveObject(children_[index]);
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
@@ -38,7 +38,7 @@ GameObject* GameObject::Find(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         const GameObject* next = nullptr;
         for (Handle h : node->children_) {
-            auto* c = static_cast<GameObject*>(world_.Resolve(h));
+            auto* c = world_.ResolveObject(h);
             if (c && c->name_ == part) {
                 next = c;
                 break;

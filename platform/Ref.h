@@ -4,6 +4,8 @@
 #include <cassert>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 
 #include "platform/Handle.h"
 
@@ -13,8 +15,12 @@ class GameObject;
 class Component;
 
 namespace detail {
-void* ResolveHandle(Handle h);  // nullptr when the slot no longer holds that generation
-}
+// The slot's pointer and kind; nullptr when the slot no longer holds that generation (or there is no World).
+void* ResolveHandle(Handle h, bool& isObject);
+// A Ref met a handle of another kind: stops a debug build; a release build reads it as empty.
+void WrongKind();
+std::type_index TypeOf(const Component* c);
+}  // namespace detail
 
 template <class T>
 class Ref {
@@ -23,12 +29,24 @@ class Ref {
     Ref(T* p) : handle_(p ? p->handle() : Handle{}) {}  // NOLINT: implicit by design
     explicit Ref(Handle h) : handle_(h) {}
 
+    // The object or component, or nullptr once it is gone, when it belongs to another World than the
+    // current one, or when the handle names something that is not a T.
     T* Get() const {
-        void* p = detail::ResolveHandle(handle_);
-        if constexpr (std::is_same_v<T, GameObject>)
-            return static_cast<GameObject*>(p);
-        else
-            return static_cast<T*>(static_cast<Component*>(p));
+        bool isObject = false;
+        void* p = detail::ResolveHandle(handle_, isObject);
+        if (!p) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>) {
+            if (isObject) return static_cast<GameObject*>(p);
+        } else if (!isObject) {
+            auto* c = static_cast<Component*>(p);
+            if constexpr (std::is_same_v<T, Component>) return c;
+            // The exact type is the common case and costs one comparison; a base class needs the cast.
+            if (detail::TypeOf(c) == typeid(T)) return static_cast<T*>(c);
+            if constexpr (!std::is_final_v<T>)
+                if (T* t = dynamic_cast<T*>(c)) return t;
+        }
+        detail::WrongKind();
+        return nullptr;
     }
     T* operator->() const {
         T* p = Get();

@@ -13,7 +13,7 @@ void Transform::MarkDirty() {
     ++version_;
     if (owner_.trackMoves_) owner_.world().QueueMoved(&owner_);
     for (Handle h : owner_.children_)
-        if (auto* child = static_cast<GameObject*>(owner_.world().Resolve(h))) child->transform_.MarkDirty();
+        if (auto* child = owner_.world().ResolveObject(h)) child->transform_.MarkDirty();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {

@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/ContentLoader.h"
@@ -20,9 +21,17 @@ uint32_t NextGeneration() {
 }  // namespace
 
 namespace detail {
-void* ResolveHandle(Handle h) {
+void* ResolveHandle(Handle h, bool& isObject) {
     World* w = World::Current();
-    return w ? w->Resolve(h) : nullptr;
+    return w ? w->ResolveSlot(h, isObject) : nullptr;
+}
+void WrongKind() {
+    assert(false &&
+           "a Ref was resolved from a handle of another kind (an object for a component, or a "
+           "component of another type)");
+}
+std::type_index TypeOf(const Component* c) {
+    return c->type();
 }
 double GameTimeNow() {
     return World::Current() ? World::Current()->time().time : 0.0;
@@ -47,7 +56,7 @@ World::~World() {
     // Tear down as a scene unload would, so components unregister what they registered.
     std::vector<Handle> roots = roots_;
     for (Handle h : roots)
-        if (auto* o = static_cast<GameObject*>(Resolve(h))) DestroyNow(o);
+        if (auto* o = ResolveObject(h)) DestroyNow(o);
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
@@ -106,8 +115,8 @@ void World::Destroy(GameObject* object, float delay) {
     if (delay > 0.f) {
         Handle h = object->handle_;
         timers_.Schedule(
-            {}, "Destroy", [this, h] { Destroy(static_cast<GameObject*>(Resolve(h))); }, time_.time, delay,
-            0.0, time_.frameCount);
+            {}, "Destroy", [this, h] { Destroy(ResolveObject(h)); }, time_.time, delay, 0.0,
+            time_.frameCount);
         return;
     }
     object->destroyPending_ = true;
@@ -131,7 +140,7 @@ Component* World::FindFirstActive(std::type_index type) const {
     if (it == byType_.end()) return nullptr;
     Component* best = nullptr;
     for (Handle h : it->second) {
-        auto* c = static_cast<Component*>(Resolve(h));
+        auto* c = ResolveComponent(h);
         if (!c || c->object_->loading_ || !c->object_->activeInHierarchy_) continue;
         if (!best || c->creationOrder_ < best->creationOrder_) best = c;
     }
@@ -142,14 +151,14 @@ GameObject* World::FindObjectByName(std::string_view name) const {
     GameObject* best = nullptr;
     std::vector<GameObject*> stack;
     for (Handle h : roots_)
-        if (auto* o = static_cast<GameObject*>(Resolve(h))) stack.push_back(o);
+        if (auto* o = ResolveObject(h)) stack.push_back(o);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o->loading_ || !o->activeInHierarchy_) continue;
         if (o->name_ == name && (!best || o->creationOrder_ < best->creationOrder_)) best = o;
         for (Handle h : o->children_)
-            if (auto* c = static_cast<GameObject*>(Resolve(h))) stack.push_back(c);
+            if (auto* c = ResolveObject(h)) stack.push_back(c);
     }
     return best;
 }
@@ -157,14 +166,14 @@ GameObject* World::FindObjectByName(std::string_view name) const {
 void World::FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
     std::vector<GameObject*> stack;
     for (Handle h : roots_)
-        if (auto* o = static_cast<GameObject*>(Resolve(h))) stack.push_back(o);
+        if (auto* o = ResolveObject(h)) stack.push_back(o);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o->loading_ || !o->activeInHierarchy_) continue;
         if (o->tag_ == tag) out.push_back(o);
         for (Handle h : o->children_)
-            if (auto* c = static_cast<GameObject*>(Resolve(h))) stack.push_back(c);
+            if (auto* c = ResolveObject(h)) stack.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->creationOrder_ < b->creationOrder_; });
 }
@@ -184,7 +193,7 @@ GameObject* World::Instantiate(const std::string& templateName, const glm::vec3&
     std::vector<GameObject*> built;
     CollectSubtree(root, built);
     GoLive(built);
-    return Resolve(root->handle_) ? root : nullptr;
+    return ResolveObject(root->handle_) ? root : nullptr;
 }
 
 bool World::TemplateExists(const std::string& name) const {
@@ -206,7 +215,7 @@ void World::TakeMovedObjects(std::vector<Handle>& out) {
     out.clear();
     out.swap(moved_);
     for (Handle h : out)
-        if (auto* o = static_cast<GameObject*>(Resolve(h))) o->moveQueued_ = false;
+        if (auto* o = ResolveObject(h)) o->moveQueued_ = false;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -274,6 +283,11 @@ void World::OnComponentAdded(Component* c, bool liveObject) {
     if (liveObject && c->object_->activeInHierarchy_) CallAwakeEnable(c);
 }
 
+bool World::LifecycleBefore(const Component* a, const Component* b) {
+    if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+    return a->creationOrder_ < b->creationOrder_;
+}
+
 void World::GoLive(const std::vector<GameObject*>& built) {
     std::vector<Component*> comps;
     for (GameObject* o : built) o->loading_ = false;
@@ -284,15 +298,12 @@ void World::GoLive(const std::vector<GameObject*>& built) {
         if (o->activeInHierarchy_)
             for (auto& c : o->components_) comps.push_back(c.get());
     }
-    std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-        return a->creationOrder_ < b->creationOrder_;
-    });
+    std::sort(comps.begin(), comps.end(), LifecycleBefore);
     std::vector<Handle> handles;
     handles.reserve(comps.size());
     for (Component* c : comps) handles.push_back(c->handle_);
     for (Handle h : handles)
-        if (auto* c = static_cast<Component*>(Resolve(h)))
+        if (auto* c = ResolveComponent(h))
             if (c->object_->activeInHierarchy_) CallAwakeEnable(c);
 }
 
@@ -331,12 +342,11 @@ void World::SetActiveInternal(GameObject* object, bool active) {
         std::vector<Component*> comps;
         for (GameObject* o : changed)
             for (auto& c : o->components_) comps.push_back(c.get());
-        std::stable_sort(comps.begin(), comps.end(),
-                         [](Component* a, Component* b) { return a->executionOrder_ < b->executionOrder_; });
+        std::sort(comps.begin(), comps.end(), LifecycleBefore);
         std::vector<Handle> handles;
         for (Component* c : comps) handles.push_back(c->handle_);
         for (Handle h : handles)
-            if (auto* c = static_cast<Component*>(Resolve(h)))
+            if (auto* c = ResolveComponent(h))
                 if (c->object_->activeInHierarchy_) CallAwakeEnable(c);
     } else {
         std::vector<Handle> handles;
@@ -346,7 +356,7 @@ void World::SetActiveInternal(GameObject* object, bool active) {
             for (auto& c : o->components_) handles.push_back(c->handle_);
         }
         for (Handle h : handles) {
-            if (auto* c = static_cast<Component*>(Resolve(h))) {
+            if (auto* c = ResolveComponent(h)) {
                 KillRoutinesOf(c);
                 CallDisable(c);
             }
@@ -407,7 +417,7 @@ void World::CollectSubtree(GameObject* object, std::vector<GameObject*>& out) co
     out.push_back(object);
     for (size_t i = start; i < out.size(); ++i)
         for (Handle h : out[i]->children_)
-            if (auto* c = static_cast<GameObject*>(Resolve(h))) out.push_back(c);
+            if (auto* c = ResolveObject(h)) out.push_back(c);
 }
 
 void World::StartRoutine(Component* owner, Routine routine) {
@@ -456,7 +466,7 @@ void World::RunRoutines() {
     for (size_t i = 0; i < count; ++i) {
         RoutineEntry r = routines_[i];
         if (!r.handle || r.startedFrame == time_.frameCount) continue;
-        auto* owner = static_cast<Component*>(Resolve(r.owner));
+        auto* owner = ResolveComponent(r.owner);
         if (!owner || !owner->object_->activeInHierarchy_) {
             r.handle.destroy();
             routines_[i].handle = {};
@@ -494,7 +504,7 @@ void World::RunRoutines() {
                 DN_ERROR("a routine of \"%s\" failed", owner->object_->name_.c_str());
             r.handle.destroy();
             routines_[i].handle = {};
-            if (auto* o = static_cast<Component*>(Resolve(r.owner))) --o->routines_;
+            if (auto* o = ResolveComponent(r.owner)) --o->routines_;
         }
     }
     routines_.erase(
@@ -505,7 +515,7 @@ void World::RunRoutines() {
 void World::RunStarts() {
     // Starting may queue more starts (objects instantiated in Start); they run in the same pass.
     for (size_t i = 0; i < startQueue_.size(); ++i) {
-        auto* c = static_cast<Component*>(Resolve(startQueue_[i]));
+        auto* c = ResolveComponent(startQueue_[i]);
         if (!c) continue;
         c->startQueued_ = false;
         if (c->started_ || c->destroyPending_) continue;
@@ -554,12 +564,10 @@ void World::ProcessDestroyQueue() {
         std::vector<Handle> queue;
         queue.swap(destroyQueue_);
         for (Handle h : queue) {
-            void* p = Resolve(h);
-            if (!p) continue;
-            if (slots_[h.index].isObject)
-                DestroyNow(static_cast<GameObject*>(p));
-            else
-                DestroyComponentNow(static_cast<Component*>(p));
+            if (GameObject* o = ResolveObject(h))
+                DestroyNow(o);
+            else if (Component* c = ResolveComponent(h))
+                DestroyComponentNow(c);
         }
     }
 }
@@ -574,12 +582,12 @@ void World::DestroyNow(GameObject* object) {
     }
     // Every OnDisable of the tree runs before any OnDestroy.
     for (Handle h : comps)
-        if (auto* c = static_cast<Component*>(Resolve(h))) {
+        if (auto* c = ResolveComponent(h)) {
             KillRoutinesOf(c);
             CallDisable(c);
         }
     for (Handle h : comps)
-        if (auto* c = static_cast<Component*>(Resolve(h)))
+        if (auto* c = ResolveComponent(h))
             if (c->awoken_) {
                 c->awoken_ = false;
                 Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
@@ -625,7 +633,7 @@ void World::RemoveFromTypeList(Component* c) {
     list[at] = last;
     list.pop_back();
     if (at < list.size())
-        if (auto* moved = static_cast<Component*>(Resolve(last))) moved->typeSlot_ = int(at);
+        if (auto* moved = ResolveComponent(last)) moved->typeSlot_ = int(at);
     c->typeSlot_ = -1;
     c->typeList_ = nullptr;
 }
@@ -666,7 +674,7 @@ void World::LoadScene(int buildIndex) {
 void World::UnloadScene() {
     std::vector<Handle> roots = roots_;
     for (Handle h : roots) {
-        auto* o = static_cast<GameObject*>(Resolve(h));
+        auto* o = ResolveObject(h);
         if (o && !o->dontDestroyOnLoad_) DestroyNow(o);
     }
     for (WorldSystem* s : systems_) s->OnSceneUnloaded(*this);

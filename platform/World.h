@@ -61,8 +61,12 @@ class World {
     void Destroy(Component* component);
     // Keeps a root object (and its children) across scene loads.
     void DontDestroyOnLoad(GameObject* object);
-    void* Resolve(Handle h) const;  // inline below: every checked reference comes through here
-    GameObject* Resolve(ObjectRef ref) const { return ref.Get(); }
+    // The object or component a handle names, or nullptr when it is gone, was made by another World, or
+    // names the other kind. Inline below: every checked reference comes through here.
+    GameObject* ResolveObject(Handle h) const;
+    Component* ResolveComponent(Handle h) const;
+    // The slot's pointer and kind, for Ref's checks; nullptr when the slot no longer holds that generation.
+    void* ResolveSlot(Handle h, bool& isObject) const;
 
     // Instantiates a template from content/templates/<name>.json. Logs and returns nullptr when the
     // template is missing or malformed; nothing of a failed template stays in the scene.
@@ -94,12 +98,12 @@ class World {
         constexpr std::size_t kComponentsAhead = 8, kObjectsAhead = 4;
         const std::size_t count = handles.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + kComponentsAhead < count) __builtin_prefetch(Resolve(handles[i + kComponentsAhead]));
+            if (i + kComponentsAhead < count)
+                __builtin_prefetch(ResolveComponent(handles[i + kComponentsAhead]));
             if (i + kObjectsAhead < count) {
-                if (auto* ahead = static_cast<const Component*>(Resolve(handles[i + kObjectsAhead])))
-                    ahead->PrefetchObject();
+                if (auto* ahead = ResolveComponent(handles[i + kObjectsAhead])) ahead->PrefetchObject();
             }
-            if (auto* c = static_cast<Component*>(Resolve(handles[i]))) fn(*static_cast<T*>(c));
+            if (auto* c = ResolveComponent(handles[i])) fn(*static_cast<T*>(c));
         }
     }
     GameObject* FindObjectByName(std::string_view name) const;  // active objects only
@@ -189,6 +193,9 @@ class World {
         int holes = 0;
     };
 
+    // The order of Awake and OnEnable, at first activation and at every reactivation alike: execution order,
+    // then creation order (which for loaded objects is their order in the scene file).
+    static bool LifecycleBefore(const Component* a, const Component* b);
     void FreeSlot(Handle h);
     void ApplyPendingScene();
     void UnloadScene();
@@ -241,10 +248,24 @@ class World {
     std::vector<GameObject*> scratch_;
 };
 
-inline void* World::Resolve(Handle h) const {
+inline void* World::ResolveSlot(Handle h, bool& isObject) const {
     if (h.index == 0 || h.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[h.index];
-    return s.generation == h.generation ? s.ptr : nullptr;
+    if (s.generation != h.generation) return nullptr;
+    isObject = s.isObject;
+    return s.ptr;
+}
+
+inline GameObject* World::ResolveObject(Handle h) const {
+    bool isObject = false;
+    void* p = ResolveSlot(h, isObject);
+    return isObject ? static_cast<GameObject*>(p) : nullptr;
+}
+
+inline Component* World::ResolveComponent(Handle h) const {
+    bool isObject = true;
+    void* p = ResolveSlot(h, isObject);
+    return isObject ? nullptr : static_cast<Component*>(p);
 }
 
 template <class T>
@@ -273,7 +294,7 @@ T* GameObject::GetComponentInChildren() const {
     if (!activeInHierarchy_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (Handle h : children_)
-        if (auto* child = static_cast<GameObject*>(world_.Resolve(h)))
+        if (auto* child = world_.ResolveObject(h))
             if (T* t = child->GetComponentInChildren<T>()) return t;
     return nullptr;
 }
@@ -295,7 +316,7 @@ std::vector<T*> World::FindAllOfType() const {
     auto it = byType_.find(typeid(T));
     if (it == byType_.end()) return out;
     for (Handle h : it->second)
-        if (auto* c = static_cast<Component*>(Resolve(h))) out.push_back(static_cast<T*>(c));
+        if (auto* c = ResolveComponent(h)) out.push_back(static_cast<T*>(c));
     std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->creationOrder_ < b->creationOrder_; });
     return out;
 }

@@ -51,9 +51,9 @@ class EventHandler {
     // Calls the method when the component still exists; false when it is gone.
     bool Invoke(const Values&... values) const {
         dn::World* world = dn::World::Current();
-        void* target = world ? world->Resolve(target_) : nullptr;
+        dn::Component* target = world ? world->ResolveComponent(target_) : nullptr;
         if (!target) return false;
-        call_(static_cast<dn::Component*>(target), values...);
+        call_(target, values...);
         return true;
     }
 

@@ -181,7 +181,7 @@ void UISystem::CollectUnder(GameObject* object) {
     if (!object->activeInHierarchy()) return;
     if (auto* rect = object->GetComponent<RectTransform>()) elements_.push_back({object, rect});
     for (Handle h : object->children()) {
-        auto* child = static_cast<GameObject*>(world_.Resolve(h));
+        auto* child = world_.ResolveObject(h);
         // A nested canvas is a tree of its own, placed by its own sortOrder.
         if (child && !child->GetComponent<Canvas>()) CollectUnder(child);
     }

@@ -142,6 +142,68 @@ TEST_F(WorldTest, DeactivationDisablesAndReactivationEnablesWithoutSecondAwake) 
     EXPECT_EQ(journal, (std::vector<std::string>{"o.OnDisable", "o.OnEnable", "o.Update"}));
 }
 
+// Equal execution orders go in scene-file order, at first activation and again at every reactivation: a
+// walk of the tree breadth first (A, B, C, D below) must not reorder them.
+TEST_F(WorldTest, ReactivationEnablesInTheOrderOfFirstActivation) {
+    Write("scenes/Tree.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe", "label": "a"}], "children": [
+            {"name": "B", "components": [{"type": "Probe", "label": "b"}], "children": [
+                {"name": "D", "components": [{"type": "Probe", "label": "d"}]}]},
+            {"name": "C", "components": [{"type": "Probe", "label": "c"}]}]}]})");
+    World& w = MakeWorld();
+    ASSERT_TRUE(w.LoadSceneNow("Tree"));
+    const std::vector<std::string> first(journal.begin(), journal.begin() + 8);
+    EXPECT_EQ(first, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "d.Awake",
+                                               "d.OnEnable", "c.Awake", "c.OnEnable"}));
+    Frames(1);
+    GameObject* a = w.FindObjectByName("A");
+    a->SetActive(false);
+    journal.clear();
+    a->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.OnEnable", "b.OnEnable", "d.OnEnable", "c.OnEnable"}));
+}
+
+// A handle names a slot and a generation, and a slot holds either an object or a component: a Ref of the
+// wrong kind must read as empty (and stop a debug build), never reinterpret what is there.
+TEST_F(WorldTest, ARefResolvesOnlyToItsOwnKind) {
+    World& w = MakeWorld();
+    GameObject* o = w.CreateObject("O");
+    Probe* probe = o->AddComponent<Probe>();
+    Quiet* quiet = o->AddComponent<Quiet>();
+    EXPECT_EQ(Ref<Probe>(probe).Get(), probe);
+    EXPECT_EQ(Ref<Component>(probe->handle()).Get(), probe) << "any component is a Component";
+    EXPECT_EQ(Ref<Probe>(Ref<EarlyProbe>().handle()).Get(), nullptr);
+    const auto wrongKinds = [&] {
+        return Ref<Probe>(o->handle()).Get() == nullptr && ObjectRef(probe->handle()).Get() == nullptr &&
+               Ref<Probe>(quiet->handle()).Get() == nullptr &&
+               Ref<EarlyProbe>(probe->handle()).Get() == nullptr;
+    };
+#ifdef NDEBUG
+    EXPECT_TRUE(wrongKinds());
+#else
+    EXPECT_DEATH(Ref<Probe>(o->handle()).Get(), "a handle of another kind");
+    EXPECT_DEATH(ObjectRef(probe->handle()).Get(), "a handle of another kind");
+    EXPECT_DEATH(Ref<Probe>(quiet->handle()).Get(), "a handle of another kind");
+    (void)wrongKinds;
+#endif
+}
+
+// A handle resolves only in the World that made it: generations come from one counter for the whole process,
+// so no slot of another World ever holds the same one.
+TEST_F(WorldTest, AHandleFromAnotherWorldNeverResolvesThere) {
+    World& first = MakeWorld();
+    GameObject* kept = first.CreateObject("Kept");
+    const ObjectRef ref(kept);
+    const Handle handle = kept->handle();
+    for (int i = 0; i < 50; ++i) {
+        World other(WorldOptions{dir.string(), dir.string(), 9, false});
+        for (int k = 0; k < 20; ++k) other.CreateObject("Filler")->AddComponent<Quiet>();
+        EXPECT_EQ(other.ResolveObject(handle), nullptr);
+        EXPECT_EQ(ref.Get(), nullptr) << "the other World is current, and the handle is not its own";
+    }
+    EXPECT_EQ(first.ResolveObject(handle), kept) << "its own World still knows it";
+}
+
 TEST_F(WorldTest, RepeatingTimersKeepPhaseAndFireOncePerLongFrame) {
     World& w = MakeWorld();
     auto* q = w.CreateObject("T")->AddComponent<Quiet>();
