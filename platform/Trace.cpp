@@ -1,5 +1,7 @@
 #include "platform/Trace.h"
 
+#include <nlohmann/json.hpp>
+
 namespace dn {
 namespace {
 Trace::Sink& SinkRef() {
@@ -14,6 +16,10 @@ void Trace::SetSink(Sink sink) {
 bool Trace::Enabled() {
     return bool(SinkRef());
 }
+void Trace::Record(std::string_view kind, std::string_view name) {
+    if (Enabled()) Record(kind, name, nlohmann::json::array());
+}
+
 void Trace::Record(std::string_view kind, std::string_view name, const nlohmann::json& values) {
     if (auto& sink = SinkRef()) sink(kind, name, values);
 }

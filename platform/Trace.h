@@ -2,7 +2,7 @@
 // Happenings worth recording for a scripted run: events, sound cues, haptic pulses, ads shown, HTTP
 // requests, UI presses. With no sink installed a record costs one branch.
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 namespace dn {
@@ -14,8 +14,8 @@ class Trace {
     static void SetSink(Sink sink);
     static bool Enabled();
     // kind: "event", "sound", "haptic", "ad", "http", "press"; values is a JSON array.
-    static void Record(std::string_view kind, std::string_view name,
-                       const nlohmann::json& values = nlohmann::json::array());
+    static void Record(std::string_view kind, std::string_view name, const nlohmann::json& values);
+    static void Record(std::string_view kind, std::string_view name);  // with no values: []
 };
 
 }  // namespace dn

@@ -1,6 +1,7 @@
 #include "game/core/EventValue.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/World.h"

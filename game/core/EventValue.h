@@ -2,7 +2,7 @@
 // A value carried by a broadcast: a float, an int, a text or a scene object. It records which one it holds,
 // and reading it as another kind throws EventValueError instead of reinterpreting memory. A text is a view of
 // the broadcaster's string, valid during the broadcast only: a handler that keeps it copies it.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>

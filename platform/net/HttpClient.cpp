@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Log.h"
 
 #include <curl/curl.h>

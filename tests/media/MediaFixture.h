@@ -2,6 +2,7 @@
 // A World over a throwaway content folder with a few real WAV clips, and a trace recorder.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
