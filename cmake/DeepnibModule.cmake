@@ -32,7 +32,8 @@ function(deepnib_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE DEEPNIB_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
-                                             DEEPNIB_BINARY_DIR="${CMAKE_BINARY_DIR}")
+                                             DEEPNIB_BINARY_DIR="${CMAKE_BINARY_DIR}"
+                                             DEEPNIB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   deepnib_warnings(${name})
   set(properties ENVIRONMENT "DEEPNIB_CONTENT=${CMAKE_SOURCE_DIR}/content")
   if(T_LABELS)

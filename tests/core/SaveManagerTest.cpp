@@ -7,6 +7,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -509,6 +510,42 @@ TEST_F(SaveFileTest, AKilledSaveNeverLeavesABrokenFile) {
             << "after kill " << round << ": " << error;
     }
     EXPECT_EQ(kills, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The writer's bytes must never drift: a saved file is read back by older and newer builds alike. The record
+// holds the awkward values: shortest floats in both notations, negative zero, huge and tiny numbers, text
+// with quotes, control characters, non-ASCII and broken UTF-8, and nested lists.
+GameData GoldenRecord() {
+    GameData d;
+    d.SetTotalMoney(1234.5f);
+    d.LevelCount = 1;
+    d.HowManyLevel = 3;
+    d.UpdateLevelCount = 2147483647;
+    d.BuildingLevel = -2147483647 - 1;
+    d.MaxStamina = 0.1f;
+    d.HighScoreDepth = -0.f;
+    d.NewZoneCost = 1e20f;
+    d.x2or4Reward = 1e-4f;
+    d.IncomeList = {0.1f, 250.f, 123456792.f, 1.5e-5f, 3.4028235e38f, 7.038531e-26f};
+    d.DestroyedBlocks = {"Block (3)", "quote \" and \\ back", std::string("tab\tnul\0end", 11),
+                         "caf\xc3\xa9 \xe2\x9b\x8f", "broken \xff\xfe"};
+    d.MinesAmount = {0, 1, -1, 2147483647};
+    d.CollectedRewardDayBools = {true, false, true};
+    d.levels = {Levels{{1, 2}, {true, false}, {LevelBuildingCount{{3, 4}}, LevelBuildingCount{{}}}}, Levels{}};
+    return d;
+}
+
+TEST(SaveGolden, TheWrittenTextIsByteForByteTheCommittedOne) {
+    std::string text;
+    GameDataJson::Write(GoldenRecord(), text);
+    const std::string path = std::string(DEEPNIB_SOURCE_DIR) + "/tests/core/golden/GameData.txt";
+    // After a deliberate change of the format, DEEPNIB_WRITE_GOLDEN=1 writes the new text for review.
+    if (std::getenv("DEEPNIB_WRITE_GOLDEN")) WriteText(path, text);
+    EXPECT_EQ(text, ReadText(path));
 }
 
 }  // namespace
