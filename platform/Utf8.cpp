@@ -1,24 +1,33 @@
 #include "platform/Utf8.h"
 
-#include <cstdint>
-
 namespace dn {
 
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-    const uint32_t cp = n == 1   ? c
-                        : n == 2 ? ((c & 0x1Fu) << 6) | (b(i + 1) & 0x3Fu)
-                        : n == 3 ? ((c & 0x0Fu) << 12) | ((b(i + 1) & 0x3Fu) << 6) | (b(i + 2) & 0x3Fu)
-                                 : ((c & 0x07u) << 18) | ((b(i + 1) & 0x3Fu) << 12) |
-                                       ((b(i + 2) & 0x3Fu) << 6) | (b(i + 3) & 0x3Fu);
-    const bool overlong = (n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
+Utf8Decoded DecodeUtf8(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return {lead, 1, true};
+    int extra = 0;
+    char32_t code = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        code = lead & 0x07;
+    } else {
+        return {0, 1, false};
+    }
+    std::size_t length = 1;
+    for (int i = 0; i < extra; ++i, ++length) {
+        if (at + length >= text.size() || (byte(at + length) & 0xC0) != 0x80) return {0, length, false};
+        code = code << 6 | (byte(at + length) & 0x3F);
+    }
+    constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+    const bool valid = code >= kSmallest[extra] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    return {code, length, valid};
 }
 
 }  // namespace dn

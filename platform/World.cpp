@@ -163,21 +163,6 @@ GameObject* World::FindObjectByName(std::string_view name) const {
     return best;
 }
 
-void World::FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-    std::vector<GameObject*> stack;
-    for (Handle h : roots_)
-        if (auto* o = ResolveObject(h)) stack.push_back(o);
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (o->loading_ || !o->activeInHierarchy_) continue;
-        if (o->tag_ == tag) out.push_back(o);
-        for (Handle h : o->children_)
-            if (auto* c = ResolveObject(h)) stack.push_back(c);
-    }
-    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->creationOrder_ < b->creationOrder_; });
-}
-
 GameObject* World::Instantiate(const std::string& templateName, const glm::vec3& position,
                                const glm::quat& rotation, GameObject* parent) {
     GameObject* root = loader_->BuildTemplate(templateName, parent);

@@ -107,7 +107,6 @@ class World {
         }
     }
     GameObject* FindObjectByName(std::string_view name) const;  // active objects only
-    void FindObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     const std::vector<Handle>& roots() const { return roots_; }
 
     // --- scenes ---
@@ -266,48 +265,6 @@ inline Component* World::ResolveComponent(Handle h) const {
     bool isObject = true;
     void* p = ResolveSlot(h, isObject);
     return isObject ? nullptr : static_cast<Component*>(p);
-}
-
-template <class T>
-T* GameObject::AddComponent() {
-    auto c = std::make_unique<T>();
-    c->hooks_ = HookMaskOf<T>();
-    c->executionOrder_ = ExecutionOrderOf<T>();
-    return static_cast<T*>(AddComponent(std::move(c), typeid(T)));
-}
-
-// Nothing derives from a final class, so for one the exact type is the whole test: no dynamic_cast.
-template <class T>
-T* GameObject::GetComponent() const {
-    for (const auto& c : components_) {
-        if constexpr (std::is_final_v<T>) {
-            if (c->type() == typeid(T)) return static_cast<T*>(c.get());
-        } else if (auto* t = dynamic_cast<T*>(c.get())) {
-            return t;
-        }
-    }
-    return nullptr;
-}
-
-template <class T>
-T* GameObject::GetComponentInChildren() const {
-    if (!activeInHierarchy_) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (Handle h : children_)
-        if (auto* child = world_.ResolveObject(h))
-            if (T* t = child->GetComponentInChildren<T>()) return t;
-    return nullptr;
-}
-
-template <class T>
-void GameObject::GetComponents(std::vector<T*>& out) const {
-    for (const auto& c : components_) {
-        if constexpr (std::is_final_v<T>) {
-            if (c->type() == typeid(T)) out.push_back(static_cast<T*>(c.get()));
-        } else if (auto* t = dynamic_cast<T*>(c.get())) {
-            out.push_back(t);
-        }
-    }
 }
 
 template <class T>

@@ -13,6 +13,8 @@
 
 #include "platform/Random.h"
 
+#include "platform/WavFile.h"
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -232,38 +234,11 @@ Samples CarEngine(dn::Random& random) {
     return s;
 }
 
-void Put16(std::string& out, std::uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-}
-void Put32(std::string& out, std::uint32_t v) {
-    Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
-    Put16(out, static_cast<std::uint16_t>(v >> 16));
-}
-
 bool WriteWav(const std::filesystem::path& path, const Samples& samples) {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string bytes;
-    bytes.reserve(44 + dataBytes);
-    bytes += "RIFF";
-    Put32(bytes, 36 + dataBytes);
-    bytes += "WAVEfmt ";
-    Put32(bytes, 16);  // PCM format chunk size
-    Put16(bytes, 1);   // PCM
-    Put16(bytes, 1);   // mono
-    Put32(bytes, kRate);
-    Put32(bytes, kRate * 2);  // bytes per second
-    Put16(bytes, 2);          // bytes per frame
-    Put16(bytes, 16);         // bits per sample
-    bytes += "data";
-    Put32(bytes, dataBytes);
-    for (const float v : samples) {
-        const long q = std::lround(std::clamp(v, -1.f, 1.f) * 32767.f);
-        Put16(bytes, static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
-    }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    std::vector<std::int16_t> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.f, 1.f) * 32767.f));
+    return dn::WriteWav(path.string(), kRate, pcm);
 }
 
 }  // namespace

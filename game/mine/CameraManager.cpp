@@ -94,3 +94,8 @@ void CameraManager::OnBuildingEnter(const EventValue& value, const EventValue& v
 void CameraManager::OnBuildingExit() {
     cMCamEnum = CMCam::CMCity;
 }
+
+bool CameraManager::InMine() {
+    CameraManager* cameras = Instance();
+    return cameras && cameras->cMCamEnum == CMCam::CMMining;
+}

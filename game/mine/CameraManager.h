@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "game/core/EventValue.h"
-#include "platform/InstanceManager.h"
 #include "game/mine/CMCam.h"
+#include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
 class CameraManager : public dn::InstanceManager<CameraManager> {
   public:
+    // True while the scene's camera manager shows the mine; false in the city views or without one.
+    static bool InMine();
+
     CMCam cMCamEnum = CMCam::CMMining;
     dn::ObjectRef CMMining;
     dn::ObjectRef CMCity;

@@ -12,10 +12,6 @@ constexpr float kStartBelowFill = 0.6f;
 constexpr float kTapSpeed = 5.f;
 constexpr int kTapPulseMs = 15;
 
-bool InMine() {
-    CameraManager* cameras = CameraManager::Instance();
-    return cameras && cameras->cMCamEnum == CMCam::CMMining;
-}
 }  // namespace
 
 void InputController::Awake() {
@@ -26,11 +22,11 @@ void InputController::OnPointerDown(const dn::PointerEventData&) {
     GameManager* run = manager.Get();
     if (!run) return;
     StaminaBar* bar = StaminaBar::Instance();
-    if (bar && !run->GameStarted && bar->Fill() < kStartBelowFill && run->GameReadyToStart && InMine() &&
-        run->PlayerAvailable)
+    if (bar && !run->GameStarted && bar->Fill() < kStartBelowFill && run->GameReadyToStart &&
+        CameraManager::InMine() && run->PlayerAvailable)
         EventManager::Broadcast(GameEvent::OnStart);
     // The touch that starts a run is also its first tap.
-    if (run->GameStarted && InMine()) {
+    if (run->GameStarted && CameraManager::InMine()) {
         run->DragCooldown = 1.f;
         run->speed += kTapSpeed;
         run->ClickHandCooldown = GameManager::kClickHandDelay;

@@ -31,11 +31,6 @@ constexpr int kCrashPulseMs = 200;
 
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 
-bool InMine() {
-    CameraManager* cameras = CameraManager::Instance();
-    return cameras && cameras->cMCamEnum == CMCam::CMMining;
-}
-
 dn::TweenOptions Eased(dn::Ease ease, float delay = 0.f) {
     dn::TweenOptions options;
     options.ease = ease;
@@ -66,7 +61,7 @@ void PlayerController::OnDisable() {
 
 void PlayerController::Update() {
     GameManager* run = manager.Get();
-    if (run && run->GameStarted && run->PlayerAvailable && InMine()) {
+    if (run && run->GameStarted && run->PlayerAvailable && CameraManager::InMine()) {
         // The ladder reads the piece count before this frame's upkeep, so pieces gone since the last frame
         // still count.
         const float step = run->speed * SpeedMultiplier() * world().time().deltaTime;

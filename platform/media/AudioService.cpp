@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/Log.h"
 #include "platform/Trace.h"
+#include "platform/WavFile.h"
 #include "platform/World.h"
 
 namespace dn {
@@ -17,36 +16,6 @@ namespace {
 
 float ClampVolume(float v) {
     return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
-}
-
-uint32_t ReadLe32(const char* p) {
-    return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
-           uint32_t(uint8_t(p[3])) << 24;
-}
-
-// Seconds of sound in a RIFF/WAVE file: the data chunk's size over the format's byte rate.
-float WavLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char header[12];
-    if (!in.read(header, 12) || std::memcmp(header, "RIFF", 4) != 0 ||
-        std::memcmp(header + 8, "WAVE", 4) != 0)
-        return 0.f;
-    uint32_t byteRate = 0;
-    char chunk[8];
-    while (in.read(chunk, 8)) {
-        const uint32_t size = ReadLe32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-            char fmt[16];
-            if (!in.read(fmt, 16)) return 0.f;
-            byteRate = ReadLe32(fmt + 8);
-            in.seekg(std::streamoff(size - 16 + (size & 1u)), std::ios::cur);
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            return byteRate > 0 ? float(double(size) / byteRate) : 0.f;
-        } else {
-            in.seekg(std::streamoff(size + (size & 1u)), std::ios::cur);
-        }
-    }
-    return 0.f;
 }
 
 }  // namespace
@@ -86,7 +55,7 @@ float AudioService::ClipLength(std::string_view clipName) {
     AudioClip clip;
     if (!FindClip(clipName, clip)) return 0.f;
     auto it = lengths_.find(clip.path);
-    if (it == lengths_.end()) it = lengths_.emplace(clip.path, WavLength(clip.path)).first;
+    if (it == lengths_.end()) it = lengths_.emplace(clip.path, WavSeconds(clip.path)).first;
     return it->second;
 }
 

@@ -1,35 +1,16 @@
 #include "platform/render/TextLayout.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace dn {
 
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-    constexpr char32_t kReplacement = 0xFFFD;
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        code = lead & 0x07;
-    } else {
-        return kReplacement;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return kReplacement;
-        code = code << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    }
-    const char32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
-    if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
-    return code;
+    const Utf8Decoded d = DecodeUtf8(text, at);
+    at += d.length;
+    return d.valid ? d.code : char32_t(0xFFFD);
 }
 
 void TextLayout::Measure(std::string_view text, FontFace face, int cutSize) {

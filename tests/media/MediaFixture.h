@@ -13,6 +13,7 @@
 
 #include "platform/Log.h"
 #include "platform/Trace.h"
+#include "platform/WavFile.h"
 #include "platform/World.h"
 #include "tests/support/TempDir.h"
 
@@ -26,28 +27,7 @@ struct TraceEntry {
 
 // Writes a mono 16-bit PCM WAV file of `seconds` of silence.
 inline void WriteWav(const std::filesystem::path& path, int sampleRate, float seconds) {
-    const uint32_t dataBytes = uint32_t(sampleRate * seconds) * 2;
-    auto le32 = [](std::ofstream& o, uint32_t v) {
-        for (int i = 0; i < 4; ++i) o.put(char((v >> (8 * i)) & 0xff));
-    };
-    auto le16 = [](std::ofstream& o, uint16_t v) {
-        o.put(char(v & 0xff));
-        o.put(char(v >> 8));
-    };
-    std::ofstream o(path, std::ios::binary);
-    o.write("RIFF", 4);
-    le32(o, 36 + dataBytes);
-    o.write("WAVEfmt ", 8);
-    le32(o, 16);
-    le16(o, 1);  // PCM
-    le16(o, 1);  // mono
-    le32(o, uint32_t(sampleRate));
-    le32(o, uint32_t(sampleRate) * 2);
-    le16(o, 2);
-    le16(o, 16);
-    o.write("data", 4);
-    le32(o, dataBytes);
-    o << std::string(dataBytes, '\0');
+    dn::WriteWav(path.string(), sampleRate, std::vector<std::int16_t>(size_t(sampleRate * seconds), 0));
 }
 
 class MediaTest : public ::testing::Test {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "platform/WavFile.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -14,23 +16,9 @@ namespace {
 
 // Writes a short 16-bit mono tone as a WAV file.
 void WriteTone(const std::string& path, int samples) {
-    std::ofstream out(path, std::ios::binary);
-    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const std::uint32_t bytes = static_cast<std::uint32_t>(samples) * 2;
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050 * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    for (int i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>((i / 25) % 2 ? 6000 : -6000));
+    std::vector<std::int16_t> tone(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; ++i) tone[size_t(i)] = (i / 25) % 2 ? 6000 : -6000;
+    WriteWav(path, 22050, tone);
 }
 
 class AudioDeviceTest : public ::testing::Test {
