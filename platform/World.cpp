@@ -60,12 +60,15 @@ World::~World() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    // Objects built but never made live (a load cut short) are still owned by their slots; they go now,
+    // while the rest of the World they might reach is still here.
+    slots_.clear();
     if (current_ == this) current_ = nullptr;
 }
 
 // ---------------------------------------------------------------- slots
 
-Handle World::AllocateSlot(void* ptr, bool isObject) {
+Handle World::AllocateSlot(std::unique_ptr<GameObject> object, Component* component) {
     uint32_t index;
     if (freeHead_ != UINT32_MAX) {
         index = freeHead_;
@@ -75,8 +78,8 @@ Handle World::AllocateSlot(void* ptr, bool isObject) {
         index = uint32_t(slots_.size() - 1);
         slots_[index].generation = NextGeneration();
     }
-    slots_[index].ptr = ptr;
-    slots_[index].isObject = isObject;
+    slots_[index].object = std::move(object);
+    slots_[index].component = component;
     return {index, slots_[index].generation};
 }
 
@@ -84,7 +87,9 @@ void World::FreeSlot(Handle h) {
     if (h.index == 0 || h.index >= slots_.size()) return;
     Slot& s = slots_[h.index];
     if (s.generation != h.generation) return;
-    s.ptr = nullptr;
+    // The object goes once its slot is free again, so nothing its teardown does can find it.
+    std::unique_ptr<GameObject> dying = std::move(s.object);
+    s.component = nullptr;
     s.generation = NextGeneration();
     s.nextFree = freeHead_;
     freeHead_ = h.index;
@@ -93,8 +98,9 @@ void World::FreeSlot(Handle h) {
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateObject(std::string name, GameObject* parent, bool loading) {
-    auto* o = new GameObject(*this, std::move(name));
-    o->handle_ = AllocateSlot(o, true);
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* o = owned.get();
+    o->handle_ = AllocateSlot(std::move(owned), nullptr);
     o->creationOrder_ = NextCreationOrder();
     o->sceneId_ = sceneId_;
     o->loading_ = loading || (parent && parent->loading_);
@@ -259,7 +265,7 @@ void World::CallDisable(Component* c) {
 }
 
 void World::OnComponentAdded(Component* c, bool liveObject) {
-    c->handle_ = AllocateSlot(c, false);
+    c->handle_ = AllocateSlot(nullptr, c);
     c->creationOrder_ = NextCreationOrder();
     std::vector<Handle>& list = byType_[c->type_];
     c->typeList_ = &list;
@@ -632,8 +638,7 @@ void World::ReleaseObject(GameObject* object) {
     }
     if (object->parent_.IsNull())
         roots_.erase(std::remove(roots_.begin(), roots_.end(), object->handle_), roots_.end());
-    FreeSlot(object->handle_);
-    delete object;
+    FreeSlot(object->handle_);  // frees the object itself
 }
 
 // ---------------------------------------------------------------- scenes

@@ -135,6 +135,7 @@ class World {
     const WorldOptions& options() const { return options_; }
     const std::string& contentDir() const { return options_.contentDir; }
     const std::string& dataDir() const { return options_.dataDir; }
+    ContentLoader& loader() { return *loader_; }  // for checking content without building it
 
     void AddSystem(WorldSystem* system);  // not owned; must outlive its registration
     void RemoveSystem(WorldSystem* system);
@@ -157,13 +158,19 @@ class World {
     template <class F>
     void Guard(Component* c, const char* hook, F&& f);
 
-    // --- internal, used by GameObject / Component / ContentLoader ---
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class ContentLoader;
+
+    // Used by GameObject, Component, Transform and ContentLoader only.
     void OnComponentAdded(Component* c, bool liveObject);
     void SetActiveInternal(GameObject* object, bool active);
     void SetEnabledInternal(Component* c, bool enabled);
     void SetParentInternal(GameObject* child, GameObject* parent, bool worldPositionStays);
     void QueueMoved(GameObject* object);
-    Handle AllocateSlot(void* ptr, bool isObject);
+    Handle AllocateSlot(std::unique_ptr<GameObject> object, Component* component);  // one of the two
     void StartRoutine(Component* owner, Routine routine);
     void StopRoutines(Component* owner);
     // Activates freshly built objects: Awake/OnEnable in execution order, then queues Start.
@@ -172,14 +179,13 @@ class World {
     void AdoptRoot(GameObject* root) { roots_.push_back(root->handle()); }
     uint64_t NextCreationOrder() { return ++creationCounter_; }
     int currentSceneId() const { return sceneId_; }
-    ContentLoader& loader() { return *loader_; }
 
-  private:
+    // A slot owns its object; a component is owned by its object, so its slot only points at it.
     struct Slot {
-        void* ptr = nullptr;
+        std::unique_ptr<GameObject> object;
+        Component* component = nullptr;
         uint32_t generation = 1;
         uint32_t nextFree = UINT32_MAX;
-        bool isObject = false;
     };
     struct RoutineEntry {
         Routine::HandleType handle;
@@ -251,8 +257,8 @@ inline void* World::ResolveSlot(Handle h, bool& isObject) const {
     if (h.index == 0 || h.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[h.index];
     if (s.generation != h.generation) return nullptr;
-    isObject = s.isObject;
-    return s.ptr;
+    isObject = s.object != nullptr;
+    return isObject ? static_cast<void*>(s.object.get()) : static_cast<void*>(s.component);
 }
 
 inline GameObject* World::ResolveObject(Handle h) const {
