@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/GlName.h"
+
 #include <SDL2/SDL_video.h>
 #include <epoxy/gl.h>
 
@@ -176,7 +178,8 @@ MeshKind KindOfList(int list) {
 }
 
 struct MeshBuffers {
-    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+    GlVertexArray vao;
+    GlBuffer vertices, indices, instances;
     GLsizei indexCount = 0;
     float radius = 0.0f;
     std::size_t capacity = 0;
@@ -185,21 +188,21 @@ struct MeshBuffers {
 void CreateMeshBuffers(const MeshGeometry& geometry, MeshBuffers& buffers) {
     buffers.indexCount = static_cast<GLsizei>(geometry.indices.size());
     buffers.radius = geometry.boundingRadius;
-    glGenVertexArrays(1, &buffers.vao);
+    buffers.vao = GlVertexArray::Make();
     glBindVertexArray(buffers.vao);
-    glGenBuffers(1, &buffers.vertices);
+    buffers.vertices = GlBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(MeshVertex)),
                  geometry.vertices.data(), GL_STATIC_DRAW);
     FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
     FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
     FloatAttribute(6, 3, sizeof(MeshVertex), offsetof(MeshVertex, outward));
-    glGenBuffers(1, &buffers.indices);
+    buffers.indices = GlBuffer::Make();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint16_t)),
                  geometry.indices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &buffers.instances);
+    buffers.instances = GlBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, buffers.instances);
     for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
     ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
@@ -216,26 +219,19 @@ struct CustomBuffers {
 
 void CreateCustomBuffers(CustomBuffers& custom) {
     MeshBuffers& b = custom.buffers;
-    glGenVertexArrays(1, &b.vao);
+    b.vao = GlVertexArray::Make();
     glBindVertexArray(b.vao);
-    glGenBuffers(1, &b.vertices);
+    b.vertices = GlBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
     FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
     FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
     FloatAttribute(6, 3, sizeof(MeshVertex), offsetof(MeshVertex, outward));
-    glGenBuffers(1, &b.indices);
+    b.indices = GlBuffer::Make();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
-    glGenBuffers(1, &b.instances);
+    b.instances = GlBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
     ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
-}
-
-void DestroyMeshBuffers(MeshBuffers& buffers) {
-    glDeleteVertexArrays(1, &buffers.vao);
-    const GLuint names[3] = {buffers.vertices, buffers.indices, buffers.instances};
-    glDeleteBuffers(3, names);
-    buffers = {};
 }
 
 }  // namespace
@@ -255,10 +251,11 @@ struct Renderer::Impl {
     std::vector<MeshVertex> customVertices;                   // scratch for a re-sent mesh
     std::vector<std::pair<const CustomMeshInstance*, CustomBuffers*>> customInView;
     std::uint64_t frameNumber = 0;
-    GLuint skyVao = 0;
-    GLuint billboardVao = 0, billboardCorners = 0, billboardInstances = 0;
+    GlVertexArray skyVao, billboardVao;
+    GlBuffer billboardCorners, billboardInstances;
     std::size_t billboardCapacity = 0;
-    GLuint quadVao = 0, quadVertices = 0, quadIndices = 0;
+    GlVertexArray quadVao;
+    GlBuffer quadVertices, quadIndices;
     std::size_t quadCapacity = 0;
     int quadIndexQuads = 0;
 
@@ -269,7 +266,8 @@ struct Renderer::Impl {
     // The faces of those cubes that are drawn, towards the eye and not covered: four corners each, drawn
     // in one batch (as instances, a CPU rasteriser pays per instance), with the interface's quad indices.
     std::vector<FaceVertex> faces;
-    GLuint faceVao = 0, faceVertices = 0;
+    GlVertexArray faceVao;
+    GlBuffer faceVertices;
     std::size_t faceCapacity = 0;
     std::vector<GpuBillboard> billboards;
     std::vector<std::uint32_t> indexScratch;
@@ -339,23 +337,23 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
     for (int list = 0; list < kListCount; ++list)
         CreateMeshBuffers(BuildMeshGeometry(KindOfList(list)), meshes[list]);
 
-    glGenVertexArrays(1, &skyVao);
+    skyVao = GlVertexArray::Make();
 
-    glGenVertexArrays(1, &billboardVao);
+    billboardVao = GlVertexArray::Make();
     glBindVertexArray(billboardVao);
     const glm::vec2 corners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
-    glGenBuffers(1, &billboardCorners);
+    billboardCorners = GlBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, billboardCorners);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     FloatAttribute(0, 2, sizeof(glm::vec2), 0);
-    glGenBuffers(1, &billboardInstances);
+    billboardInstances = GlBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, billboardInstances);
     FloatAttribute(1, 4, sizeof(GpuBillboard), offsetof(GpuBillboard, centreSize), 1);
     ColorAttribute(2, sizeof(GpuBillboard), offsetof(GpuBillboard, color), 1);
 
-    glGenVertexArrays(1, &quadVao);
+    quadVao = GlVertexArray::Make();
     glBindVertexArray(quadVao);
-    glGenBuffers(1, &quadVertices);
+    quadVertices = GlBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, quadVertices);
     FloatAttribute(0, 3, sizeof(QuadVertex), offsetof(QuadVertex, position));
     FloatAttribute(1, 2, sizeof(QuadVertex), offsetof(QuadVertex, uv));
@@ -363,13 +361,13 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
     ColorAttribute(3, sizeof(QuadVertex), offsetof(QuadVertex, color));
     FloatAttribute(4, 4, sizeof(QuadVertex), offsetof(QuadVertex, params));
     FloatAttribute(5, 4, sizeof(QuadVertex), offsetof(QuadVertex, extra));
-    glGenBuffers(1, &quadIndices);
+    quadIndices = GlBuffer::Make();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
     EnsureQuadIndices(1024);
 
-    glGenVertexArrays(1, &faceVao);
+    faceVao = GlVertexArray::Make();
     glBindVertexArray(faceVao);
-    glGenBuffers(1, &faceVertices);
+    faceVertices = GlBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, faceVertices);
     FloatAttribute(0, 3, sizeof(FaceVertex), offsetof(FaceVertex, position));
     FloatAttribute(1, 3, sizeof(FaceVertex), offsetof(FaceVertex, normal));
@@ -389,19 +387,14 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
 }
 
 void Renderer::Impl::Destroy() {
-    for (MeshBuffers& buffers : meshes) DestroyMeshBuffers(buffers);
-    for (auto& [id, entry] : custom) DestroyMeshBuffers(entry.buffers);
+    for (MeshBuffers& buffers : meshes) buffers = {};
     custom.clear();
-    glDeleteVertexArrays(1, &faceVao);
-    glDeleteBuffers(1, &faceVertices);
-    faceVao = faceVertices = 0;
+    faceVao.Reset();
+    faceVertices.Reset();
     faceCapacity = 0;
-    const GLuint vaos[3] = {skyVao, billboardVao, quadVao};
-    glDeleteVertexArrays(3, vaos);
-    const GLuint buffers[4] = {billboardCorners, billboardInstances, quadVertices, quadIndices};
-    glDeleteBuffers(4, buffers);
-    skyVao = billboardVao = quadVao = 0;
-    billboardCorners = billboardInstances = quadVertices = quadIndices = 0;
+    for (GlVertexArray* vao : {&skyVao, &billboardVao, &quadVao}) vao->Reset();
+    for (GlBuffer* buffer : {&billboardCorners, &billboardInstances, &quadVertices, &quadIndices})
+        buffer->Reset();
     billboardCapacity = quadCapacity = 0;
     quadIndexQuads = 0;
     atlas.Shutdown();
@@ -578,7 +571,6 @@ void Renderer::Impl::PrepareCustomMeshes(const RenderFrame& frame, const Frustum
     // A mesh no frame has drawn for a while belongs to an object that is gone.
     for (auto it = custom.begin(); it != custom.end();) {
         if (frameNumber - it->second.lastFrame > 120) {
-            DestroyMeshBuffers(it->second.buffers);
             it = custom.erase(it);
         } else {
             ++it;
