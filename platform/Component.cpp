@@ -41,4 +41,26 @@ void Component::StopAllCoroutines() {
     world().StopRoutines(this);
 }
 
+EnabledLink::EnabledLink(Component* owner, Step attach, Step detach) : attach_(attach), detach_(detach) {
+    EnabledLink** tail = &owner->links_;
+    while (*tail) tail = &(*tail)->next_;
+    *tail = this;
+}
+
+void Component::AttachLinks() {
+    for (EnabledLink* link = links_; link; link = link->next_) {
+        if (link->attached_) continue;
+        link->attached_ = true;
+        link->attach_(*link);
+    }
+}
+
+void Component::DetachLinks() {
+    for (EnabledLink* link = links_; link; link = link->next_) {
+        if (!link->attached_) continue;
+        link->attached_ = false;
+        link->detach_(*link);
+    }
+}
+
 }  // namespace dn

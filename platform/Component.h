@@ -21,6 +21,27 @@ struct TimerId {
     uint32_t generation = 0;
 };
 
+class Component;
+
+// A member of a component that holds on to something only while the component is enabled, such as an
+// event handler. The World attaches every link of a component just after its OnEnable and detaches them
+// just after its OnDisable (so also before it is destroyed), in the order the members were declared.
+class EnabledLink {
+  public:
+    using Step = void (*)(EnabledLink&);
+    EnabledLink(Component* owner, Step attach, Step detach);
+    EnabledLink(const EnabledLink&) = delete;
+    EnabledLink& operator=(const EnabledLink&) = delete;
+    bool attached() const { return attached_; }
+
+  private:
+    friend class Component;
+    EnabledLink* next_ = nullptr;
+    Step attach_;
+    Step detach_;
+    bool attached_ = false;
+};
+
 enum HookBits : uint8_t {
     kHookUpdate = 1,
     kHookFixedUpdate = 2,
@@ -76,8 +97,13 @@ class Component {
     friend class GameObject;
     friend class ContentLoader;
     friend class ComponentRegistry;
+    friend class EnabledLink;
+
+    void AttachLinks();
+    void DetachLinks();
 
     GameObject* object_ = nullptr;
+    EnabledLink* links_ = nullptr;  // its EnabledLink members, in declaration order
     Handle handle_;
     std::type_index type_ = typeid(Component);
     uint64_t creationOrder_ = 0;

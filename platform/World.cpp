@@ -249,6 +249,7 @@ void World::CallAwakeEnable(Component* c) {
     if (c->enabled_ && !c->enableCalled_) {
         c->enableCalled_ = true;
         Guard(c, "OnEnable", [&] { c->OnEnable(); });
+        c->AttachLinks();
         Enlist(c);
         if (!c->started_ && !c->startQueued_) {
             c->startQueued_ = true;
@@ -262,6 +263,7 @@ void World::CallDisable(Component* c) {
     c->enableCalled_ = false;
     Delist(c);
     Guard(c, "OnDisable", [&] { c->OnDisable(); });
+    c->DetachLinks();
 }
 
 void World::OnComponentAdded(Component* c, bool liveObject) {

@@ -32,14 +32,6 @@ void BuildingSlider::Awake() {
     SetImageFillAmount();
 }
 
-void BuildingSlider::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnUnlockBuild, Handler::Of<&BuildingSlider::OnUnlockBuild>(this));
-}
-
-void BuildingSlider::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnUnlockBuild, Handler::Of<&BuildingSlider::OnUnlockBuild>(this));
-}
-
 void BuildingSlider::SetImageFillAmount() {
     dn::Image* image = SliderImage.Get();
     if (!image) return;

@@ -2,6 +2,7 @@
 // The city's progress bar: one step per finished building of this city. When the last one is finished in
 // the first or second city it pops up the next-city button. NextCity moves the player on: in the first
 // city it needs the next city's price in money, or a rewarded ad watched to the end.
+#include "game/core/EventManager.h"
 #include "game/core/GameData.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -21,8 +22,6 @@ class BuildingSlider : public dn::Component {
     dn::ObjectRef NextCityButton;
 
     void Awake() override;  // counts the finished buildings of the record, tweens the bar
-    void OnEnable() override;
-    void OnDisable() override;
 
     void SetImageFillAmount();  // tweens the fill to the finished share over 1.5 s
     void OnUnlockBuild();
@@ -30,4 +29,8 @@ class BuildingSlider : public dn::Component {
 
   private:
     void AdvanceCity();
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&BuildingSlider::OnUnlockBuild> unlockBuildListener{this, GameEvent::OnUnlockBuild};
 };

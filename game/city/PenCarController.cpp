@@ -34,16 +34,6 @@ void PenCarController::Awake() {
     manager = world().FindObjectOfType<GameManager>();
 }
 
-void PenCarController::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnCityView, Handler::Of<&PenCarController::OnCityView>(this));
-    EventManager::AddHandler(GameEvent::OnMineView, Handler::Of<&PenCarController::OnMineView>(this));
-}
-
-void PenCarController::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnCityView, Handler::Of<&PenCarController::OnCityView>(this));
-    EventManager::RemoveHandler(GameEvent::OnMineView, Handler::Of<&PenCarController::OnMineView>(this));
-}
-
 void PenCarController::Update() {
     if (!ActiveInScene(joystickPanel) || !ActiveInScene(joystcikBg)) return;
     dn::FloatingJoystick* stick = floatingStick.Get();

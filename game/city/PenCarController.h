@@ -5,6 +5,7 @@
 // the city on and off with the view, and takes the player back to the mine from the mine area.
 #include <vector>
 
+#include "game/core/EventManager.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -27,8 +28,6 @@ class PenCarController : public dn::Component {
     static constexpr float kMinX = -125.f, kMaxX = 113.f, kMinZ = 4.f, kMaxZ = 70.f, kMaxZWide = 102.f;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Update() override;  // driving
 
     void PieceFlow(dn::GameObject& target);  // one transfer in five shows a piece jumping to the target
@@ -44,6 +43,11 @@ class PenCarController : public dn::Component {
     // The area's pulse also scales its trigger, so a car at its edge leaves and enters again while it pulses;
     // one visit takes the player back once.
     bool mineViewPending_ = false;
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&PenCarController::OnCityView> cityViewListener{this, GameEvent::OnCityView};
+    EventSubscription<&PenCarController::OnMineView> mineViewListener{this, GameEvent::OnMineView};
 };
 
 // Plays the car's engine sound while the city is on screen.

@@ -102,3 +102,36 @@ class EventManager {
     static int HandlerCount(GameEvent gameEvent, Kind kind);  // handlers of that kind, dead ones included
     static void Reset();                                      // empties the three tables
 };
+
+// The handler kind of a method: void (C::*)(const EventValue&...) takes one value per parameter.
+template <class M>
+struct EventHandlerFor;
+template <class C, class... A>
+struct EventHandlerFor<void (C::*)(A...)> {
+    using type = EventHandler<std::decay_t<A>...>;
+};
+
+// A component's handler for one event, as a member: it is added just after the component's OnEnable and
+// removed just after its OnDisable, so one line replaces a mirrored pair of AddHandler and RemoveHandler.
+//   EventSubscription<&GameManager::OnCrash> onCrash{this, GameEvent::OnCrash};
+template <auto Method>
+class EventSubscription : public dn::EnabledLink {
+  public:
+    using Owner = typename EventMethodClass<decltype(Method)>::type;
+    EventSubscription(Owner* owner, GameEvent gameEvent)
+        : EnabledLink(owner, &Attach, &Detach), owner_(owner), event_(gameEvent) {}
+
+  private:
+    using Kind = typename EventHandlerFor<decltype(Method)>::type;
+    static void Attach(dn::EnabledLink& link) {
+        auto& s = static_cast<EventSubscription&>(link);
+        EventManager::AddHandler(s.event_, Kind::template Of<Method>(s.owner_));
+    }
+    static void Detach(dn::EnabledLink& link) {
+        auto& s = static_cast<EventSubscription&>(link);
+        EventManager::RemoveHandler(s.event_, Kind::template Of<Method>(s.owner_));
+    }
+
+    Owner* owner_;
+    GameEvent event_;
+};

@@ -72,16 +72,6 @@ void MaybeAdBreak() {
 
 }  // namespace
 
-void UIManager::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnDailyGift, Handler::Of<&UIManager::OnDailyGift>(this));
-    EventManager::AddHandler(GameEvent::OnCityView, Handler::Of<&UIManager::OnCityView>(this));
-}
-
-void UIManager::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnDailyGift, Handler::Of<&UIManager::OnDailyGift>(this));
-    EventManager::RemoveHandler(GameEvent::OnCityView, Handler::Of<&UIManager::OnCityView>(this));
-}
-
 void UIManager::Start() {
     manager = GameManager::Instance();
     if (!manager) DN_WARN("UIManager on \"%s\": the scene has no GameManager", gameObject().name().c_str());

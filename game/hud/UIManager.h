@@ -10,6 +10,7 @@
 // Every table read is checked, so an index from the save file outside a table reads as closed too.
 #include <vector>
 
+#include "game/core/EventManager.h"
 #include "game/core/GameData.h"
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
@@ -59,10 +60,8 @@ class UIManager : public dn::InstanceManager<UIManager> {
     dn::ObjectRef RWStaminaButton;
     dn::ObjectRef RWIncomeButton;
 
-    void OnEnable() override;   // registers OnDailyGift and OnCityView
-    void OnDisable() override;  // removes them
-    void Start() override;      // stage scaling, the tap hand's start, the four 0.1 s refresh timers
-    void Update() override;     // the tutorial hands
+    void Start() override;   // stage scaling, the tap hand's start, the four 0.1 s refresh timers
+    void Update() override;  // the tutorial hands
 
     // The periodic refreshes (every 0.1 s).
     void MoneyTextUpdate();             // the money as "0.0"
@@ -103,4 +102,9 @@ class UIManager : public dn::InstanceManager<UIManager> {
     // The next city's price (last entry of PowerUpCost), or nothing when the table is empty.
     const int* NextCityPrice() const;
     bool AtLastPen() const;
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&UIManager::OnDailyGift> dailyGiftListener{this, GameEvent::OnDailyGift};
+    EventSubscription<&UIManager::OnCityView> cityViewListener{this, GameEvent::OnCityView};
 };

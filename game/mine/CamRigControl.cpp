@@ -10,16 +10,6 @@ void CamRigControl::Awake() {
     manager = world().FindObjectOfType<GameManager>();
 }
 
-void CamRigControl::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnPenPropertiesUpdate,
-                             Handler::Of<&CamRigControl::OnPenPropertiesUpdate>(this));
-}
-
-void CamRigControl::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnPenPropertiesUpdate,
-                                Handler::Of<&CamRigControl::OnPenPropertiesUpdate>(this));
-}
-
 void CamRigControl::OnPenPropertiesUpdate() {
     GameManager* run = manager.Get();
     auto* camera = gameObject().GetComponent<dn::VirtualCamera>();

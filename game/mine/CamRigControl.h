@@ -4,6 +4,7 @@
 // is listening when the run controller shows the first pen.
 #include <vector>
 
+#include "game/core/EventManager.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -21,8 +22,6 @@ class CamRigControl : public dn::Component {
     void SetOffsetIndex(int value) { offsetIndex = value > 4 ? 4 : value; }  // capped at 4, no lower bound
 
     void Awake() override;  // finds the run controller
-    void OnEnable() override;
-    void OnDisable() override;
 
     // Offsets of the current pen's group and the current pen as the follow target.
     void OnPenPropertiesUpdate();
@@ -30,4 +29,9 @@ class CamRigControl : public dn::Component {
 
   private:
     dn::Ref<GameManager> manager;
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&CamRigControl::OnPenPropertiesUpdate> penPropertiesUpdateListener{
+        this, GameEvent::OnPenPropertiesUpdate};
 };

@@ -29,22 +29,6 @@ void CameraManager::Start() {
         "CamControl", [this] { CamControl(); }, kCamControlPeriod, kCamControlPeriod);
 }
 
-void CameraManager::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnCityView, Handler::Of<&CameraManager::OnCityView>(this));
-    EventManager::AddHandler(GameEvent::OnMineView, Handler::Of<&CameraManager::OnMineView>(this));
-    EventManager::AddHandler(GameEvent::OnBuildingEnter,
-                             PairHandler::Of<&CameraManager::OnBuildingEnter>(this));
-    EventManager::AddHandler(GameEvent::OnBuildingExit, Handler::Of<&CameraManager::OnBuildingExit>(this));
-}
-
-void CameraManager::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnCityView, Handler::Of<&CameraManager::OnCityView>(this));
-    EventManager::RemoveHandler(GameEvent::OnMineView, Handler::Of<&CameraManager::OnMineView>(this));
-    EventManager::RemoveHandler(GameEvent::OnBuildingEnter,
-                                PairHandler::Of<&CameraManager::OnBuildingEnter>(this));
-    EventManager::RemoveHandler(GameEvent::OnBuildingExit, Handler::Of<&CameraManager::OnBuildingExit>(this));
-}
-
 void CameraManager::CamControl() {
     switch (cMCamEnum) {
         case CMCam::CMMining:

@@ -3,6 +3,7 @@
 // mode at once; the cameras follow at the next 0.1 s tick of CamControl. One per scene.
 #include <vector>
 
+#include "game/core/EventManager.h"
 #include "game/core/EventValue.h"
 #include "game/mine/CMCam.h"
 #include "platform/InstanceManager.h"
@@ -22,8 +23,6 @@ class CameraManager : public dn::InstanceManager<CameraManager> {
     std::vector<dn::ObjectRef> CamList;  // filled once at start
 
     void Start() override;  // fills CamList, CamControl every 0.1 s
-    void OnEnable() override;
-    void OnDisable() override;
 
     void CamControl();  // activates the camera of the current mode; nothing outside 0..4
     void CamUpdate(dn::GameObject* activeCam);  // activates activeCam, deactivates the rest of CamList
@@ -33,4 +32,12 @@ class CameraManager : public dn::InstanceManager<CameraManager> {
     // "RightSide" or "LeftSide" and the object the purchase camera follows (from the second city on).
     void OnBuildingEnter(const EventValue& value, const EventValue& value2);
     void OnBuildingExit();
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&CameraManager::OnCityView> cityViewListener{this, GameEvent::OnCityView};
+    EventSubscription<&CameraManager::OnMineView> mineViewListener{this, GameEvent::OnMineView};
+    EventSubscription<&CameraManager::OnBuildingEnter> buildingEnterListener{this,
+                                                                             GameEvent::OnBuildingEnter};
+    EventSubscription<&CameraManager::OnBuildingExit> buildingExitListener{this, GameEvent::OnBuildingExit};
 };

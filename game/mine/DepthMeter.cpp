@@ -27,18 +27,6 @@ void DepthMeter::Start() {
     firstDepth = transform().position().y;
 }
 
-void DepthMeter::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnPowerUp, Handler::Of<&DepthMeter::OnPowerUp>(this));
-    EventManager::AddHandler(GameEvent::OnCrash, Handler::Of<&DepthMeter::OnCrash>(this));
-    EventManager::AddHandler(GameEvent::OnCityView, Handler::Of<&DepthMeter::OnCityView>(this));
-}
-
-void DepthMeter::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnPowerUp, Handler::Of<&DepthMeter::OnPowerUp>(this));
-    EventManager::RemoveHandler(GameEvent::OnCrash, Handler::Of<&DepthMeter::OnCrash>(this));
-    EventManager::RemoveHandler(GameEvent::OnCityView, Handler::Of<&DepthMeter::OnCityView>(this));
-}
-
 void DepthMeter::CurrentPlayerUpdate() {
     if (const GameManager* run = manager.Get()) player = run->CurrentPen;
 }

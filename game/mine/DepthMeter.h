@@ -3,6 +3,7 @@
 // of the best depth at the end of a descent (power-up, crash, city view).
 #include <string>
 
+#include "game/core/EventManager.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -18,8 +19,6 @@ class DepthMeter : public dn::Component {
     float firstDepth = 0.f;           // this object's world y at start: the zero of the scale
 
     void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Update() override { DepthUpdate(); }
 
     void CurrentPlayerUpdate();  // player = the run controller's CurrentPen
@@ -35,4 +34,10 @@ class DepthMeter : public dn::Component {
 
   private:
     dn::Ref<GameManager> manager;
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&DepthMeter::OnPowerUp> powerUpListener{this, GameEvent::OnPowerUp};
+    EventSubscription<&DepthMeter::OnCrash> crashListener{this, GameEvent::OnCrash};
+    EventSubscription<&DepthMeter::OnCityView> cityViewListener{this, GameEvent::OnCityView};
 };

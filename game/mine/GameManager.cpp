@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "game/core/EventManager.h"
-#include "services/KitHooks.h"
 #include "game/core/SaveManager.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "services/BVManager.h"
+#include "services/KitHooks.h"
 #include "services/NoInternetManager.h"
 
 namespace {
@@ -61,22 +61,6 @@ void GameManager::Start() {
     Invoke(
         "PositionUpdate", [this] { PositionUpdate(); }, 0.7f);
     KitHooks::SetInterstitialInterval(50.f);
-}
-
-void GameManager::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnStart, Handler::Of<&GameManager::OnStart>(this));
-    EventManager::AddHandler(GameEvent::OnPowerUp, Handler::Of<&GameManager::OnPowerUp>(this));
-    EventManager::AddHandler(GameEvent::OnCrash, Handler::Of<&GameManager::OnCrash>(this));
-    EventManager::AddHandler(GameEvent::OnFoundTreasure,
-                             ValueHandler::Of<&GameManager::OnFoundTreasure>(this));
-}
-
-void GameManager::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnStart, Handler::Of<&GameManager::OnStart>(this));
-    EventManager::RemoveHandler(GameEvent::OnPowerUp, Handler::Of<&GameManager::OnPowerUp>(this));
-    EventManager::RemoveHandler(GameEvent::OnCrash, Handler::Of<&GameManager::OnCrash>(this));
-    EventManager::RemoveHandler(GameEvent::OnFoundTreasure,
-                                ValueHandler::Of<&GameManager::OnFoundTreasure>(this));
 }
 
 void GameManager::Update() {

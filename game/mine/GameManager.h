@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/EventManager.h"
 #include "game/core/EventValue.h"
 #include "game/core/GameData.h"
 #include "platform/InstanceManager.h"
@@ -20,10 +21,10 @@ class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
     dn::ObjectRef CurrentPen;  // the pen shown now; set by CurrentPenUpdate
     dn::ObjectRef TutorialArrow1;
     dn::ObjectRef TutorialArrow2;
-    std::vector<dn::TemplateRef> PiecesBox;    // block patterns, indexed by a placeholder's CubeIndex
-    int VibrationCount = 0;                    // material units delivered to purchase boxes
-    float speed = 0.f;                         // 3 .. 17 while a run is going
-    float DragCooldown = 0.f;                  // 1 after each counted tap, falling by 4 per second
+    std::vector<dn::TemplateRef> PiecesBox;  // block patterns, indexed by a placeholder's CubeIndex
+    int VibrationCount = 0;                  // material units delivered to purchase boxes
+    float speed = 0.f;                       // 3 .. 17 while a run is going
+    float DragCooldown = 0.f;                // 1 after each counted tap, falling by 4 per second
     // Seconds until the HUD shows the tap hand: back to kClickHandDelay at each counted tap (InputController)
     // and while out of the mine, run down by the HUD.
     static constexpr float kClickHandDelay = 10.f;
@@ -48,10 +49,8 @@ class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
     static int PenGroupOf(int penIndex, int penCount);
     int PenCount() const override { return int(allPens.size()); }
 
-    void Awake() override;  // record, stage, pen, timers, dug-out blocks
-    void Start() override;  // PositionUpdate in 0.7 s; the kit's interstitial interval
-    void OnEnable() override;
-    void OnDisable() override;
+    void Awake() override;   // record, stage, pen, timers, dug-out blocks
+    void Start() override;   // PositionUpdate in 0.7 s; the kit's interstitial interval
     void Update() override;  // speed clamp, tap cooldown, connectivity check
     void OnDestroy() override;
 
@@ -71,4 +70,11 @@ class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
 
   private:
     float crashAmount = 0.f;
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&GameManager::OnStart> startListener{this, GameEvent::OnStart};
+    EventSubscription<&GameManager::OnPowerUp> powerUpListener{this, GameEvent::OnPowerUp};
+    EventSubscription<&GameManager::OnCrash> crashListener{this, GameEvent::OnCrash};
+    EventSubscription<&GameManager::OnFoundTreasure> foundTreasureListener{this, GameEvent::OnFoundTreasure};
 };

@@ -16,14 +16,6 @@ void HighScore::Start() {
     if (DataOf(manager).HighScoreDepth != 0.f) EventManager::Broadcast(GameEvent::OnHighScore);
 }
 
-void HighScore::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnHighScore, Handler::Of<&HighScore::OnHighScore>(this));
-}
-
-void HighScore::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnHighScore, Handler::Of<&HighScore::OnHighScore>(this));
-}
-
 void HighScore::OnHighScore() {
     glm::vec3 p = transform().position();
     p.y = DataOf(manager).HighScoreDepth;

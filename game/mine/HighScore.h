@@ -1,6 +1,7 @@
 #pragma once
 // The best-depth marker: moves to the recorded best depth whenever OnHighScore is raised, and raises it
 // itself at start when a record exists.
+#include "game/core/EventManager.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -9,11 +10,13 @@ class GameManager;
 class HighScore : public dn::Component {
   public:
     void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     void OnHighScore();  // world y = HighScoreDepth, x and z kept
 
   private:
     dn::Ref<GameManager> manager;
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&HighScore::OnHighScore> highScoreListener{this, GameEvent::OnHighScore};
 };

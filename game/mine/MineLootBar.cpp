@@ -28,15 +28,6 @@ void MineLootBar::Start() {
         "LootCanvasActivate", [this] { LootCanvasActivate(); }, kPanelPeriod, kPanelPeriod);
 }
 
-void MineLootBar::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnMineLootBar, ValueHandler::Of<&MineLootBar::OnMineLootBar>(this));
-}
-
-void MineLootBar::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnMineLootBar,
-                                ValueHandler::Of<&MineLootBar::OnMineLootBar>(this));
-}
-
 void MineLootBar::TextUpdate() {
     if (!MinesAmount) return;
     for (size_t i = 0; i < Mines.size(); ++i) {

@@ -4,6 +4,7 @@
 // event raises a kind's count twice: once through this widget and once through the record.
 #include <vector>
 
+#include "game/core/EventManager.h"
 #include "game/core/EventValue.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -18,8 +19,6 @@ class MineLootBar : public dn::Component {
 
     void Start() override;  // the run controller, the shared list, TextUpdate every 0.05 s,
                             // LootCanvasActivate every 0.1 s
-    void OnEnable() override;
-    void OnDisable() override;
 
     void TextUpdate();                            // each existing entry's label = its count
     void LootCanvasActivate();                    // shows the panels of kinds 0 .. ActiveLootLevelIndex
@@ -28,4 +27,8 @@ class MineLootBar : public dn::Component {
   private:
     GameData& Data() const;
     dn::Ref<GameManager> manager;
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&MineLootBar::OnMineLootBar> mineLootBarListener{this, GameEvent::OnMineLootBar};
 };

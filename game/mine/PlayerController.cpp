@@ -45,20 +45,6 @@ void PlayerController::Awake() {
     previousPosition = transform().position();
 }
 
-void PlayerController::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnPowerUp, Handler::Of<&PlayerController::OnPowerUp>(this));
-    EventManager::AddHandler(GameEvent::OnCrash, Handler::Of<&PlayerController::OnCrash>(this));
-    EventManager::AddHandler(GameEvent::OnStart, Handler::Of<&PlayerController::OnStart>(this));
-    EventManager::AddHandler(GameEvent::OnCityView, Handler::Of<&PlayerController::OnCityView>(this));
-}
-
-void PlayerController::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnPowerUp, Handler::Of<&PlayerController::OnPowerUp>(this));
-    EventManager::RemoveHandler(GameEvent::OnCrash, Handler::Of<&PlayerController::OnCrash>(this));
-    EventManager::RemoveHandler(GameEvent::OnStart, Handler::Of<&PlayerController::OnStart>(this));
-    EventManager::RemoveHandler(GameEvent::OnCityView, Handler::Of<&PlayerController::OnCityView>(this));
-}
-
 void PlayerController::Update() {
     GameManager* run = manager.Get();
     if (run && run->GameStarted && run->PlayerAvailable && CameraManager::InMine()) {

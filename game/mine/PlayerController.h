@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/core/EventManager.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -28,9 +29,7 @@ class PlayerController : public dn::Component {
     dn::TemplateRef explodePen;  // the explosion of a crash
     int DigCountRatio = 0;       // contact counter 0, 1, 2, 3, 4, 0, ...
 
-    void Awake() override;  // 60 fps, the run controller, the start position
-    void OnEnable() override;
-    void OnDisable() override;
+    void Awake() override;   // 60 fps, the run controller, the start position
     void Update() override;  // motion, then list upkeep
     void OnTriggerEnter(dn::GameObject& other) override;
 
@@ -51,4 +50,11 @@ class PlayerController : public dn::Component {
     void SpawnBelow(dn::GameObject& trigger);
 
     dn::Ref<GameManager> manager;
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&PlayerController::OnPowerUp> powerUpListener{this, GameEvent::OnPowerUp};
+    EventSubscription<&PlayerController::OnCrash> crashListener{this, GameEvent::OnCrash};
+    EventSubscription<&PlayerController::OnStart> startListener{this, GameEvent::OnStart};
+    EventSubscription<&PlayerController::OnCityView> cityViewListener{this, GameEvent::OnCityView};
 };

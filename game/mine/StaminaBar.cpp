@@ -34,14 +34,6 @@ void StaminaBar::Start() {
         "ParticleControl", [this] { ParticleControl(); }, kParticlePeriod, kParticlePeriod);
 }
 
-void StaminaBar::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnStaminaUp, Handler::Of<&StaminaBar::OnStaminaUp>(this));
-}
-
-void StaminaBar::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnStaminaUp, Handler::Of<&StaminaBar::OnStaminaUp>(this));
-}
-
 void StaminaBar::Update() {
     GameManager* run = manager.Get();
     if (!run) return;

@@ -9,24 +9,6 @@ namespace {
 constexpr float kDigQuiet = 1.f;
 }
 
-void AudioManager::OnEnable() {
-    EventManager::AddHandler(GameEvent::OnCrash, Handler::Of<&AudioManager::OnCrash>(this));
-    EventManager::AddHandler(GameEvent::OnDig, Handler::Of<&AudioManager::OnDig>(this));
-    EventManager::AddHandler(GameEvent::OnFoundTreasure,
-                             ValueHandler::Of<&AudioManager::OnFoundTreasure>(this));
-    EventManager::AddHandler(GameEvent::OnFlowPiece, Handler::Of<&AudioManager::OnFlowPiece>(this));
-    EventManager::AddHandler(GameEvent::OnUnlockBuild, Handler::Of<&AudioManager::OnUnlockBuild>(this));
-}
-
-void AudioManager::OnDisable() {
-    EventManager::RemoveHandler(GameEvent::OnCrash, Handler::Of<&AudioManager::OnCrash>(this));
-    EventManager::RemoveHandler(GameEvent::OnDig, Handler::Of<&AudioManager::OnDig>(this));
-    EventManager::RemoveHandler(GameEvent::OnFoundTreasure,
-                                ValueHandler::Of<&AudioManager::OnFoundTreasure>(this));
-    EventManager::RemoveHandler(GameEvent::OnFlowPiece, Handler::Of<&AudioManager::OnFlowPiece>(this));
-    EventManager::RemoveHandler(GameEvent::OnUnlockBuild, Handler::Of<&AudioManager::OnUnlockBuild>(this));
-}
-
 void AudioManager::Update() {
     if (timer > 0.f) timer -= world().time().deltaTime;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Turns five game events into short sounds, each loaded by name when its event arrives and played once on
 // audioPlay, overlapping whatever still sounds. Dig sounds are limited to one per second.
+#include "game/core/EventManager.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -15,8 +16,6 @@ class AudioManager : public dn::Component {
     dn::Ref<dn::AudioSource> soundPlay;  // a second source; no cue uses it
     float timer = 0.f;                   // seconds before the next dig sound may play
 
-    void OnEnable() override;
-    void OnDisable() override;
     void Update() override;  // counts the dig limit down
 
     void OnCrash();                                 // "CrashSound", after a debug line
@@ -27,4 +26,12 @@ class AudioManager : public dn::Component {
 
   private:
     void Play(const char* clipName);
+
+  private:
+    // Bus handlers, added while the component is enabled.
+    EventSubscription<&AudioManager::OnCrash> crashListener{this, GameEvent::OnCrash};
+    EventSubscription<&AudioManager::OnDig> digListener{this, GameEvent::OnDig};
+    EventSubscription<&AudioManager::OnFoundTreasure> foundTreasureListener{this, GameEvent::OnFoundTreasure};
+    EventSubscription<&AudioManager::OnFlowPiece> flowPieceListener{this, GameEvent::OnFlowPiece};
+    EventSubscription<&AudioManager::OnUnlockBuild> unlockBuildListener{this, GameEvent::OnUnlockBuild};
 };

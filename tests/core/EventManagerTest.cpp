@@ -259,6 +259,48 @@ TEST_F(EventBusTest, EveryBroadcastIsTraced) {
     EXPECT_EQ(records[2].values, (nlohmann::json{"RightSide", "Plane"}));
 }
 
+// A subscription member listens exactly while its component is enabled, in the order members are declared.
+class Subscriber : public dn::Component {
+  public:
+    void OnCrash() { heard.push_back("crash"); }
+    void OnTreasure(const EventValue& value) { heard.push_back("treasure " + std::to_string(value.AsInt())); }
+    void OnCrashAgain() { heard.push_back("crash again"); }
+    std::vector<std::string> heard;
+
+  private:
+    EventSubscription<&Subscriber::OnCrash> crash{this, GameEvent::OnCrash};
+    EventSubscription<&Subscriber::OnTreasure> treasure{this, GameEvent::OnFoundTreasure};
+    EventSubscription<&Subscriber::OnCrashAgain> crashAgain{this, GameEvent::OnCrash};
+};
+
+TEST_F(EventBusTest, ASubscriptionMemberListensWhileItsComponentIsEnabled) {
+    dn::GameObject* o = world().CreateObject("S");
+    auto* s = o->AddComponent<Subscriber>();
+    EventManager::Broadcast(GameEvent::OnCrash);
+    EventManager::Broadcast(GameEvent::OnFoundTreasure, 7);
+    EXPECT_EQ(s->heard, (std::vector<std::string>{"crash", "crash again", "treasure 7"}));
+
+    s->heard.clear();
+    s->SetEnabled(false);
+    EventManager::Broadcast(GameEvent::OnCrash);
+    EXPECT_TRUE(s->heard.empty()) << "a disabled component hears nothing";
+    EXPECT_EQ(EventManager::HandlerCount(GameEvent::OnCrash, Kind::NoValue), 0);
+
+    s->SetEnabled(true);
+    o->SetActive(false);
+    EventManager::Broadcast(GameEvent::OnCrash);
+    EXPECT_TRUE(s->heard.empty()) << "nor does one on an inactive object";
+    o->SetActive(true);
+    EventManager::Broadcast(GameEvent::OnCrash);
+    EXPECT_EQ(s->heard, (std::vector<std::string>{"crash", "crash again"}));
+    EXPECT_EQ(EventManager::HandlerCount(GameEvent::OnCrash, Kind::NoValue), 2) << "added once per enable";
+
+    world().Destroy(o);
+    world().Frame(1.f / 60.f);
+    EXPECT_FALSE(EventManager::HasEntry(GameEvent::OnCrash, Kind::NoValue)) << "destroying removes them";
+    EXPECT_FALSE(EventManager::HasEntry(GameEvent::OnFoundTreasure, Kind::OneValue));
+}
+
 TEST(GameEventNames, MatchTheFixedNumbers) {
     const char* const names[] = {"OnStart",         "OnFail",          "OnWin",
                                  "OnPowerUp",       "OnStaminaUp",     "OnIncomeUp",
