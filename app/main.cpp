@@ -17,6 +17,7 @@
 #include "app/core/TraceWriter.h"
 #include "platform/Excerpt.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/World.h"
 
 using deepnib::AppOptions;
@@ -126,6 +127,8 @@ int RunHeadless(const AppOptions& options, const std::vector<deepnib::ScriptComm
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A launch starts from the state every module registered as fresh; tests reset to the same.
+    dn::ProcessState::ResetAll();
     AppOptions options;
     CLI::App cli{"Deepnib: tap to dig down through the mine, then build the city."};
     cli.add_flag("--headless", options.headless,

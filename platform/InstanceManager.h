@@ -5,7 +5,10 @@
 // Instance() returns the cached component while it exists; on first use and after it was destroyed it
 // searches the current World for the earliest-created active T. It never creates one and returns nullptr
 // when there is none. Each T has its own cache.
+#include <typeinfo>
+
 #include "platform/Component.h"
+#include "platform/ProcessState.h"
 #include "platform/Ref.h"
 #include "platform/World.h"
 
@@ -15,6 +18,9 @@ template <class T>
 class InstanceManager : public Component {
   public:
     static T* Instance() {
+        // The cache outlives scenes and Worlds, so it goes back to empty with the rest of the process state.
+        static const bool registered = ProcessState::Register(typeid(T).name(), &ResetInstance);
+        (void)registered;
         if (T* cached = instance.Get()) return cached;
         dn::World* world = dn::World::Current();
         T* found = world ? world->FindObjectOfType<T>() : nullptr;

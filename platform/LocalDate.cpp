@@ -1,4 +1,5 @@
 #include "platform/LocalDate.h"
+#include "platform/ProcessState.h"
 
 #include <cstdio>
 #include <ctime>
@@ -33,5 +34,10 @@ std::optional<LocalDate> ParseDate(const char* text) {
     if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
     return LocalDate{y, m, d};
 }
+
+namespace {
+[[maybe_unused]] const bool kDateRegistered =
+    ProcessState::Register("date override", [] { SetDateOverride(std::nullopt); });
+}  // namespace
 
 }  // namespace dn

@@ -1,4 +1,5 @@
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -36,5 +37,12 @@ LogSink SetLogSink(LogSink sink) {
 void SetLogVerbose(bool verbose) {
     g_verbose = verbose;
 }
+
+namespace {
+[[maybe_unused]] const bool kLogRegistered = ProcessState::Register("log", [] {
+    g_sink = {};
+    g_verbose = false;
+});
+}  // namespace
 
 }  // namespace dn

@@ -1,4 +1,5 @@
 #include "platform/Trace.h"
+#include "platform/ProcessState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,5 +24,9 @@ void Trace::Record(std::string_view kind, std::string_view name) {
 void Trace::Record(std::string_view kind, std::string_view name, const nlohmann::json& values) {
     if (auto& sink = SinkRef()) sink(kind, name, values);
 }
+
+namespace {
+[[maybe_unused]] const bool kTraceRegistered = ProcessState::Register("trace", [] { Trace::SetSink({}); });
+}  // namespace
 
 }  // namespace dn

@@ -1,9 +1,10 @@
 #include "services/BVManager.h"
 
-#include "services/KitHooks.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "services/AnalyticsManager.h"
 #include "services/BVDataManager.h"
+#include "services/KitHooks.h"
 #include "services/MmpManager.h"
 #include "services/RequestManager.h"
 
@@ -91,3 +92,13 @@ void BVManager::OnDestroy() {
     BaseManager::BVMANAGER = nullptr;
     KitHooks::setInterstitialInterval = nullptr;
 }
+
+namespace {
+[[maybe_unused]] const bool kKitRegistered = dn::ProcessState::Register("publisher kit", [] {
+    BVManager::SetTestBuild(false);
+    BVManager::SetWithoutAdUnits(false);
+    BVManager::instance = nullptr;
+    BaseManager::BVMANAGER = nullptr;
+    KitHooks::setInterstitialInterval = nullptr;
+});
+}  // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/World.h"
 #include "platform/ads/AdvertisingId.h"
 #include "services/BVDataManager.h"
@@ -132,3 +133,8 @@ void RequestManager::Start() {
 void RequestManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->requestManager == this) BVMANAGER->requestManager = nullptr;
 }
+
+namespace {
+[[maybe_unused]] const bool kServiceUrlRegistered =
+    dn::ProcessState::Register("service address", [] { RequestManager::SetServiceUrlOverride(""); });
+}  // namespace

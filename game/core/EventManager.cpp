@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -149,3 +150,8 @@ void EventManager::Reset() {
     TableOf<ValueHandler>().fill(nullptr);
     TableOf<PairHandler>().fill(nullptr);
 }
+
+namespace {
+[[maybe_unused]] const bool kBusRegistered =
+    dn::ProcessState::Register("event bus", [] { EventManager::Reset(); });
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/core/GameDataJson.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/World.h"
 
 GameData& GameData::Shared() {
@@ -131,3 +132,8 @@ bool LoadAuthoredGameData(GameData& data, const std::string& contentDir, std::st
     data = std::move(authored);
     return true;
 }
+
+namespace {
+[[maybe_unused]] const bool kRecordRegistered =
+    dn::ProcessState::Register("shared record", [] { GameData::ResetShared(); });
+}  // namespace

@@ -12,6 +12,7 @@
 #include "platform/DataFolder.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/World.h"
 
 namespace {
@@ -80,6 +81,8 @@ FaultLog& Faults() {
     static FaultLog log;
     return log;
 }
+[[maybe_unused]] const bool kFaultsRegistered =
+    dn::ProcessState::Register("save faults", [] { Faults() = {}; });
 
 // Logs failed writes as above; true when there were none.
 bool Report(const std::vector<std::string>& errors) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Trace.h"
 #include "platform/ads/JsonSettings.h"
 
@@ -380,5 +381,10 @@ std::unique_ptr<AdMediation> CreateAdMediation(const std::string& contentDir) {
     }
     return std::make_unique<DemoAdNetwork>(std::move(config));
 }
+
+namespace {
+[[maybe_unused]] const bool kAdModesRegistered =
+    ProcessState::Register("demo ad modes", [] { DemoAdModes::Reset(); });
+}  // namespace
 
 }  // namespace dn

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ProcessState.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 
@@ -51,5 +52,10 @@ bool Haptics::Pulse(int ms) {
     Trace::Record("haptic", "pulse", nlohmann::json::array({ms}));
     return true;
 }
+
+namespace {
+[[maybe_unused]] const bool kHapticsRegistered =
+    ProcessState::Register("haptics", [] { Haptics::Initialize(); });
+}  // namespace
 
 }  // namespace dn

@@ -1,4 +1,5 @@
 #include "platform/net/NetworkStatus.h"
+#include "platform/ProcessState.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -57,5 +58,12 @@ void SetNetworkProbe(NetworkProbe probe) {
     gProbe = std::move(probe);
     gLastProbe.reset();
 }
+
+namespace {
+[[maybe_unused]] const bool kNetworkRegistered = ProcessState::Register("network", [] {
+    SetNetworkOverride(std::nullopt);
+    SetNetworkProbe({});
+});
+}  // namespace
 
 }  // namespace dn

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 
 extern char** environ;
 
@@ -71,5 +72,10 @@ bool SystemBrowserOpener(const std::string& url) {
     }).detach();
     return true;
 }
+
+namespace {
+[[maybe_unused]] const bool kBrowserRegistered =
+    ProcessState::Register("browser", [] { State() = BrowserState{}; });
+}  // namespace
 
 }  // namespace dn

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 
 namespace dn {
 
@@ -131,5 +132,10 @@ void StoreReviewService::Update(World& world) {
     }
     std::erase_if(pending, [](const auto& p) { return p.op->done; });
 }
+
+namespace {
+[[maybe_unused]] const bool kReviewModesRegistered =
+    ProcessState::Register("store review modes", [] { StoreReviewModes::Reset(); });
+}  // namespace
 
 }  // namespace dn

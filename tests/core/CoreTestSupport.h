@@ -14,6 +14,7 @@
 #include "game/core/GameData.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace coretest {
@@ -70,15 +71,13 @@ class LogCapture {
 class WorldTest : public ::testing::Test {
   protected:
     WorldTest() {
-        EventManager::Reset();
-        GameData::ResetShared();
+        dn::test::ResetProcessState();
         world_ = std::make_unique<dn::World>(
             dn::WorldOptions{DEEPNIB_CONTENT_DIR, data_.path(), /*seed=*/7, /*openStore=*/false});
     }
     ~WorldTest() override {
         world_.reset();
-        EventManager::Reset();
-        GameData::ResetShared();
+        dn::test::ResetProcessState();
     }
     dn::World& world() { return *world_; }
 

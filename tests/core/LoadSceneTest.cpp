@@ -3,11 +3,12 @@
 #include "CoreTestSupport.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameDataJson.h"
-#include "services/KitHooks.h"
 #include "game/core/LoadScene.h"
 #include "game/core/SaveManager.h"
 #include "platform/ContentLoader.h"
 #include "platform/tween/TweenComponents.h"
+#include "services/KitHooks.h"
+#include "tests/support/ProcessState.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class BootTest : public ::testing::Test {
     BootTest() {
         RegisterCoreComponents(dn::ComponentRegistry::Instance());
         dn::RegisterTweenComponents(dn::ComponentRegistry::Instance());
-        EventManager::Reset();
+        dn::test::ResetProcessState();
         std::filesystem::create_directories(content_ / "scenes");
         std::filesystem::create_directories(content_ / "config");
         const std::string real = DEEPNIB_CONTENT_DIR;

@@ -126,7 +126,7 @@ class HudTestWorld : public ::testing::Test {
         std::ofstream(content / "scenes" / "BuildSettings.json")
             << R"({"scenes": ["Boot", "LevelUpdate1", "LevelUpdate2", "LevelUpdate3"]})";
 
-        EventManager::Reset();
+        dn::test::ResetProcessState();
         ASSERT_TRUE(GameData::StartShared(game.string()));
         dn::DemoAdModes::Reset();
         dn::SetNetworkOverride(true);

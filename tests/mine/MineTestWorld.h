@@ -103,7 +103,7 @@ class MineTestWorld : public ::testing::Test {
         std::filesystem::create_directory_symlink(game / "config", content / "config");
         std::filesystem::create_directory_symlink(game / "sounds", content / "sounds");
 
-        EventManager::Reset();
+        dn::test::ResetProcessState();
         ASSERT_TRUE(GameData::StartShared(game.string()));
         dn::DemoAdModes::Reset();
         dn::SetNetworkOverride(true);
