@@ -1,5 +1,7 @@
 #include "services/AdData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "services/ReportJson.h"
 
 nlohmann::ordered_json AdData::ToJson() const {

@@ -1,5 +1,7 @@
 #include "services/AdsManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/store/Browser.h"

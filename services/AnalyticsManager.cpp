@@ -1,6 +1,7 @@
 #include "services/AnalyticsManager.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/MathUtil.h"
 #include "platform/World.h"

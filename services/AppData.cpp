@@ -1,5 +1,7 @@
 #include "services/AppData.h"
 
+#include <nlohmann/json.hpp>
+
 nlohmann::ordered_json AppData::ToJson() const {
     nlohmann::ordered_json j;
     j["device_key"] = device_key;

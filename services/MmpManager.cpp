@@ -1,5 +1,7 @@
 #include "services/MmpManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
 #include "services/ReportJson.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 double FloatJson(float value) {
     if (!std::isfinite(value)) return 0.0;

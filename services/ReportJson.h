@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // A float as the double nearest to its shortest decimal form, so a revenue of 0.012f is written 0.012 and not
 // 0.012000000104308128. Non-finite values become 0.

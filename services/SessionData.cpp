@@ -1,5 +1,7 @@
 #include "services/SessionData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "services/ReportJson.h"
 
 namespace {

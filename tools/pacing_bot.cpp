@@ -11,6 +11,7 @@
 // The report gives the minute the city button appears, the minutes to each city's last building and to each
 // next city, and the money and material stock every five minutes.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "app/core/GameApp.h"
 #include "game/city/BuildingSlider.h"
@@ -10,7 +11,6 @@
 #include "game/city/PenCarController.h"
 #include "game/city/RequiredBox.h"
 #include "game/core/GameData.h"
-#include "platform/InstanceManager.h"
 #include "game/hud/CityView.h"
 #include "game/hud/DailyReward.h"
 #include "game/mine/CameraManager.h"
@@ -19,6 +19,7 @@
 #include "game/mine/MeshDeformer.h"
 #include "game/mine/PlayerController.h"
 #include "game/mine/StaminaBar.h"
+#include "platform/InstanceManager.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/camera/VirtualCamera.h"
