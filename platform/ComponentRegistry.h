@@ -15,11 +15,10 @@
 
 #include "platform/Action.h"
 #include "platform/Component.h"
+#include "platform/FieldCodec.h"
 #include "platform/Ref.h"
 
 namespace dn {
-
-using Json = nlohmann::json;
 
 // A content error: the loader adds the file and object path.
 struct ContentError : std::runtime_error {
@@ -59,9 +58,6 @@ void ReadNamedEnum(const Json& j, E& out, const std::array<const char*, N>& name
     FieldTypeError(j, expected.c_str());
 }
 }  // namespace detail
-
-template <class T>
-struct FieldCodec;
 
 #define DN_SIMPLE_CODEC(Type, Check, Name)                          \
     template <>                                                     \

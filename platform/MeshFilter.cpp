@@ -1,4 +1,5 @@
 #include "platform/MeshFilter.h"
+#include "platform/ComponentRegistry.h"
 
 #include <array>
 #include <map>

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/FieldCodec.h"
 #include "platform/Mesh.h"
 
 namespace dn {

@@ -1,4 +1,5 @@
 #include "platform/MeshRenderer.h"
+#include "platform/ComponentRegistry.h"
 
 namespace dn {
 

@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/FieldCodec.h"
 
 namespace dn {
 

@@ -1,4 +1,5 @@
 #include "platform/tween/TweenFields.h"
+#include "platform/ComponentRegistry.h"
 
 #include <array>
 

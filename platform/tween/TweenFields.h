@@ -2,7 +2,7 @@
 // How content names the tween library's settings: an easing curve by its name ("InOutSine"), a loop kind
 // ("Restart", "Yoyo", "Incremental") and a rotate mode ("Fast", "FastBeyond360", "WorldAxisAdd",
 // "LocalAxisAdd"). Anything else stops the load with the list of names.
-#include "platform/ComponentRegistry.h"
+#include "platform/FieldCodec.h"
 #include "platform/tween/Tween.h"
 
 namespace dn {

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ComponentRegistry.h"
 #include "platform/Trace.h"
 
 namespace dn {

@@ -1,4 +1,5 @@
 #include "platform/ui/ButtonColors.h"
+#include "platform/ComponentRegistry.h"
 
 namespace dn {
 

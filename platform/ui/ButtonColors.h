@@ -2,7 +2,7 @@
 // Tints a button multiplies into the colour of its Image, by state.
 #include <glm/glm.hpp>
 
-#include "platform/ComponentRegistry.h"
+#include "platform/FieldCodec.h"
 
 namespace dn {
 

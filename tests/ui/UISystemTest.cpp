@@ -1,6 +1,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/Trace.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/ShineEffect.h"
