@@ -108,7 +108,7 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
     }
     try {
         out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax fault, or a number past what a double holds
         error = path + ": malformed JSON: " + Excerpt(e.what(), 160);
         return false;
     }

@@ -89,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "{\"objects\":[{\"name\":\"Good\",\"tag\":\"\xff\xfe\"}]}",
                    {},
                    {"scenes/Bad.json", "malformed JSON", "ill-formed UTF-8", "\\xff"}},
+        // Found by the content fuzz target: the parser's own range error once went uncaught.
+        BadContent{"NumberPastADouble",
+                   R"({"objects":[{"name":"Good","position":[1e999,0,0]}]})",
+                   {},
+                   {"scenes/Bad.json", "malformed JSON", "number overflow"}},
         BadContent{"TagIsAList",
                    R"({"objects":[{"name":"Good","tag":["Pieces"]}]})",
                    {},

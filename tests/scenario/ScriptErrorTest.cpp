@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "script:2: the line holds a NUL byte"},
         BadScript{"VerbThatIsNotUtf8", "state\n\xff\xfejump\x1b[2J 1\n",
                   "script:2: unknown command \"\\xff\\xfejump\\x1b[2J\""},
-        BadScript{"LongerThanAMegabyte", std::string(1024 * 1024 + 1, '\n'), "is longer than 1048576 bytes"}),
+        BadScript{"LongerThanAMegabyte", std::string(1024 * 1024 + 1, '\n'), "is longer than 1048576 bytes"},
+        // Standard input is read only up to the limit, so an endless pipe ends the run instead of filling
+        // memory.
+        BadScript{"StandardInputPastAMegabyte", std::string(4 * 1024 * 1024, '#'),
+                  "--script: - is longer than", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
