@@ -35,6 +35,10 @@ function(deepnib_test name dir)
                                              DEEPNIB_BINARY_DIR="${CMAKE_BINARY_DIR}"
                                              DEEPNIB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   deepnib_warnings(${name})
+  # Coverage counters are for the fuzz targets; clang 14 cannot assemble them around some coroutines.
+  if(DEEPNIB_LIBFUZZER)
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   set(properties ENVIRONMENT "DEEPNIB_CONTENT=${CMAKE_SOURCE_DIR}/content")
   if(T_LABELS)
     string(REPLACE ";" "-" labels "${T_LABELS}")

@@ -66,7 +66,8 @@ TEST(CityTest, ASiteFillsOnePiecePerBoxPerPhysicsStepAfterOneAndAHalfSecondsAndP
     ASSERT_EQ(enter.size(), 1u) << r.Describe();
     EXPECT_EQ(enter[0].values, nlohmann::json::array({"RightSide", "House1"}));
     EXPECT_EQ(r.states[0]["camera"], "CMPurchaseRight");
-    EXPECT_EQ(Site(r.states[1], 0)["counts"], nlohmann::json::array({0, 0})) << "no flow within 1.5 s";
+    EXPECT_EQ(Site(r.states[1], 0)["counts"], nlohmann::ordered_json::array({0, 0}))
+        << "no flow within 1.5 s";
     const int a = Site(r.states[2], 0)["counts"][0], b = Site(r.states[3], 0)["counts"][0];
     EXPECT_GT(a, 0) << "the flow opens 1.5 s after the car drove in";
     EXPECT_EQ(b - a, 10) << "12 frames hold 10 physics steps: one piece per box in each";
@@ -95,7 +96,7 @@ TEST(CityTest, LeavingWithinOneAndAHalfSecondsOpensNoFlow) {
     EXPECT_EQ(r.Count("event", "OnBuildingExit"), 1u);
     EXPECT_EQ(r.Count("event", "OnFlowPiece"), 0u);
     const auto& s = r.states.back();
-    EXPECT_EQ(Site(s, 0)["counts"], nlohmann::json::array({0, 0}));
+    EXPECT_EQ(Site(s, 0)["counts"], nlohmann::ordered_json::array({0, 0}));
     EXPECT_EQ(s["minesAmount"][0], kStock);
     EXPECT_EQ(s["camera"], "CMCity");
     EXPECT_EQ(s["prefs"]["FirstBuild"], 0);

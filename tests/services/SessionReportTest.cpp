@@ -68,8 +68,8 @@ TEST_F(SessionReportTest, PauseSendsTheSessionWithItsKeysInOrderAndSoundValues) 
     EXPECT_EQ(app["device_platform"], 2);
     EXPECT_EQ(app["device_advertising_id"], "") << "Linux has no advertising identifier";
     EXPECT_GE(app["device_processor_count"].get<int>(), 1);
-    EXPECT_EQ(app["game_key"], config["gameBvId"]);
-    EXPECT_EQ(app["game_version"], config["appVersion"]);
+    EXPECT_EQ(app["game_key"].get<std::string>(), config["gameBvId"].get<std::string>());
+    EXPECT_EQ(app["game_version"].get<std::string>(), config["appVersion"].get<std::string>());
     EXPECT_EQ(app["game_ab_testing"], "");
     EXPECT_EQ(app["sdk_version"], "1.39.0");
 
@@ -95,7 +95,7 @@ TEST_F(SessionReportTest, PauseSendsTheSessionWithItsKeysInOrderAndSoundValues) 
     EXPECT_EQ(s["tenjin"]["is_init"], true);
     EXPECT_EQ(s["tenjin"]["ad_network"], "organic");
     EXPECT_EQ(s["tenjin"]["is_first_session"], true);
-    EXPECT_EQ(s["bundleID"], config["bundleId"]);
+    EXPECT_EQ(s["bundleID"].get<std::string>(), config["bundleId"].get<std::string>());
     EXPECT_EQ(s["mmp"], "DEMOMMP");
     EXPECT_EQ(s["mediation"], "DEMOADS");
     EXPECT_EQ(s["events"], ordered_json::parse(R"({"banner_show": 1, "custom_event_3": 2})"))
