@@ -4,6 +4,7 @@
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Outline.h"
+#include "platform/PeriodicAction.h"
 #include "platform/TextMesh.h"
 
 namespace dn {
@@ -17,6 +18,9 @@ void RegisterSceneComponents(ComponentRegistry& registry) {
         .Field("shape", &MeshFilter::shape)
         .Field("subdivisions", &MeshFilter::subdivisions);
     registry.Register<Outline>("Outline");
+    registry.Register<PeriodicAction>("PeriodicAction")
+        .Field("period", &PeriodicAction::period)
+        .Field("action", &PeriodicAction::action);
     registry.Register<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)
         .Field("color", &TextMesh::color)

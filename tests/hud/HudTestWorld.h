@@ -5,6 +5,7 @@
 // scenes, so the stage and the build index follow the name as in the game.
 #include <gtest/gtest.h>
 #include "game/city/CityComponents.h"
+#include "platform/SceneComponents.h"
 #include "platform/tween/TweenComponents.h"
 
 #include <unistd.h>
@@ -103,6 +104,7 @@ class HudTestWorld : public ::testing::Test {
         if (!registered) {
             registered = true;
             auto& reg = dn::ComponentRegistry::Instance();
+            dn::RegisterSceneComponents(reg);
             dn::RegisterUiComponents(reg);
             dn::RegisterCameraComponents(reg);
             RegisterCoreComponents(reg);

@@ -96,6 +96,23 @@ TEST_F(UpgradePanelTest, BeforeTheFirstPaidUpgradeOnlyAffordableButtonsCanBePres
     EXPECT_EQ(Data().TotalMoney(), 45.f);
 }
 
+// The scene runs the free buttons' check every tenth of a second, so they follow the money without a press.
+TEST_F(UpgradePanelTest, TheFreeButtonsFollowTheMoneyWithoutAPress) {
+    Data().SetTotalMoney(45.f);
+    OpenScene("LevelUpdate1", 5, DefaultTables());
+    Settle();
+    ASSERT_TRUE(Tap("ButtonStamina"));
+    ASSERT_EQ(Pref("FirstUpdate"), 1);
+    Data().SetTotalMoney(0.f);
+    Seconds(0.12f);
+    EXPECT_TRUE(Hud("UpgradePanel/RWIncomeButton")->activeSelf())
+        << "nothing is affordable: the free offers show";
+    Data().SetTotalMoney(100000.f);
+    Seconds(0.12f);
+    EXPECT_FALSE(Hud("UpgradePanel/RWIncomeButton")->activeSelf()) << "everything is affordable: they go";
+    EXPECT_FALSE(Hud("UpgradePanel/RWStaminaButton")->activeSelf());
+}
+
 TEST_F(UpgradePanelTest, AfterTheFirstPaidUpgradeEveryButtonShowsWhetherItPaysOrStartsAnAd) {
     Data().SetTotalMoney(45.f);
     OpenScene("LevelUpdate1", 5, DefaultTables());
