@@ -1,6 +1,7 @@
 // The whole game booted on any save file: it starts, plays half a second and quits, and the save it leaves
 // behind reads back whole. A damaged save may cost the player that save, never the game.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,13 @@
 #include "platform/Log.h"
 #include "tests/fuzz/FuzzFolder.h"
 #include "tests/support/ProcessState.h"
+
+namespace {
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "FuzzBoot: %s\n", why.c_str());
+    std::abort();
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static dn::fuzz::FuzzFolder folder("dn_fuzz_boot");
@@ -33,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.analyticsUrl = "http://127.0.0.1:9/";  // the discard port: refused at once, nothing leaves
         deepnib::GameApp app(options);
         std::string error;
-        if (!app.Start(error)) std::abort();
+        if (!app.Start(error)) Fail("the game did not start: " + error);
         for (int i = 0; i < 30 && app.FatalError().empty(); ++i) app.Frame(1.f / 60.f);
-        if (!app.FatalError().empty()) std::abort();
+        if (!app.FatalError().empty()) Fail("the game stopped: " + app.FatalError());
         app.Quit();
     }
     SaveManager::FinishWriting();
@@ -44,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameData back;
     std::string error;
     std::vector<std::string> dropped;
-    if (!GameDataJson::Read(back, text, error, true, &dropped) || !dropped.empty()) std::abort();
+    if (!GameDataJson::Read(back, text, error, true, &dropped) || !dropped.empty())
+        Fail("the save left behind does not read back whole: " + error);
     dn::test::ResetProcessState();
     return 0;
 }
