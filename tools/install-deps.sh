@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libbullet-dev
   clang libclang-rt-14-dev
-  dpkg-dev desktop-file-utils appstream man-db
+  dpkg-dev file desktop-file-utils appstream man-db
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth python3
 )
 missing=()
