@@ -25,8 +25,9 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static dn::fuzz::FuzzFolder folder("dn_fuzz_boot");
-    static const bool quiet = (dn::SetLogSink([](dn::LogLevel, const std::string&) {}), true);
-    (void)quiet;
+    // Every input's bad save is reported; the reports would drown the fuzzer's own output. The process reset
+    // at the end of each input puts the log back, so it is quieted again for each.
+    dn::SetLogSink([](dn::LogLevel, const std::string&) {});
     namespace fs = std::filesystem;
     for (const auto& e : fs::directory_iterator(folder.path())) fs::remove_all(e.path());
     const std::string save = folder.path() + "/" + SaveManager::kFileName;
