@@ -22,7 +22,6 @@ constexpr float kFrame = 1.f / 60.f;
 class CameraRigTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 1, false});
@@ -31,10 +30,7 @@ class CameraRigTest : public ::testing::Test {
         cam->SetTag("MainCamera");
         main = cam->AddComponent<Camera>();
     }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
 
     VirtualCamera* MakeVirtual(const char* name, glm::vec3 position, int priority = 10) {
         GameObject* o = world->CreateObject(name);
@@ -49,7 +45,7 @@ class CameraRigTest : public ::testing::Test {
     glm::vec3 MainPosition() const { return main->transform().position(); }
 
     dn::test::TempDir folder_{"dn_camera"};
-    std::filesystem::path dir;
+    const std::filesystem::path dir{folder_.path()};
     CameraRig rig;  // declared before the world, so it outlives it
     std::unique_ptr<World> world;
     Camera* main = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UISystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -19,10 +20,8 @@ class AuthoredContentTest : public ::testing::Test {
   protected:
     void SetUp() override {
         deepnib::RegisterAllComponents();
-        dir = std::filesystem::temp_directory_path() / ("dn_content_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         ASSERT_TRUE(GameData::StartShared(DEEPNIB_CONTENT_DIR));
-        world = std::make_unique<dn::World>(dn::WorldOptions{DEEPNIB_CONTENT_DIR, dir.string(), 5, false});
+        world = std::make_unique<dn::World>(dn::WorldOptions{DEEPNIB_CONTENT_DIR, dir.path(), 5, false});
         ui = std::make_unique<dn::UISystem>(*world);
         for (dn::WorldSystem* s : std::initializer_list<dn::WorldSystem*>{&physics, ui.get(), &tweens, &rig})
             world->AddSystem(s);
@@ -34,7 +33,6 @@ class AuthoredContentTest : public ::testing::Test {
         world.reset();
         dn::SetLogSink(std::move(previous));
         GameData::ResetShared();
-        std::filesystem::remove_all(dir);
     }
 
     // Declared before the World, which calls them while it tears its objects down.
@@ -42,7 +40,7 @@ class AuthoredContentTest : public ::testing::Test {
     dn::TweenSystem tweens;
     dn::CameraRig rig;
     std::unique_ptr<dn::UISystem> ui;
-    std::filesystem::path dir;
+    dn::test::TempDir dir{"dn_content"};
     std::unique_ptr<dn::World> world;
     std::vector<std::string> errors;
     dn::LogSink previous;

@@ -13,8 +13,8 @@
 #include "game/core/GameDataJson.h"
 #include "game/core/SaveManager.h"
 #include "platform/Log.h"
-#include "tests/fuzz/FuzzFolder.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 [[noreturn]] void Fail(const std::string& why) {
@@ -24,7 +24,7 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static dn::fuzz::FuzzFolder folder("dn_fuzz_boot");
+    static dn::test::TempDir folder("dn_fuzz_boot");
     // Every input's bad save is reported; the reports would drown the fuzzer's own output. The process reset
     // at the end of each input puts the log back, so it is quieted again for each.
     dn::SetLogSink([](dn::LogLevel, const std::string&) {});

@@ -12,12 +12,12 @@
 #include "platform/ContentLoader.h"
 #include "platform/Log.h"
 #include "platform/World.h"
-#include "tests/fuzz/FuzzFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 struct Fixture {
-    dn::fuzz::FuzzFolder folder{"dn_fuzz_content"};
+    dn::test::TempDir folder{"dn_fuzz_content"};
     std::unique_ptr<dn::World> world;
 
     Fixture() {

@@ -115,7 +115,6 @@ class HudTestWorld : public ::testing::Test {
             dn::RegisterTweenComponents(reg);
             RegisterPresentationComponents(reg);
         }
-        dir = folder_.path();
         content = dir / "content";
         data = dir / "data";
         std::filesystem::create_directories(content / "scenes");
@@ -154,7 +153,6 @@ class HudTestWorld : public ::testing::Test {
         tweens.reset();
         dn::SetLogSink(previousSink);
         dn::test::ResetProcessState();
-        std::filesystem::remove_all(dir);
     }
 
     // An edit of the HUD template: its UIManager's price tables.
@@ -289,7 +287,8 @@ class HudTestWorld : public ::testing::Test {
     GameData& Data() const { return GameData::Shared(); }
 
     dn::test::TempDir folder_{"dn_hud"};
-    std::filesystem::path dir, content, data;
+    const std::filesystem::path dir{folder_.path()};
+    std::filesystem::path content, data;
     std::unique_ptr<dn::World> world;
     std::unique_ptr<dn::UISystem> ui;
     std::unique_ptr<dn::TweenSystem> tweens;

@@ -33,7 +33,6 @@ inline void WriteWav(const std::filesystem::path& path, int sampleRate, float se
 class MediaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         std::filesystem::create_directories(dir / "sounds");
@@ -51,7 +50,6 @@ class MediaTest : public ::testing::Test {
         Trace::SetSink({});
         SetLogSink(previousLog);
         world.reset();
-        std::filesystem::remove_all(dir);
     }
     void Run(int frames, float dt = 1.f / 60.f) {
         for (int i = 0; i < frames; ++i) world->Frame(dt);
@@ -63,7 +61,7 @@ class MediaTest : public ::testing::Test {
     }
 
     dn::test::TempDir folder_{"dn_media"};
-    std::filesystem::path dir;
+    const std::filesystem::path dir{folder_.path()};
     std::unique_ptr<World> world;
     std::vector<TraceEntry> traces;
     std::vector<std::string> warnings;

@@ -89,7 +89,6 @@ class MineTestWorld : public ::testing::Test {
 
     void SetUp() override {
         RegisterEverything();
-        dir = folder_.path();
         content = dir / "content";
         data = dir / "data";
         const std::filesystem::path game = DEEPNIB_CONTENT_DIR;
@@ -133,7 +132,6 @@ class MineTestWorld : public ::testing::Test {
         ui.reset();
         dn::SetLogSink(previousSink);
         dn::test::ResetProcessState();
-        std::filesystem::remove_all(dir);
     }
 
     // Opens a scene of the content folder; its components have started when it returns.
@@ -270,7 +268,8 @@ class MineTestWorld : public ::testing::Test {
     GameData& Data() const { return GameData::Shared(); }
 
     dn::test::TempDir folder_{"dn_mine"};
-    std::filesystem::path dir, content, data;
+    const std::filesystem::path dir{folder_.path()};
+    std::filesystem::path content, data;
     dn::PhysicsSystem physics;
     dn::TweenSystem tweens;
     dn::CameraRig rig;

@@ -12,6 +12,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/World.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/CameraRaycast.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -19,7 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "tests/physics/PhysicsTestSupport.h"
-#include "platform/camera/CameraRaycast.h"
+#include "tests/support/TempDir.h"
 
 namespace dn {
 namespace {
@@ -292,8 +293,8 @@ TEST_F(PhysicsSystemTest, RaycastThroughTheScreenCentreFindsTheNearestCollider) 
 }
 
 TEST(PhysicsComponentsTest, ContentNamesTheComponentsAndTheirFields) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("dn_physics_content_" + std::to_string(::getpid()));
+    const dn::test::TempDir folder("dn_physics_content");
+    const std::filesystem::path dir = folder.path();
     std::filesystem::create_directories(dir / "templates");
     std::ofstream(dir / "templates" / "Digger.json") << R"({
       "name": "Digger", "tag": "Player",
@@ -325,7 +326,6 @@ TEST(PhysicsComponentsTest, ContentNamesTheComponentsAndTheirFields) {
             << "a collider under a body moves with it";
     }
     EXPECT_EQ(physics.physics().ColliderCount(), 0u) << "the World's teardown removes its colliders";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

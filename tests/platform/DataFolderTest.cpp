@@ -17,8 +17,6 @@ namespace {
 class DataFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = folder_.path();
-        fs::create_directories(dir_);
         if (const char* v = getenv("XDG_DATA_HOME")) savedXdg_ = v;
     }
     void TearDown() override {
@@ -26,11 +24,10 @@ class DataFolderTest : public ::testing::Test {
             setenv("XDG_DATA_HOME", savedXdg_->c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
-        fs::remove_all(dir_);
     }
 
     dn::test::TempDir folder_{"deepnib-data"};
-    fs::path dir_;
+    const fs::path dir_{folder_.path()};
     std::optional<std::string> savedXdg_;
 };
 

@@ -18,16 +18,10 @@ namespace {
 
 class KeyValueStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = folder_.path();
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string DbPath() const { return (dir_ / "prefs.sqlite").string(); }
 
     dn::test::TempDir folder_{"deepnib-kv"};
-    fs::path dir_;
+    const fs::path dir_{folder_.path()};
 };
 
 TEST_F(KeyValueStoreTest, AbsentKeysReadTheFallback) {

@@ -43,7 +43,6 @@ class WorldTest : public ::testing::Test {
   protected:
     void SetUp() override {
         g_journal = &journal;
-        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         auto& reg = ComponentRegistry::Instance();
@@ -59,7 +58,6 @@ class WorldTest : public ::testing::Test {
     void TearDown() override {
         world.reset();
         g_journal = nullptr;
-        std::filesystem::remove_all(dir);
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
     World& MakeWorld() {
@@ -72,7 +70,7 @@ class WorldTest : public ::testing::Test {
 
     std::vector<std::string> journal;
     dn::test::TempDir folder_{"dn_world"};
-    std::filesystem::path dir;
+    const std::filesystem::path dir{folder_.path()};
     std::unique_ptr<World> world;
 };
 

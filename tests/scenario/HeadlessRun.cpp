@@ -181,10 +181,10 @@ std::string RunResult::Describe() const {
     return text;
 }
 
-HeadlessRun::HeadlessRun() : collector_(std::make_unique<dn::test::HttpCollector>()) {
-    std::string pattern = (fs::temp_directory_path() / "deepnib-scenario-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-    root_ = pattern;
+HeadlessRun::HeadlessRun()
+    : folder_("deepnib-scenario"),
+      root_(folder_.path()),
+      collector_(std::make_unique<dn::test::HttpCollector>()) {
     dataDir_ = root_ + "/data";
     fs::create_directory(dataDir_);
     if (!collector_->Start()) throw std::runtime_error("the loopback collector could not start");
@@ -192,8 +192,6 @@ HeadlessRun::HeadlessRun() : collector_(std::make_unique<dn::test::HttpCollector
 
 HeadlessRun::~HeadlessRun() {
     collector_->Stop();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 nlohmann::ordered_json HeadlessRun::NewPlayerRecord() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/HttpCollector.h"
+#include "tests/support/TempDir.h"
 
 namespace deepnib::test {
 
@@ -54,7 +55,7 @@ struct RunOptions {
 class HeadlessRun {
   public:
     HeadlessRun();   // makes the temporary folder and starts the collector
-    ~HeadlessRun();  // removes the folder
+    ~HeadlessRun();  // stops the collector; the folder goes with it
     HeadlessRun(const HeadlessRun&) = delete;
     HeadlessRun& operator=(const HeadlessRun&) = delete;
 
@@ -74,7 +75,8 @@ class HeadlessRun {
     RunResult RunCommandLine(const std::vector<std::string>& args, std::chrono::seconds limit);
 
   private:
-    std::string root_;
+    dn::test::TempDir folder_;
+    std::string root_;  // the folder's path: scripts, traces and the data folder
     std::string dataDir_;
     std::unique_ptr<dn::test::HttpCollector> collector_;
 };

@@ -11,6 +11,7 @@
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -241,7 +242,8 @@ TEST_F(DemoAdNetworkTest, DebuggingScreenListsUnitsWithTheirStates) {
 }
 
 TEST(DemoAdConfig, SettingsFileFaultsAreNamed) {
-    const std::string dir = ::testing::TempDir() + "/dn_demo_ads_config";
+    const dn::test::TempDir folder("dn_demo_ads_config");
+    const std::string& dir = folder.path();
     std::filesystem::create_directories(dir + "/config");
     std::ofstream(dir + "/config/DemoAdNetwork.json") << R"({"adSeconds": "five", "consentDialogState": 1})";
     dn::DemoAdConfig config;
@@ -252,7 +254,6 @@ TEST(DemoAdConfig, SettingsFileFaultsAreNamed) {
     std::ofstream(dir + "/config/DemoAdNetwork.json") << R"({"consentDialogState": 7})";
     EXPECT_FALSE(dn::LoadDemoAdConfig(dir, config, error));
     EXPECT_NE(error.find("consentDialogState"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(DemoAdModes, ParseTheNamesScriptsUse) {

@@ -51,7 +51,6 @@ class KitTestWorld : public ::testing::Test {
 
     void SetUp() override {
         RegisterUi();
-        dir = folder_.path();
         content = dir / "content";
         data = dir / "data";
         std::filesystem::create_directories(content / "config");
@@ -80,7 +79,6 @@ class KitTestWorld : public ::testing::Test {
         CloseWorld();
         dn::SetLogSink(previousSink);
         dn::test::ResetProcessState();
-        std::filesystem::remove_all(dir);
     }
 
     static void RegisterUi() {
@@ -149,7 +147,8 @@ class KitTestWorld : public ::testing::Test {
     }
 
     dn::test::TempDir folder_{"dn_kit"};
-    std::filesystem::path dir, content, data;
+    const std::filesystem::path dir{folder_.path()};
+    std::filesystem::path content, data;
     nlohmann::json config, demoConfig;
     std::unique_ptr<dn::World> world;
     std::unique_ptr<dn::UISystem> ui;

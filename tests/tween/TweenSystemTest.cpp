@@ -19,17 +19,13 @@ namespace {
 class TweenSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 1, false});
         world->AddSystem(&tweens);
         pen = world->CreateObject("Pen");
     }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) world->Frame(1.f / 60.f);
     }
@@ -40,7 +36,7 @@ class TweenSystemTest : public ::testing::Test {
     }
 
     dn::test::TempDir folder_{"dn_tweensys"};
-    std::filesystem::path dir;
+    const std::filesystem::path dir{folder_.path()};
     TweenSystem tweens;  // declared before the world, so it outlives it
     std::unique_ptr<World> world;
     GameObject* pen = nullptr;

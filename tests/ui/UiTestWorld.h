@@ -22,7 +22,6 @@ namespace dn::test {
 class UiTestWorld : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = folder_.path();
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
         world = std::make_unique<World>(WorldOptions{dir.string(), dir.string(), 1, false});
@@ -32,7 +31,6 @@ class UiTestWorld : public ::testing::Test {
     void TearDown() override {
         world.reset();
         ui.reset();
-        std::filesystem::remove_all(dir);
     }
 
     GameObject* MakeCanvas(const std::string& name, int sortOrder = 0) {
@@ -67,7 +65,7 @@ class UiTestWorld : public ::testing::Test {
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 
     dn::test::TempDir folder_{"dn_ui"};
-    std::filesystem::path dir;
+    const std::filesystem::path dir{folder_.path()};
     std::unique_ptr<World> world;
     std::unique_ptr<UISystem> ui;
 };

@@ -41,7 +41,6 @@ class ScopedEnv {
 class SdlAudioBackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = folder_.path();
         std::filesystem::create_directories(dir / "sounds");
         std::filesystem::create_directories(dir / "scenes");
         dn::test::WriteWav(dir / "sounds" / "DigSound.wav", 22050, 0.1f);
@@ -49,13 +48,10 @@ class SdlAudioBackendTest : public ::testing::Test {
         std::ofstream(dir / "sounds" / "Broken.wav") << "not a wave file";
         world = std::make_unique<dn::World>(dn::WorldOptions{dir.string(), dir.string(), 1, false});
     }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { world.reset(); }
 
     dn::test::TempDir folder_{"dn_sound"};
-    std::filesystem::path dir;
+    const std::filesystem::path dir{folder_.path()};
     std::unique_ptr<dn::World> world;
 };
 

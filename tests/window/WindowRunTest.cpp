@@ -23,6 +23,7 @@
 #include "app/core/GameApp.h"
 #include "platform/World.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/TempDir.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -134,8 +135,7 @@ class HeadlessRoute {
 
   private:
     HeadlessRoute() {
-        const fs::path folder = fs::temp_directory_path() / ("dn_window_route_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        const fs::path folder = probeFolder_.path();
         // Mesa's software driver leaks on every context it tears down and is unloaded before the leak check
         // runs, so its reports name no module to suppress. The window glue's own code is leak-checked
         // in-process by the other tests of this binary.
@@ -171,6 +171,7 @@ class HeadlessRoute {
     }
 
     std::string name_;
+    dn::test::TempDir probeFolder_{"dn_window_route"};
     std::string prefix_;
     std::string tried_;
 };
@@ -183,14 +184,11 @@ class WindowRunTest : public ::testing::Test {
             GTEST_SKIP() << "no OpenGL 3.3 context could be made without a display; tried " << route.Tried()
                          << ". Install Mesa's software driver (libgl1-mesa-dri) or xvfb.";
         RecordProperty("gl_route", route.Name());
-        folder =
-            fs::temp_directory_path() / ("dn_window_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(folder);
+        if (!HasFailure()) return;
+        folder_.Keep();  // the screenshots and logs of a failed run stay for a look
+        std::printf("the failed run's files are in %s\n", folder.c_str());
     }
 
     Outcome Play(const std::string& script, const std::string& args = "") {
@@ -198,7 +196,8 @@ class WindowRunTest : public ::testing::Test {
         return HeadlessRoute::Get().Run(folder, "--script play.script " + args);
     }
 
-    fs::path folder;
+    dn::test::TempDir folder_{"dn_window"};
+    const fs::path folder{folder_.path()};
 };
 
 // Where an interface element lies in the window, found by laying out the game's own HUD.
