@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "app/WindowRunner.h"
 #include "app/core/ContentFolder.h"
@@ -18,6 +15,7 @@
 #include "platform/Excerpt.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
+#include "platform/TextFile.h"
 #include "platform/World.h"
 
 using deepnib::AppOptions;
@@ -58,37 +56,24 @@ const CLI::Validator kSeed(
     "0 TO 2^64-1");
 
 bool ReadScript(const std::string& file, std::string& text, std::string& error) {
-    std::istream* in = &std::cin;
-    std::ifstream f;
-    if (file != "-") {
-        std::error_code ec;
-        if (std::filesystem::is_directory(file, ec)) {
-            error = "--script: " + dn::Excerpt(file) + " is a folder, not a script";
-            return false;
-        }
-        f.open(file, std::ios::binary);
-        if (!f) {
-            error = "--script: cannot read " + dn::Excerpt(file);
-            return false;
-        }
-        in = &f;
+    std::error_code ec;
+    if (file != "-" && std::filesystem::is_directory(file, ec)) {
+        error = "--script: " + dn::Excerpt(file) + " is a folder, not a script";
+        return false;
     }
-    // Read at most one byte past the limit, so an endless input (a pipe from /dev/zero) ends here.
-    text.clear();
-    char buffer[65536];
-    while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
-        text.append(buffer, size_t(in->gcount()));
-        if (text.size() > deepnib::kMaxScriptBytes) {
+    // The read stops one byte past the limit, so an endless input (a pipe from /dev/zero) ends here.
+    std::string reason;
+    switch (dn::ReadTextFile(file == "-" ? "/dev/stdin" : file, deepnib::kMaxScriptBytes, text, reason)) {
+        case dn::ReadStatus::Ok:
+            return true;
+        case dn::ReadStatus::TooLarge:
             error = "--script: " + dn::Excerpt(file) + " is longer than " +
                     std::to_string(deepnib::kMaxScriptBytes) + " bytes";
             return false;
-        }
+        default:
+            error = "--script: cannot read " + dn::Excerpt(file) + " (" + reason + ")";
+            return false;
     }
-    if (in->bad()) {
-        error = "--script: cannot read " + dn::Excerpt(file);
-        return false;
-    }
-    return true;
 }
 
 int RunHeadless(const AppOptions& options, const std::vector<deepnib::ScriptCommand>* script) {

@@ -1,8 +1,6 @@
 #include "platform/ContentLoader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/Excerpt.h"
 #include "platform/JsonText.h"
@@ -90,22 +88,8 @@ std::unique_ptr<Component> ComponentRegistry::Make(const TypeInfo& info) const {
 namespace {
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened";
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, size_t(in.gcount()));
-        if (text.size() > kContentJsonLimits.maxBytes) break;
-    }
-    std::string fault;
-    if (!CheckJsonText(text, kContentJsonLimits, fault)) {
-        error = path + ": " + fault;
-        return false;
-    }
+    if (!ReadJsonText(path, kContentJsonLimits, text, error)) return false;
     try {
         out = Json::parse(text);
     } catch (const Json::exception& e) {  // a syntax fault, or a number past what a double holds

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Excerpt.h"
+#include "platform/TextFile.h"
 
 namespace dn {
 
@@ -34,6 +35,28 @@ bool CheckJsonText(std::string_view text, const JsonLimits& limits, std::string&
         }
     }
     return true;
+}
+
+bool ReadJsonText(const std::string& path, const JsonLimits& limits, std::string& text, std::string& error) {
+    std::string reason;
+    switch (ReadTextFile(path, limits.maxBytes, text, reason)) {
+        case ReadStatus::Ok:
+            break;
+        case ReadStatus::CannotOpen:
+            error = path + ": cannot be opened (" + reason + ")";
+            return false;
+        case ReadStatus::CannotRead:
+            error = path + ": cannot be read (" + reason + ")";
+            return false;
+        case ReadStatus::TooLarge:
+            error = path + ": is larger than the " + std::to_string(limits.maxBytes) +
+                    " bytes a file of this kind may have";
+            return false;
+    }
+    std::string fault;
+    if (CheckJsonText(text, limits, fault)) return true;
+    error = path + ": " + fault;
+    return false;
 }
 
 std::string JsonExcerpt(const nlohmann::json& value, size_t maxBytes) {

@@ -23,6 +23,10 @@ inline constexpr JsonLimits kContentJsonLimits{1024 * 1024, 64};
 // saying which limit and where (the byte offset).
 bool CheckJsonText(std::string_view text, const JsonLimits& limits, std::string& error);
 
+// Reads a JSON file within the limits: the read itself stops past maxBytes, then CheckJsonText runs. False
+// with `error` = "<path>: <what was wrong>" when the file cannot be read or breaks a limit.
+bool ReadJsonText(const std::string& path, const JsonLimits& limits, std::string& text, std::string& error);
+
 // At most about `maxBytes` of the value's JSON text, non-ASCII escaped, then "...".
 std::string JsonExcerpt(const nlohmann::json& value, size_t maxBytes = 60);
 

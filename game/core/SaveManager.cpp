@@ -13,6 +13,7 @@
 #include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
+#include "platform/TextFile.h"
 #include "platform/World.h"
 
 namespace {
@@ -28,34 +29,24 @@ std::string CurrentFolder(const char* operation) {
     return world->dataDir();
 }
 
-// Reads the whole file; false with `error` set when it cannot be read.
+// Reads the whole file; false with `error` saying why when it cannot be read or is too large for a save.
 bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::string("cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::string("cannot be read: ") + std::strerror(errno);
-            ::close(fd);
+    std::string reason;
+    switch (dn::ReadTextFile(path, dn::kSaveJsonLimits.maxBytes, text, reason)) {
+        case dn::ReadStatus::Ok:
+            return true;
+        case dn::ReadStatus::CannotOpen:
+            error = "cannot be opened: " + reason;
             return false;
-        }
-        if (n == 0) break;
-        text.append(buffer, size_t(n));
-        if (text.size() > dn::kSaveJsonLimits.maxBytes) {
+        case dn::ReadStatus::CannotRead:
+            error = "cannot be read: " + reason;
+            return false;
+        case dn::ReadStatus::TooLarge:
             error = "is larger than the " + std::to_string(dn::kSaveJsonLimits.maxBytes) +
                     " bytes a save may have";
-            ::close(fd);
             return false;
-        }
     }
-    ::close(fd);
-    return true;
+    return false;
 }
 
 }  // namespace

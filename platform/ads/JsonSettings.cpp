@@ -1,8 +1,6 @@
 #include "platform/ads/JsonSettings.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/JsonText.h"
 
@@ -12,20 +10,12 @@ bool JsonSettings::Open(const std::string& contentDir, const std::string& name, 
     path_ = contentDir + "/config/" + name + ".json";
     read_.clear();
     faults_.clear();
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        error = path_ + ": cannot be opened";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string fault;
-    if (!CheckJsonText(text.str(), kContentJsonLimits, fault)) {
-        error = path_ + ": " + fault;
+    std::string text;
+    if (!ReadJsonText(path_, kContentJsonLimits, text, error)) {
         root_ = nlohmann::json::object();
         return false;
     }
-    root_ = nlohmann::json::parse(text.str(), nullptr, false);
+    root_ = nlohmann::json::parse(text, nullptr, false);
     if (root_.is_discarded() || !root_.is_object()) {
         error = path_ + ": expected one JSON object of settings";
         root_ = nlohmann::json::object();
