@@ -90,7 +90,7 @@ class Component {
     void StopAllCoroutines();
 
     int executionOrder() const { return executionOrder_; }
-    std::type_index type() const { return type_; }
+    const std::type_index& type() const { return type_; }
 
   private:
     friend class World;

@@ -15,11 +15,14 @@ class GameObject;
 class Component;
 
 namespace detail {
-// The slot's pointer and kind; nullptr when the slot no longer holds that generation (or there is no World).
-void* ResolveHandle(Handle h, bool& isObject);
+// What a handle names in the current World, in one call.
+struct ResolvedHandle {
+    void* ptr = nullptr;                    // nullptr: gone, made by another World, or no World
+    const std::type_index* type = nullptr;  // a component's exact type; nullptr for an object
+};
+ResolvedHandle ResolveHandle(Handle h);
 // A Ref met a handle of another kind: stops a debug build; a release build reads it as empty.
 void WrongKind();
-std::type_index TypeOf(const Component* c);
 }  // namespace detail
 
 template <class T>
@@ -32,16 +35,15 @@ class Ref {
     // The object or component, or nullptr once it is gone, when it belongs to another World than the
     // current one, or when the handle names something that is not a T.
     T* Get() const {
-        bool isObject = false;
-        void* p = detail::ResolveHandle(handle_, isObject);
-        if (!p) return nullptr;
+        const detail::ResolvedHandle r = detail::ResolveHandle(handle_);
+        if (!r.ptr) return nullptr;
         if constexpr (std::is_same_v<T, GameObject>) {
-            if (isObject) return static_cast<GameObject*>(p);
-        } else if (!isObject) {
-            auto* c = static_cast<Component*>(p);
+            if (!r.type) return static_cast<GameObject*>(r.ptr);
+        } else if (r.type) {
+            auto* c = static_cast<Component*>(r.ptr);
             if constexpr (std::is_same_v<T, Component>) return c;
             // The exact type is the common case and costs one comparison; a base class needs the cast.
-            if (detail::TypeOf(c) == typeid(T)) return static_cast<T*>(c);
+            if (*r.type == typeid(T)) return static_cast<T*>(c);
             if constexpr (!std::is_final_v<T>)
                 if (T* t = dynamic_cast<T*>(c)) return t;
         }

@@ -21,17 +21,17 @@ uint32_t NextGeneration() {
 }  // namespace
 
 namespace detail {
-void* ResolveHandle(Handle h, bool& isObject) {
+ResolvedHandle ResolveHandle(Handle h) {
     World* w = World::Current();
-    return w ? w->ResolveSlot(h, isObject) : nullptr;
+    bool isObject = false;
+    void* p = w ? w->ResolveSlot(h, isObject) : nullptr;
+    if (!p || isObject) return {p, nullptr};
+    return {p, &static_cast<Component*>(p)->type()};
 }
 void WrongKind() {
     assert(false &&
            "a Ref was resolved from a handle of another kind (an object for a component, or a "
            "component of another type)");
-}
-std::type_index TypeOf(const Component* c) {
-    return c->type();
 }
 double GameTimeNow() {
     return World::Current() ? World::Current()->time().time : 0.0;

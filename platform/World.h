@@ -65,8 +65,6 @@ class World {
     // names the other kind. Inline below: every checked reference comes through here.
     GameObject* ResolveObject(Handle h) const;
     Component* ResolveComponent(Handle h) const;
-    // The slot's pointer and kind, for Ref's checks; nullptr when the slot no longer holds that generation.
-    void* ResolveSlot(Handle h, bool& isObject) const;
 
     // Instantiates a template from content/templates/<name>.json. Logs and returns nullptr when the
     // template is missing or malformed; nothing of a failed template stays in the scene.
@@ -160,6 +158,9 @@ class World {
 
   private:
     friend class GameObject;
+    friend detail::ResolvedHandle detail::ResolveHandle(Handle h);
+    // The slot's pointer and kind; nullptr when the slot no longer holds that generation.
+    void* ResolveSlot(Handle h, bool& isObject) const;
     friend class Component;
     friend class Transform;
     friend class ContentLoader;
