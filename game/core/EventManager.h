@@ -25,12 +25,17 @@
 #include "platform/Component.h"
 #include "platform/World.h"
 
-// The class of a handler method.
+template <class... Values>
+class EventHandler;
+
+// The class of a handler method, and the handler kind it takes: void (C::*)(const EventValue&...) takes
+// one value per parameter.
 template <class M>
 struct EventMethodClass;
 template <class C, class... A>
 struct EventMethodClass<void (C::*)(A...)> {
     using type = C;
+    using handler = EventHandler<std::decay_t<A>...>;
 };
 
 template <class... Values>
@@ -103,14 +108,6 @@ class EventManager {
     static void Reset();                                      // empties the three tables
 };
 
-// The handler kind of a method: void (C::*)(const EventValue&...) takes one value per parameter.
-template <class M>
-struct EventHandlerFor;
-template <class C, class... A>
-struct EventHandlerFor<void (C::*)(A...)> {
-    using type = EventHandler<std::decay_t<A>...>;
-};
-
 // A component's handler for one event, as a member: it is added just after the component's OnEnable and
 // removed just after its OnDisable, so one line replaces a mirrored pair of AddHandler and RemoveHandler.
 //   EventSubscription<&GameManager::OnCrash> onCrash{this, GameEvent::OnCrash};
@@ -122,7 +119,7 @@ class EventSubscription : public dn::EnabledLink {
         : EnabledLink(owner, &Attach, &Detach), owner_(owner), event_(gameEvent) {}
 
   private:
-    using Kind = typename EventHandlerFor<decltype(Method)>::type;
+    using Kind = typename EventMethodClass<decltype(Method)>::handler;
     static void Attach(dn::EnabledLink& link) {
         auto& s = static_cast<EventSubscription&>(link);
         EventManager::AddHandler(s.event_, Kind::template Of<Method>(s.owner_));

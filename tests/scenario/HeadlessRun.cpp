@@ -214,19 +214,12 @@ RunResult HeadlessRun::Run(const std::string& script, const RunOptions& options)
     fs::remove(traceFile);
     if (!options.scriptOnStdin) WriteWhole(scriptFile, script);
 
-    std::vector<std::string> argv = {DEEPNIB_EXE,       "--headless",
-                                     "--data-dir",      dataDir_,
-                                     "--seed",          std::to_string(options.seed),
+    std::vector<std::string> args = {"--seed",          std::to_string(options.seed),
                                      "--analytics-url", collector_->Url("/"),
                                      "--trace",         traceFile,
                                      "--script",        options.scriptOnStdin ? "-" : scriptFile};
-    argv.insert(argv.end(), options.args.begin(), options.args.end());
-    Captured c = Spawn(argv, options.scriptOnStdin ? script : std::string(), options.limit, root_);
-
-    RunResult r;
-    r.exitCode = c.exitCode;
-    r.out = std::move(c.out);
-    r.err = std::move(c.err);
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    RunResult r = Launch(args, options.scriptOnStdin ? script : std::string(), options.limit);
     for (const std::string& line : SplitLines(r.out)) {
         nlohmann::ordered_json state = nlohmann::ordered_json::parse(line, nullptr, false);
         if (state.is_object())
@@ -249,9 +242,14 @@ RunResult HeadlessRun::Run(const std::string& script, const RunOptions& options)
 }
 
 RunResult HeadlessRun::RunCommandLine(const std::vector<std::string>& args, std::chrono::seconds limit) {
+    return Launch(args, std::string(), limit);
+}
+
+RunResult HeadlessRun::Launch(const std::vector<std::string>& args, const std::string& input,
+                              std::chrono::seconds limit) {
     std::vector<std::string> argv = {DEEPNIB_EXE, "--headless", "--data-dir", dataDir_};
     argv.insert(argv.end(), args.begin(), args.end());
-    Captured c = Spawn(argv, std::string(), limit, root_);
+    Captured c = Spawn(argv, input, limit, root_);
     RunResult r;
     r.exitCode = c.exitCode;
     r.out = std::move(c.out);

@@ -75,6 +75,11 @@ class HeadlessRun {
     RunResult RunCommandLine(const std::vector<std::string>& args, std::chrono::seconds limit);
 
   private:
+    // Runs `deepnib --headless --data-dir <folder>` with these options and `input` on standard input; the
+    // result holds the exit code and both outputs.
+    RunResult Launch(const std::vector<std::string>& args, const std::string& input,
+                     std::chrono::seconds limit);
+
     dn::test::TempDir folder_;
     std::string root_;  // the folder's path: scripts, traces and the data folder
     std::string dataDir_;
