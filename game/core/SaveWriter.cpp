@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "game/core/DurableFile.h"
+#include "platform/DurableFile.h"
 
 SaveWriter::SaveWriter(WriteFile write) : write_(std::move(write)) {
     if (!write_)
         write_ = [](const std::string& folder, const std::string& name, const std::string& text,
-                    std::string& error) { return DurableFile::Write(folder, name, text, error); };
+                    std::string& error) { return dn::DurableFile::Write(folder, name, text, error); };
 }
 
 SaveWriter::~SaveWriter() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace dn {
+
 class DurableFile {
   public:
     // Writes `text` to a new <folder>/<name>.tmp (whatever was at that name, a link included, is removed
@@ -14,3 +16,5 @@ class DurableFile {
     static bool Write(const std::string& folder, const std::string& name, std::string_view text,
                       std::string& error);
 };
+
+}  // namespace dn

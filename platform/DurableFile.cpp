@@ -1,10 +1,12 @@
-#include "game/core/DurableFile.h"
+#include "platform/DurableFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+namespace dn {
 
 namespace {
 
@@ -69,3 +71,5 @@ bool DurableFile::Write(const std::string& folder, const std::string& name, std:
     ::close(dir);
     return ok;
 }
+
+}  // namespace dn
