@@ -1,15 +1,17 @@
 #pragma once
-// Per-app key/value store: small typed values (int, float, text) under string keys, kept in one SQLite file.
-// Needs: SQLite3. Main thread only; not thread-safe.
+// Per-app key/value store: small typed values (int, float, text) under string keys, kept in one file: an
+// SQLite database on the desktop, a flat file where SQLite is not built (see KeyValueBackend.h).
+// Main thread only; not thread-safe.
 //
-// Contracts:
-// - Every Set/Delete is durable before it returns: its own transaction, committed with synchronous=FULL.
+// Contracts, the same for both formats:
+// - Every Set/Delete is durable before it returns.
 // - Reads never touch the disk: the whole store is mirrored in memory at Open, so per-frame flag reads are a
 //   hash lookup.
 // - Values keep the type they were written with. Reading a key as another type gives the fallback (an int
 //   read with GetFloat is not converted), exactly as an absent key does. HasKey is true whatever the type.
-// - Keys are arbitrary bytes (quotes, SQL text, NUL) and only ever reach SQL as bound parameters.
-// - A file that is not an SQLite database, or a damaged one, is moved aside as <path>.corrupt-<UTC time>
+// - Keys are arbitrary bytes (quotes, SQL text, NUL); in SQLite they only ever reach SQL as bound
+//   parameters.
+// - A file that is not a store of its format, or a damaged one, is moved aside as <path>.corrupt-<UTC time>
 //   (logged) and a fresh store is started in its place.
 // - A store that could not be opened, or was never opened, still works as an empty in-memory store for the
 //   rest of the session: writes are kept in memory only. The failure is logged once, by Open.
@@ -19,27 +21,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <variant>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/KeyValueBackend.h"
 
 namespace dn {
 
 class KeyValueStore {
   public:
-    KeyValueStore();
+    explicit KeyValueStore(KeyValueFormat format = DefaultKeyValueFormat());
     ~KeyValueStore();  // closes the file
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // path is an SQLite file or ":memory:". Creates the table; a damaged file is moved aside first (see
-    // above). On failure: false, one log line naming the path and SQLite's error, and an empty in-memory
-    // store from then on.
+    // path is a file of the store's format or ":memory:". A damaged file is moved aside first (see above).
+    // On failure: false, one log line naming the path and the reason, and an empty in-memory store from
+    // then on.
     bool Open(const std::string& path);
     void Close();         // closes the file and empties the store
-    bool IsOpen() const;  // true while backed by an open SQLite database
+    bool IsOpen() const;  // true while backed by an open file (or ":memory:")
+    KeyValueFormat format() const { return format_; }
 
     int GetInt(std::string_view key, int fallback = 0) const;          // absent or not an int -> fallback
     float GetFloat(std::string_view key, float fallback = 0.f) const;  // absent or not a float -> fallback
@@ -54,28 +54,16 @@ class KeyValueStore {
     void DeleteAll();                      // removes every key
 
   private:
-    using Value = std::variant<int, float, std::string>;
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
-
     template <typename T>
     const T* Find(std::string_view key) const;
-    void Store(std::string_view key, Value v);
-    int OpenOnce(const std::string& path, std::string& why);  // an SQLite result code; closed unless OK
-    int Prepare(const char* sql, sqlite3_stmt** out);
-    int LoadAll();
-    void Step(sqlite3_stmt* stmt, const char* what,
-              const std::string_view* key);  // key null: not about one key
+    void Store(std::string_view key, KeyValue v);
+    void Report(bool ok, const char* what, const std::string_view* key, const std::string& why) const;
 
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* deleteOne_ = nullptr;
-    sqlite3_stmt* deleteAll_ = nullptr;
+    KeyValueFormat format_;
+    std::unique_ptr<KeyValueBackend> backend_;
+    bool open_ = false;
     std::string path_;
-    Cache cache_;
+    KeyValueMap cache_;
 };
 
 }  // namespace dn

@@ -47,7 +47,7 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
     loader_ = std::make_unique<ContentLoader>(*this);
     buildScenes_ = loader_->ReadBuildScenes();
     if (options_.openStore && !options_.dataDir.empty())
-        prefs_.Open(options_.dataDir + "/prefs.sqlite");
+        prefs_.Open(options_.dataDir + "/" + KeyValueFileName(prefs_.format()));
     else
         prefs_.Open(":memory:");
 }

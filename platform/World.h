@@ -41,7 +41,8 @@ struct WorldOptions {
     std::string contentDir;  // root of scenes/, templates/, sounds/, config/
     std::string dataDir;     // persistent data folder (save file, key/value store)
     uint64_t seed = 1;
-    bool openStore = true;  // open <dataDir>/prefs.sqlite; tests may keep the store in memory
+    bool openStore =
+        true;  // open <dataDir>/prefs.sqlite (prefs.kv without SQLite); tests may keep it in memory
 };
 
 class World {

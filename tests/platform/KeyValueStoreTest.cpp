@@ -1,5 +1,7 @@
 #include "platform/KeyValueStore.h"
 
+#include "platform/FlatKeyValueFile.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,20 +14,23 @@
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
+using dn::KeyValueFormat;
 using dn::KeyValueStore;
 
 namespace {
 
-class KeyValueStoreTest : public ::testing::Test {
+// Every contract holds for both formats: each test runs once on SQLite and once on the flat file.
+class KeyValueStoreTest : public ::testing::TestWithParam<KeyValueFormat> {
   protected:
-    std::string DbPath() const { return (dir_ / "prefs.sqlite").string(); }
+    std::string FileName() const { return dn::KeyValueFileName(GetParam()); }
+    std::string DbPath() const { return (dir_ / FileName()).string(); }
 
     dn::test::TempDir folder_{"deepnib-kv"};
     const fs::path dir_{folder_.path()};
 };
 
-TEST_F(KeyValueStoreTest, AbsentKeysReadTheFallback) {
-    KeyValueStore store;
+TEST_P(KeyValueStoreTest, AbsentKeysReadTheFallback) {
+    KeyValueStore store(GetParam());
     ASSERT_TRUE(store.Open(":memory:"));
     EXPECT_TRUE(store.IsOpen());
     EXPECT_EQ(store.GetInt("FirstBuild"), 0);
@@ -37,8 +42,8 @@ TEST_F(KeyValueStoreTest, AbsentKeysReadTheFallback) {
     EXPECT_FALSE(store.HasKey("FirstBuild"));
 }
 
-TEST_F(KeyValueStoreTest, ValuesKeepTheirTypes) {
-    KeyValueStore store;
+TEST_P(KeyValueStoreTest, ValuesKeepTheirTypes) {
+    KeyValueStore store(GetParam());
     ASSERT_TRUE(store.Open(":memory:"));
     store.SetInt("Haptic", 1);
     store.SetInt("Min", std::numeric_limits<int>::min());
@@ -58,8 +63,8 @@ TEST_F(KeyValueStoreTest, ValuesKeepTheirTypes) {
     EXPECT_TRUE(store.HasKey("Empty"));
 }
 
-TEST_F(KeyValueStoreTest, ReadingAnotherTypeGivesTheFallback) {
-    KeyValueStore store;
+TEST_P(KeyValueStoreTest, ReadingAnotherTypeGivesTheFallback) {
+    KeyValueStore store(GetParam());
     ASSERT_TRUE(store.Open(":memory:"));
     store.SetInt("Flag", 1);
     EXPECT_EQ(store.GetFloat("Flag", 2.5f), 2.5f);
@@ -72,8 +77,8 @@ TEST_F(KeyValueStoreTest, ReadingAnotherTypeGivesTheFallback) {
     EXPECT_EQ(store.GetString("Flag"), "yes");
 }
 
-TEST_F(KeyValueStoreTest, DeleteKeyAndDeleteAll) {
-    KeyValueStore store;
+TEST_P(KeyValueStoreTest, DeleteKeyAndDeleteAll) {
+    KeyValueStore store(GetParam());
     ASSERT_TRUE(store.Open(DbPath()));
     store.SetInt("A", 1);
     store.SetFloat("B", 2.f);
@@ -97,9 +102,9 @@ TEST_F(KeyValueStoreTest, DeleteKeyAndDeleteAll) {
     EXPECT_EQ(store.GetInt("D"), 4);
 }
 
-TEST_F(KeyValueStoreTest, ValuesSurviveReopeningTheFile) {
+TEST_P(KeyValueStoreTest, ValuesSurviveReopeningTheFile) {
     {
-        KeyValueStore store;
+        KeyValueStore store(GetParam());
         ASSERT_TRUE(store.Open(DbPath()));
         store.SetInt("ReviewShown", 1);
         store.SetInt("Negative", -42);
@@ -108,7 +113,7 @@ TEST_F(KeyValueStoreTest, ValuesSurviveReopeningTheFile) {
         store.SetInt("Overwritten", 1);
         store.SetInt("Overwritten", 2);
     }
-    KeyValueStore store;
+    KeyValueStore store(GetParam());
     ASSERT_TRUE(store.Open(DbPath()));
     EXPECT_EQ(store.GetInt("ReviewShown"), 1);
     EXPECT_EQ(store.GetInt("Negative"), -42);
@@ -118,32 +123,32 @@ TEST_F(KeyValueStoreTest, ValuesSurviveReopeningTheFile) {
     EXPECT_EQ(store.GetFloat("ReviewShown", -1.f), -1.f);  // still an int after the round trip
 }
 
-TEST_F(KeyValueStoreTest, EachWriteIsCommittedBeforeItReturns) {
+TEST_P(KeyValueStoreTest, EachWriteIsCommittedBeforeItReturns) {
     // A second connection sees only what was committed to the file, so it shows that no write waits for
     // Close.
-    KeyValueStore writer;
+    KeyValueStore writer(GetParam());
     ASSERT_TRUE(writer.Open(DbPath()));
     writer.SetInt("AdsOpened", 3);
     writer.SetString("Gone", "soon");
     writer.DeleteKey("Gone");
     {
-        KeyValueStore reader;
+        KeyValueStore reader(GetParam());
         ASSERT_TRUE(reader.Open(DbPath()));
         EXPECT_EQ(reader.GetInt("AdsOpened"), 3);
         EXPECT_FALSE(reader.HasKey("Gone"));
     }
     writer.DeleteAll();
-    KeyValueStore reader;
+    KeyValueStore reader(GetParam());
     ASSERT_TRUE(reader.Open(DbPath()));
     EXPECT_FALSE(reader.HasKey("AdsOpened"));
 }
 
-TEST_F(KeyValueStoreTest, KeysWithQuotesAndSqlAreStoredVerbatim) {
+TEST_P(KeyValueStoreTest, KeysWithQuotesAndSqlAreStoredVerbatim) {
     const std::string injection = "x'); DROP TABLE kv; --";
     const std::string quotes = "say \"hi\" and 'bye' ; DELETE FROM kv WHERE 1=1";
     const std::string withNul("a\0b", 3);
     {
-        KeyValueStore store;
+        KeyValueStore store(GetParam());
         ASSERT_TRUE(store.Open(DbPath()));
         store.SetInt("Plain", 5);
         store.SetInt(injection, 1);
@@ -151,7 +156,7 @@ TEST_F(KeyValueStoreTest, KeysWithQuotesAndSqlAreStoredVerbatim) {
         store.SetInt(withNul, 9);
         store.SetInt("a", 8);  // must not collide with the key that only starts with "a"
     }
-    KeyValueStore store;
+    KeyValueStore store(GetParam());
     ASSERT_TRUE(store.Open(DbPath()));
     EXPECT_EQ(store.GetInt("Plain"), 5);
     EXPECT_EQ(store.GetInt(injection), 1);
@@ -163,8 +168,8 @@ TEST_F(KeyValueStoreTest, KeysWithQuotesAndSqlAreStoredVerbatim) {
     EXPECT_EQ(store.GetInt("Plain"), 5);
 }
 
-TEST_F(KeyValueStoreTest, NaNIsRefusedAndTheOldValueKept) {
-    KeyValueStore store;
+TEST_P(KeyValueStoreTest, NaNIsRefusedAndTheOldValueKept) {
+    KeyValueStore store(GetParam());
     ASSERT_TRUE(store.Open(":memory:"));
     store.SetFloat("Speed", 3.f);
     ::testing::internal::CaptureStderr();
@@ -174,9 +179,9 @@ TEST_F(KeyValueStoreTest, NaNIsRefusedAndTheOldValueKept) {
     EXPECT_EQ(store.GetFloat("Speed"), 3.f);
 }
 
-TEST_F(KeyValueStoreTest, UnopenablePathLogsOnceAndActsAsAnEmptyMemoryStore) {
-    const std::string path = (dir_ / "no-such-folder" / "prefs.sqlite").string();
-    KeyValueStore store;
+TEST_P(KeyValueStoreTest, UnopenablePathLogsOnceAndActsAsAnEmptyMemoryStore) {
+    const std::string path = (dir_ / "no-such-folder" / FileName()).string();
+    KeyValueStore store(GetParam());
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(store.Open(path));
     store.SetInt("FirstUpdate", 1);
@@ -189,8 +194,9 @@ TEST_F(KeyValueStoreTest, UnopenablePathLogsOnceAndActsAsAnEmptyMemoryStore) {
     EXPECT_FALSE(store.IsOpen());
     EXPECT_EQ(log.rfind("warning: [store] ", 0), 0u) << log;
     EXPECT_NE(log.find(path), std::string::npos) << log;
-    EXPECT_NE(log.find("unable to open database file"), std::string::npos)
-        << "SQLite's error is named: " << log;
+    const char* reason =
+        GetParam() == KeyValueFormat::Sqlite ? "unable to open database file" : "does not exist";
+    EXPECT_NE(log.find(reason), std::string::npos) << "the reason is named: " << log;
     EXPECT_EQ(log.find("[store] ", 18), std::string::npos) << "logged more than once: " << log;
     EXPECT_EQ(store.GetFloat("F"), 1.5f);
     EXPECT_FALSE(store.HasKey("FirstUpdate"));
@@ -198,7 +204,7 @@ TEST_F(KeyValueStoreTest, UnopenablePathLogsOnceAndActsAsAnEmptyMemoryStore) {
 }
 
 // A settings file of random bytes would otherwise leave the settings in memory at every launch.
-TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreKeepsTheSettings) {
+TEST_P(KeyValueStoreTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreKeepsTheSettings) {
     const std::string path = DbPath();
     std::string junk(4096, '\0');
     for (size_t i = 0; i < junk.size(); ++i) junk[i] = char((i * 2654435761u) >> 13);
@@ -207,7 +213,7 @@ TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreKeeps
         out << junk;
     }
     {
-        KeyValueStore store;
+        KeyValueStore store(GetParam());
         ::testing::internal::CaptureStderr();
         EXPECT_TRUE(store.Open(path));
         const std::string log = ::testing::internal::GetCapturedStderr();
@@ -218,39 +224,106 @@ TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreKeeps
     }
     std::vector<fs::path> aside;
     for (const auto& e : fs::directory_iterator(dir_))
-        if (e.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0) aside.push_back(e.path());
+        if (e.path().filename().string().rfind(FileName() + ".corrupt-", 0) == 0) aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
     std::ifstream kept(aside[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), junk)
         << "the damaged file is kept as it was";
 
-    KeyValueStore again;
+    KeyValueStore again(GetParam());
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(again.Open(path));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(again.GetInt("Haptic"), 1) << "the fresh store is durable";
 }
 
-TEST_F(KeyValueStoreTest, NeverOpenedStoreWorksInMemory) {
-    KeyValueStore store;
+TEST_P(KeyValueStoreTest, NeverOpenedStoreWorksInMemory) {
+    KeyValueStore store(GetParam());
     EXPECT_FALSE(store.IsOpen());
     store.SetInt("CityButtonActive", 1);
     EXPECT_EQ(store.GetInt("CityButtonActive"), 1);
 }
 
-TEST_F(KeyValueStoreTest, CloseEmptiesTheStoreAndReopenSwitchesFiles) {
-    KeyValueStore store;
+TEST_P(KeyValueStoreTest, CloseEmptiesTheStoreAndReopenSwitchesFiles) {
+    KeyValueStore store(GetParam());
     ASSERT_TRUE(store.Open(DbPath()));
     store.SetInt("Kept", 1);
     store.Close();
     EXPECT_FALSE(store.IsOpen());
     EXPECT_FALSE(store.HasKey("Kept"));
 
-    const std::string other = (dir_ / "other.sqlite").string();
+    const std::string other = (dir_ / ("other-" + FileName())).string();
     ASSERT_TRUE(store.Open(other));
     EXPECT_FALSE(store.HasKey("Kept"));
     ASSERT_TRUE(store.Open(DbPath()));  // opening again closes the other file first
     EXPECT_EQ(store.GetInt("Kept"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KeyValueStoreTest,
+                         ::testing::Values(KeyValueFormat::Sqlite, KeyValueFormat::Flat),
+                         [](const auto& info) {
+                             return info.param == KeyValueFormat::Sqlite ? "Sqlite" : "Flat";
+                         });
+
+// The flat file's own text: what a damaged or hand-edited file does, and that equal stores give equal files.
+TEST(FlatKeyValueFileTest, TextRoundTripsAndDamageIsNamedByByte) {
+    dn::KeyValueMap values{{"b", 2}, {std::string("k\0\n y", 5), std::string("v\nw")}, {"a", 0.1f}};
+    const std::string text = dn::FlatKeyValueFile::Format(values);
+    // Keys in order, each record sized by lengths, so a key with a newline or a NUL in it reads back.
+    using namespace std::string_literals;
+    EXPECT_EQ(text, "deepnib-kv 1\nf 1 11\na0.100000001\ni 1 1\nb2\ns 5 3\nk\0\n yv\nw\n"s);
+    dn::KeyValueMap back;
+    std::string why;
+    ASSERT_TRUE(dn::FlatKeyValueFile::Parse(text, back, why)) << why;
+    EXPECT_EQ(back, values);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no header", "i 1 1\na1\n", "does not start"},
+        {"another version", "deepnib-kv 2\n", "does not start"},
+        {"a cut-off record", "deepnib-kv 1\ni 1 5\na12", "at byte 13 is malformed"},
+        {"a length past the end", "deepnib-kv 1\ns 99999999999 1\nab\n", "at byte 13 is malformed"},
+        {"an unknown type", "deepnib-kv 1\nx 1 1\na1\n", "at byte 13 is malformed"},
+        {"no newline after the value", "deepnib-kv 1\ni 1 1\na12", "at byte 13 is malformed"},
+        {"an int that is not one", "deepnib-kv 1\ni 1 2\na1x\n", "no value of its type"},
+        {"an int past the range", "deepnib-kv 1\ni 1 10\na9999999999\n", "no value of its type"},
+        {"an empty float", "deepnib-kv 1\nf 1 0\na\n", "no value of its type"},
+        {"a NaN", "deepnib-kv 1\nf 1 3\nanan\n", "no value of its type"},
+    };
+    for (const Case& c : cases) {
+        dn::KeyValueMap into{{"kept", 1}};
+        std::string reason;
+        EXPECT_FALSE(dn::FlatKeyValueFile::Parse(c.text, into, reason)) << c.name;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+        EXPECT_EQ(into, (dn::KeyValueMap{{"kept", 1}})) << c.name << ": a refused file adds nothing";
+    }
+}
+
+// A half-written temporary file from a killed run never replaces the store, and the next write removes it.
+TEST(FlatKeyValueFileTest, AStaleTemporaryFileIsIgnoredAndReplaced) {
+    dn::test::TempDir folder{"deepnib-kv-flat"};
+    const std::string path = folder.path() + "/prefs.kv";
+    {
+        KeyValueStore store(KeyValueFormat::Flat);
+        ASSERT_TRUE(store.Open(path));
+        store.SetInt("Haptic", 1);
+    }
+    {
+        std::ofstream half(path + ".tmp", std::ios::binary);
+        half << "deepnib-kv 1\ni 6 1\nHap";
+    }
+    KeyValueStore store(KeyValueFormat::Flat);
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("Haptic"), 1);
+    store.SetInt("Sound", 0);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    KeyValueStore again(KeyValueFormat::Flat);
+    ASSERT_TRUE(again.Open(path));
+    EXPECT_EQ(again.GetInt("Sound", 5), 0);
 }
 
 }  // namespace
