@@ -2,7 +2,7 @@
 // Move-only owners of GL buffer and vertex-array names: each deletes its name when reset, reassigned or
 // destroyed, so no list of names has to mirror what was made. A name converts to GLuint for GL calls.
 // Reset them while the context is current; an empty one (name 0) touches no GL at all.
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <utility>
 

@@ -1,20 +1,14 @@
 #include "platform/render/GlyphAtlas.h"
 
-#include <vector>
-
-#include <cstdlib>
-
-#include <filesystem>
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "platform/Log.h"
+#include "platform/render/GlApi.h"
 
 namespace dn {
 namespace {
@@ -24,16 +18,17 @@ constexpr std::array<int, 16> kCutSizes = {12, 16, 20, 24, 28,  32,  40,  48,
 constexpr const char* kFontFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 constexpr int kPadding = 1;
 
-std::uint32_t FontKey(FontFace face, int cutSize, int outline) {
-    return static_cast<std::uint32_t>(face) | static_cast<std::uint32_t>(cutSize) << 1 |
-           static_cast<std::uint32_t>(outline) << 16;
-}
-
 std::uint64_t GlyphKey(FontFace face, int cutSize, int outline, char32_t codePoint) {
-    return static_cast<std::uint64_t>(FontKey(face, cutSize, outline)) << 32 | codePoint;
+    const auto font = static_cast<std::uint32_t>(face) | static_cast<std::uint32_t>(cutSize) << 1 |
+                      static_cast<std::uint32_t>(outline) << 16;
+    return static_cast<std::uint64_t>(font) << 32 | codePoint;
 }
 
 }  // namespace
+
+GlyphAtlas::GlyphAtlas() : GlyphAtlas(MakeGlyphRasterizer()) {}
+
+GlyphAtlas::GlyphAtlas(std::unique_ptr<GlyphRasterizer> rasterizer) : rasterizer_(std::move(rasterizer)) {}
 
 GlyphAtlas::~GlyphAtlas() {
     Shutdown();
@@ -60,23 +55,14 @@ std::string GlyphAtlas::FindFontFolder() {
 
 bool GlyphAtlas::Init(const std::string& fontDir) {
     Shutdown();
-    for (int face = 0; face < 2; ++face) {
-        paths_[face] = fontDir + "/" + kFontFiles[face];
-        SDL_RWops* file = SDL_RWFromFile(paths_[face].c_str(), "rb");
-        if (!file) {
-            DN_ERROR(
-                "text: font %s is missing, so no text is drawn. Install Debian's fonts-dejavu-core, or set "
-                "DEEPNIB_FONT_DIR to a folder holding %s and %s.",
-                paths_[face].c_str(), kFontFiles[0], kFontFiles[1]);
-            return false;
-        }
-        SDL_RWclose(file);
-    }
-    if (TTF_Init() != 0) {
-        DN_ERROR("text: SDL2_ttf did not start (%s), so no text is drawn.", TTF_GetError());
+    std::string why;
+    if (!rasterizer_->Open(fontDir + "/" + kFontFiles[0], fontDir + "/" + kFontFiles[1], why)) {
+        DN_ERROR(
+            "text: %s, so no text is drawn. Install Debian's fonts-dejavu-core, or set DEEPNIB_FONT_DIR to a "
+            "folder holding %s and %s.",
+            why.c_str(), kFontFiles[0], kFontFiles[1]);
         return false;
     }
-    ttfStarted_ = true;
 
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -94,13 +80,9 @@ bool GlyphAtlas::Init(const std::string& fontDir) {
 }
 
 void GlyphAtlas::Shutdown() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-    fonts_.clear();
     glyphs_.clear();
     if (texture_) glDeleteTextures(1, &texture_);
     texture_ = 0;
-    if (ttfStarted_) TTF_Quit();
-    ttfStarted_ = false;
     shelf_ = glm::ivec2(0);
     shelfHeight_ = 0;
     full_ = false;
@@ -125,31 +107,12 @@ int GlyphAtlas::PickCutSize(float pixelSize) const {
     return kCutSizes.back();
 }
 
-_TTF_Font* GlyphAtlas::Font(FontFace face, int cutSize, int outline) {
-    const std::uint32_t key = FontKey(face, cutSize, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(paths_[static_cast<int>(face)].c_str(), cutSize);
-    if (!font) {
-        DN_ERROR("text: could not open %s at %d px: %s", paths_[static_cast<int>(face)].c_str(), cutSize,
-                 TTF_GetError());
-    } else {
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        TTF_SetFontOutline(font, outline);
-    }
-    fonts_.emplace(key, font);
-    return font;
-}
-
 FontMetrics GlyphAtlas::GetMetrics(FontFace face, int cutSize) {
-    TTF_Font* font = IsReady() ? Font(face, cutSize, 0) : nullptr;
-    if (!font) return {};
-    return {static_cast<float>(TTF_FontAscent(font)), static_cast<float>(TTF_FontLineSkip(font))};
+    return IsReady() ? rasterizer_->Metrics(face, cutSize) : FontMetrics{};
 }
 
 float GlyphAtlas::GetKerning(FontFace face, int cutSize, char32_t previous, char32_t codePoint) {
-    TTF_Font* font = IsReady() ? Font(face, cutSize, 0) : nullptr;
-    if (!font || previous == 0) return 0.0f;
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, previous, codePoint));
+    return IsReady() ? rasterizer_->Kerning(face, cutSize, previous, codePoint) : 0.0f;
 }
 
 bool GlyphAtlas::Pack(int width, int height, glm::ivec2& at) {
@@ -173,28 +136,16 @@ const Glyph* GlyphAtlas::GetGlyph(FontFace face, int cutSize, int outline, char3
     const std::uint64_t key = GlyphKey(face, cutSize, outline, codePoint);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     if (full_) return nullptr;
-    TTF_Font* font = Font(face, cutSize, outline);
-    if (!font) return nullptr;
-
-    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-    if (TTF_GlyphMetrics32(font, codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return nullptr;
+    if (!rasterizer_->Draw(face, cutSize, outline, codePoint, bitmap_)) return nullptr;
     Glyph glyph;
-    glyph.advance = static_cast<float>(advance);
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, codePoint, SDL_Color{255, 255, 255, 255});
-    SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    SDL_FreeSurface(rendered);
-    if (!surface) {
-        DN_WARN("text: SDL2_ttf could not draw U+%04X: %s", static_cast<unsigned>(codePoint), TTF_GetError());
-        return nullptr;
-    }
+    glyph.advance = bitmap_.advance;
 
-    // Keep only the inked box. SDL2_ttf puts the bitmap's left edge at the pen, or further left for glyphs
-    // that reach behind it, and its top at the ascent; an outline widens both by its width.
-    glm::ivec2 inkMin(surface->w, surface->h), inkMax(-1);
-    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
-            if (pixels[y * surface->pitch + x * 4 + 3] == 0) continue;
+    // Keep only the inked box.
+    const glm::ivec2 bitmapSize = bitmap_.size;
+    glm::ivec2 inkMin = bitmapSize, inkMax(-1);
+    for (int y = 0; y < bitmapSize.y; ++y) {
+        for (int x = 0; x < bitmapSize.x; ++x) {
+            if (bitmap_.coverage[static_cast<std::size_t>(y) * bitmapSize.x + x] == 0) continue;
             inkMin = glm::min(inkMin, glm::ivec2(x, y));
             inkMax = glm::max(inkMax, glm::ivec2(x, y));
         }
@@ -202,28 +153,21 @@ const Glyph* GlyphAtlas::GetGlyph(FontFace face, int cutSize, int outline, char3
     if (inkMax.x >= 0) {
         const glm::ivec2 size = inkMax - inkMin + 1;
         glm::ivec2 at;
-        if (!Pack(size.x, size.y, at)) {
-            SDL_FreeSurface(surface);
-            return nullptr;
-        }
+        if (!Pack(size.x, size.y, at)) return nullptr;
         scratch_.resize(static_cast<std::size_t>(size.x) * size.y);
-        for (int y = 0; y < size.y; ++y) {
-            for (int x = 0; x < size.x; ++x) {
-                scratch_[y * size.x + x] = pixels[(inkMin.y + y) * surface->pitch + (inkMin.x + x) * 4 + 3];
-            }
-        }
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                scratch_[static_cast<std::size_t>(y) * size.x + x] =
+                    bitmap_.coverage[static_cast<std::size_t>(inkMin.y + y) * bitmapSize.x + inkMin.x + x];
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, size.x, size.y, GL_RED, GL_UNSIGNED_BYTE,
                         scratch_.data());
-        const glm::vec2 bitmapOrigin(static_cast<float>(std::min(minX, 0) - outline),
-                                     static_cast<float>(outline - TTF_FontAscent(font)));
-        glyph.offset = bitmapOrigin + glm::vec2(inkMin);
+        glyph.offset = glm::vec2(bitmap_.origin + inkMin);
         glyph.size = glm::vec2(size);
         glyph.uvMin = glm::vec2(at) / static_cast<float>(kAtlasSize);
         glyph.uvMax = glm::vec2(at + size) / static_cast<float>(kAtlasSize);
     }
-    SDL_FreeSurface(surface);
     ++glyphsCut_;
     return &glyphs_.emplace(key, glyph).first->second;
 }

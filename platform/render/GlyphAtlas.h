@@ -1,18 +1,18 @@
 #pragma once
-// Glyphs rasterised by SDL2_ttf on first use into one GL texture, so text that does not change costs no
-// texture work and changing text (a rolling money counter) costs only its new glyphs.
-// Needs a current GL context. Glyphs are cut at a set of pixel sizes and scaled to the asked size.
+// Glyphs rasterised on first use (by the build's GlyphRasterizer) into one GL texture, so text that does not
+// change costs no texture work and changing text (a rolling money counter) costs only its new glyphs. Needs a
+// current GL context. Glyphs are cut at a set of pixel sizes and scaled to the asked size.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/render/GlyphRasterizer.h"
 #include "platform/render/RenderFrame.h"
-
-struct _TTF_Font;
 
 namespace dn {
 
@@ -24,17 +24,13 @@ struct Glyph {
     float advance = 0.0f;
 };
 
-struct FontMetrics {
-    float ascent = 0.0f;    // baseline to the top of the tallest glyphs, pixels
-    float lineSkip = 0.0f;  // baseline to baseline
-};
-
 class GlyphAtlas {
   public:
     static constexpr int kAtlasSize = 2048;
     static constexpr int kMaxOutline = 8;  // outline pixels at the cut size
 
-    GlyphAtlas() = default;
+    GlyphAtlas();  // with the build's rasteriser
+    explicit GlyphAtlas(std::unique_ptr<GlyphRasterizer> rasterizer);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -63,13 +59,11 @@ class GlyphAtlas {
     int GetGlyphsCut() const { return glyphsCut_; }  // since Init; grows only when new glyphs appear
 
   private:
-    _TTF_Font* Font(FontFace face, int cutSize, int outline);
     bool Pack(int width, int height, glm::ivec2& at);
 
-    std::string paths_[2];
-    bool ttfStarted_ = false;
+    std::unique_ptr<GlyphRasterizer> rasterizer_;
     unsigned texture_ = 0;
-    std::unordered_map<std::uint32_t, _TTF_Font*> fonts_;
+    GlyphBitmap bitmap_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<std::uint8_t> scratch_;
     glm::ivec2 shelf_{0};  // pen of the packer: x along the current shelf, y its top

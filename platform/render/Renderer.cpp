@@ -3,7 +3,7 @@
 #include "platform/render/GlName.h"
 
 #include <SDL2/SDL_video.h>
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <array>
@@ -745,7 +745,9 @@ void Renderer::Impl::DrawQuads(const RenderFrame& frame, const CameraProjection&
     stats.uiQuads = uiQuads;
     if (labelQuads + uiQuads == 0) return;
     glBindVertexArray(quadVao);
-    EnsureQuadIndices(std::max(labelQuads, uiQuads));
+    // The index buffer counts up through every quad, so a run starts at its own indices: no base vertex,
+    // which WebGL2 does not have.
+    EnsureQuadIndices(labelQuads + uiQuads);
     const std::size_t labelBytes = labels.GetVertices().size() * sizeof(QuadVertex);
     const std::size_t uiBytes = ui.GetVertices().size() * sizeof(QuadVertex);
     glBindBuffer(GL_ARRAY_BUFFER, quadVertices);
@@ -786,8 +788,9 @@ void Renderer::Impl::DrawQuads(const RenderFrame& frame, const CameraProjection&
             const QuadPass* pass = &quadPasses[run.program];
             if (pass != current) pass->program.Use();
             current = pass;
-            glDrawElementsBaseVertex(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT, nullptr,
-                                     (labelQuads + run.firstQuad) * 4);
+            const std::size_t firstIndex = static_cast<std::size_t>(labelQuads + run.firstQuad) * 6;
+            glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)));
             ++stats.drawCalls;
         }
     }

@@ -1,6 +1,6 @@
 #include "platform/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <cstring>
 #include <string>
@@ -10,13 +10,25 @@
 namespace dn {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// GLSL ES 300 has the same language as our 330 sources once it is told the precision (high, as the desktop
+// computes), so only the version line differs.
+constexpr const char* kVersionLine =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+#endif
+
 // The defines go straight after the source's first line, its #version.
 GLuint Compile(const char* name, GLenum stage, const char* source, const char* defines) {
     const GLuint shader = glCreateShader(stage);
     const char* firstLineEnd = std::strchr(source, '\n');
     const char* rest = firstLineEnd ? firstLineEnd + 1 : source + std::strlen(source);
+#ifdef __EMSCRIPTEN__
+    const char* parts[3] = {kVersionLine, defines, rest};
+    const GLint lengths[3] = {-1, -1, -1};
+#else
     const char* parts[3] = {source, defines, rest};
     const GLint lengths[3] = {static_cast<GLint>(rest - source), -1, -1};
+#endif
     glShaderSource(shader, 3, parts, lengths);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
