@@ -2,11 +2,19 @@ function(deepnib_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# deepnib_module(name dir [PUBLIC deps...]) makes a static library of dir/*.cpp (not recursive).
+# deepnib_module(name dir [PUBLIC deps...] [EXCLUDE files...] [EXTRA files...]) makes a static library of
+# dir/*.cpp (not recursive). EXCLUDE drops files of dir (named relative to it) and EXTRA adds others (named
+# from the source root), for a build that puts another backend behind the same header.
 # A folder without sources yields an interface library, so modules can be declared before they exist.
 function(deepnib_module name dir)
-  cmake_parse_arguments(M "" "" "PUBLIC" ${ARGN})
+  cmake_parse_arguments(M "" "" "PUBLIC;EXCLUDE;EXTRA" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(file IN LISTS M_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${dir}/${file})
+  endforeach()
+  foreach(file IN LISTS M_EXTRA)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/${file})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

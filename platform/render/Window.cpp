@@ -33,8 +33,6 @@ void SetIcon(SDL_Window* window, const std::string& file) {
     stbi_image_free(pixels);
 }
 
-constexpr std::int64_t kMouseDevice = -1000;
-
 std::string DriverName() {
     const char* name = SDL_GetCurrentVideoDriver();
     if (name) return name;
@@ -107,9 +105,7 @@ bool Window::Open(const WindowConfig& config) {
     pacer_.SetMaxDelta(config.maxFrameDelta);
     SetTargetFrameRate(config.targetFrameRate);
     canvas_ = ScreenCanvas(GetDrawableSize(), config.scaling);
-    background_ = false;
-    events_.reserve(64);
-    contacts_.reserve(10);
+    events_.Reset();
     return true;
 }
 
@@ -160,8 +156,7 @@ void Window::Close() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoStarted_ = false;
     vsync_ = false;
-    contacts_.clear();
-    events_.clear();
+    events_.Reset();
 }
 
 void Window::SetTargetFrameRate(int framesPerSecond) {
@@ -236,11 +231,11 @@ glm::vec2 Window::KeyDirection() const {
 }
 
 const std::vector<WindowEvent>& Window::PollEvents() {
-    events_.clear();
-    if (!window_) return events_;
+    events_.Clear();
+    if (!window_) return events_.events();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
-    return events_;
+    return events_.events();
 }
 
 glm::vec2 Window::MouseToPixels(int x, int y) const {
@@ -259,58 +254,61 @@ void Window::Translate(const SDL_Event& event) {
     }
     switch (event.type) {
         case SDL_FINGERDOWN:
-            ContactDown(event.tfinger.touchId, event.tfinger.fingerId,
-                        glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
+            events_.ContactDown(event.tfinger.touchId, event.tfinger.fingerId,
+                                glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
             break;
         case SDL_FINGERMOTION:
-            ContactMove(event.tfinger.touchId, event.tfinger.fingerId,
-                        glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
+            events_.ContactMove(event.tfinger.touchId, event.tfinger.fingerId,
+                                glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
             break;
         case SDL_FINGERUP:
-            ContactUp(event.tfinger.touchId, event.tfinger.fingerId,
-                      glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
+            events_.ContactUp(event.tfinger.touchId, event.tfinger.fingerId,
+                              glm::vec2(event.tfinger.x, event.tfinger.y) * drawable);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                ContactDown(kMouseDevice, 0, MouseToPixels(event.button.x, event.button.y));
+                events_.ContactDown(WindowEvents::kMouseDevice, 0,
+                                    MouseToPixels(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                ContactMove(kMouseDevice, 0, MouseToPixels(event.motion.x, event.motion.y));
+                events_.ContactMove(WindowEvents::kMouseDevice, 0,
+                                    MouseToPixels(event.motion.x, event.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                ContactUp(kMouseDevice, 0, MouseToPixels(event.button.x, event.button.y));
+                events_.ContactUp(WindowEvents::kMouseDevice, 0,
+                                  MouseToPixels(event.button.x, event.button.y));
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            GoBackground();
+            events_.Background();
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            GoForeground();
+            events_.Foreground();
             break;
         case SDL_QUIT:
-            PushQuit();
+            events_.Quit();
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    GoBackground();
+                    events_.Background();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    GoForeground();
+                    events_.Foreground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     const glm::ivec2 size = GetDrawableSize();
                     canvas_.SetWindowSize(size);
-                    events_.push_back({.kind = WindowEventKind::Resize, .size = size});
+                    events_.Resize(size);
                     break;
                 }
                 case SDL_WINDOWEVENT_CLOSE:
-                    PushQuit();
+                    events_.Quit();
                     break;
                 default:
                     break;
@@ -319,57 +317,6 @@ void Window::Translate(const SDL_Event& event) {
         default:
             break;
     }
-}
-
-void Window::ContactDown(std::int64_t device, std::int64_t finger, glm::vec2 pixels) {
-    ContactUp(device, finger, pixels);
-    int id = 0;
-    while (std::any_of(contacts_.begin(), contacts_.end(), [id](const Contact& c) { return c.id == id; }))
-        ++id;
-    const glm::vec2 position = canvas_.ToReference(pixels);
-    contacts_.push_back({device, finger, id, position});
-    events_.push_back({.kind = WindowEventKind::FingerDown, .finger = id, .position = position});
-}
-
-void Window::ContactMove(std::int64_t device, std::int64_t finger, glm::vec2 pixels) {
-    for (Contact& c : contacts_) {
-        if (c.device != device || c.finger != finger) continue;
-        c.position = canvas_.ToReference(pixels);
-        events_.push_back({.kind = WindowEventKind::FingerMove, .finger = c.id, .position = c.position});
-        return;
-    }
-}
-
-void Window::ContactUp(std::int64_t device, std::int64_t finger, glm::vec2 pixels) {
-    const auto it = std::find_if(contacts_.begin(), contacts_.end(),
-                                 [&](const Contact& c) { return c.device == device && c.finger == finger; });
-    if (it == contacts_.end()) return;
-    events_.push_back(
-        {.kind = WindowEventKind::FingerUp, .finger = it->id, .position = canvas_.ToReference(pixels)});
-    contacts_.erase(it);
-}
-
-void Window::PushQuit() {
-    // Closing the last window sends both a close and a quit; the game hears it once per poll.
-    const bool reported = std::any_of(events_.begin(), events_.end(),
-                                      [](const WindowEvent& e) { return e.kind == WindowEventKind::Quit; });
-    if (!reported) events_.push_back({.kind = WindowEventKind::Quit});
-}
-
-void Window::GoBackground() {
-    if (background_) return;
-    background_ = true;
-    for (const Contact& c : contacts_) {
-        events_.push_back({.kind = WindowEventKind::FingerUp, .finger = c.id, .position = c.position});
-    }
-    contacts_.clear();
-    events_.push_back({.kind = WindowEventKind::Background});
-}
-
-void Window::GoForeground() {
-    if (!background_) return;
-    background_ = false;
-    events_.push_back({.kind = WindowEventKind::Foreground});
 }
 
 }  // namespace dn

@@ -10,7 +10,7 @@
 
 #include "platform/render/FramePacer.h"
 #include "platform/render/ScreenCanvas.h"
-#include "platform/render/WindowEvent.h"
+#include "platform/render/WindowEvents.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -75,22 +75,9 @@ class Window {
     bool HasVsync() const { return vsync_; }
 
   private:
-    struct Contact {
-        std::int64_t device;  // SDL touch id, or kMouseDevice
-        std::int64_t finger;
-        int id;
-        glm::vec2 position;
-    };
-
     bool CreateWindowAndContext(const WindowConfig& config, int samples);
     void DestroyWindowAndContext();
     void Translate(const SDL_Event& event);
-    void ContactDown(std::int64_t device, std::int64_t finger, glm::vec2 pixels);
-    void ContactMove(std::int64_t device, std::int64_t finger, glm::vec2 pixels);
-    void ContactUp(std::int64_t device, std::int64_t finger, glm::vec2 pixels);
-    void PushQuit();
-    void GoBackground();
-    void GoForeground();
     glm::vec2 MouseToPixels(int x, int y) const;
     double Now() const;
 
@@ -100,13 +87,11 @@ class Window {
     bool vsync_ = false;
     bool swapPacesFrames_ = false;
     int fastFrames_ = 0;
-    bool background_ = false;
     int msaaSamples_ = 0;
     ScreenCanvas canvas_;
     FramePacer pacer_;
     FrameClock clock_;
-    std::vector<WindowEvent> events_;
-    std::vector<Contact> contacts_;
+    WindowEvents events_{canvas_};  // after canvas_, which it maps through
 };
 
 }  // namespace dn

@@ -1,0 +1,141 @@
+// HttpClient in a browser: each request is one asynchronous fetch (emscripten's XMLHttpRequest-based Fetch
+// API), finished by the page's event loop between frames and reported by the next Poll(). The header's
+// contracts hold with the browser's limits: there is no separate connect timeout (the total one covers the
+// whole request), the browser follows same-origin redirects itself, and a cross-origin collector must allow
+// the page's origin (CORS).
+#include "platform/net/HttpClient.h"
+
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "platform/Trace.h"
+
+namespace dn {
+
+namespace {
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool IsHttp(std::string_view url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+struct HttpClient::Request {
+    uint64_t id = 0;
+    std::string url;
+    std::string body;                  // the browser reads it while the request is sent
+    std::vector<std::string> strings;  // header names and values, kept alive for the request
+    std::vector<const char*> headers;  // name, value, ..., nullptr
+    emscripten_fetch_t* fetch = nullptr;
+    bool finished = false;
+    HttpResult result;
+
+    static void Finished(emscripten_fetch_t* fetch) {
+        auto* r = static_cast<Request*>(fetch->userData);
+        if (!r || r->finished) return;
+        r->finished = true;
+        HttpResult& out = r->result;
+        out.status = fetch->status;
+        out.ok = out.status >= 200 && out.status < 300;
+        if (fetch->numBytes > kMaxResponseBytes) {
+            out.ok = false;
+            out.error = "response body larger than " + std::to_string(kMaxResponseBytes) + " bytes";
+        } else {
+            out.body.assign(fetch->data ? fetch->data : "", static_cast<size_t>(fetch->numBytes));
+            if (out.status == 0)
+                out.error = "no answer (the server is down, the time-out ran out or the browser refused it)";
+            else if (!out.ok)
+                out.error = "HTTP " + std::to_string(out.status);
+        }
+    }
+};
+
+HttpClient::HttpClient() = default;
+
+HttpClient::~HttpClient() {
+    for (auto& [id, r] : requests_) {
+        if (!r->fetch) continue;
+        r->fetch->userData = nullptr;  // closing an unfinished fetch may still call its handler
+        emscripten_fetch_close(r->fetch);
+    }
+    requests_.clear();
+}
+
+void HttpClient::SetTimeouts(long connectMs, long totalMs) {
+    if (connectMs > 0) connectMs_ = connectMs;
+    if (totalMs > 0) totalMs_ = totalMs;
+}
+
+uint64_t HttpClient::Post(std::string url, std::string body,
+                          std::vector<std::pair<std::string, std::string>> headers) {
+    const uint64_t id = nextId_++;
+    if (Trace::Enabled()) {
+        size_t scheme = url.find("://");
+        size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+        Trace::Record("http", "POST",
+                      nlohmann::json::array({path == std::string::npos ? "/" : url.substr(path)}));
+    }
+    auto refuse = [&](std::string error) {
+        refused_.push_back(HttpResult{id, "POST", std::move(url), false, 0, {}, std::move(error)});
+        return id;
+    };
+    if (!IsHttp(url)) return refuse("only http:// and https:// addresses are requested");
+
+    auto r = std::make_unique<Request>();
+    for (auto& [name, value] : headers) {
+        if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value))
+            return refuse("header \"" + name + "\" is not a valid header name and value");
+        r->strings.push_back(std::move(name));
+        r->strings.push_back(std::move(value));
+    }
+    for (const std::string& s : r->strings) r->headers.push_back(s.c_str());
+    r->headers.push_back(nullptr);
+    r->id = id;
+    r->url = url;
+    r->body = std::move(body);
+    r->result = HttpResult{id, "POST", url, false, 0, {}, {}};
+
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "POST");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.requestHeaders = r->headers.data();
+    attr.requestData = r->body.data();
+    attr.requestDataSize = r->body.size();
+    attr.timeoutMSecs = static_cast<unsigned long>(totalMs_);
+    attr.userData = r.get();
+    attr.onsuccess = &Request::Finished;
+    attr.onerror = &Request::Finished;
+    r->fetch = emscripten_fetch(&attr, r->url.c_str());
+    if (!r->fetch) return refuse("the browser refused to start the request");
+    requests_.emplace(id, std::move(r));
+    return id;
+}
+
+void HttpClient::Poll(std::vector<HttpResult>& finished) {
+    for (HttpResult& r : refused_) finished.push_back(std::move(r));
+    refused_.clear();
+    for (auto it = requests_.begin(); it != requests_.end();) {
+        Request& r = *it->second;
+        if (!r.finished) {
+            ++it;
+            continue;
+        }
+        emscripten_fetch_close(r.fetch);
+        finished.push_back(std::move(r.result));
+        it = requests_.erase(it);
+    }
+}
+
+size_t HttpClient::InFlight() const {
+    return requests_.size() + refused_.size();
+}
+
+}  // namespace dn
