@@ -14,7 +14,9 @@ foreach(dir nlohmann glm)
 endforeach()
 file(COPY /usr/include/stb/stb_truetype.h /usr/include/stb/stb_image_write.h DESTINATION ${DEEPNIB_HOST_HEADERS}/stb)
 add_library(dn_host_headers INTERFACE)
-target_include_directories(dn_host_headers SYSTEM INTERFACE ${DEEPNIB_HOST_HEADERS})
+target_include_directories(dn_host_headers SYSTEM INTERFACE ${DEEPNIB_HOST_HEADERS} ${CMAKE_SOURCE_DIR}/cmake/web-compat)
+# Emscripten 3.1.6's libc++ has its coroutines under std::experimental only (see cmake/web-compat/coroutine).
+target_compile_options(dn_host_headers INTERFACE -fcoroutines-ts)
 
 # Native WebAssembly exceptions: the JSON reader reports malformed files by throwing.
 add_compile_options(-fwasm-exceptions)
@@ -49,7 +51,7 @@ add_executable(deepnib app/web/WebMain.cpp app/web/WebGame.cpp app/SceneView.cpp
 target_link_libraries(deepnib PRIVATE dn_app_core dn_web)
 deepnib_warnings(deepnib)
 target_compile_definitions(deepnib PRIVATE DEEPNIB_VERSION="${PROJECT_VERSION}")
-set(DEEPNIB_WEB_EXPORTS _main,_deepnib_state,_deepnib_script,_deepnib_storage,_deepnib_frame_time,_deepnib_set_option)
+set(DEEPNIB_WEB_EXPORTS _main,_deepnib_start,_deepnib_state,_deepnib_script,_deepnib_storage,_deepnib_frames)
 target_link_options(deepnib PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0

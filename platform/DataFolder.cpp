@@ -2,7 +2,9 @@
 
 #include "platform/Log.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 #include <pwd.h>
 #include <unistd.h>
 
@@ -35,6 +37,10 @@ std::string HomeFolder() {
 }  // namespace
 
 std::string DefaultDataFolder() {
+#ifdef __EMSCRIPTEN__
+    // The page keeps its files in IndexedDB, mounted here before the game starts (platform/web/WebStorage).
+    return "/data";
+#else
     // SDL_GetPrefPath follows XDG_DATA_HOME and creates the folder; it needs no SDL_Init.
     if (char* pref = SDL_GetPrefPath("Brisvale", "Deepnib")) {
         std::string path = StripTrailingSlashes(pref);
@@ -45,6 +51,7 @@ std::string DefaultDataFolder() {
     std::string fallback = (home.empty() ? std::string(".") : home) + "/.local/share/Deepnib";
     DN_WARN("[data] SDL has no pref path (%s); using \"%s\"", SDL_GetError(), fallback.c_str());
     return fallback;
+#endif
 }
 
 bool EnsureFolder(const std::string& path) {

@@ -6,7 +6,8 @@
 
 namespace dn {
 
-// SDL's pref path for Brisvale/Deepnib (which SDL creates), else $HOME/.local/share/Deepnib. No trailing '/'.
+// SDL's pref path for Brisvale/Deepnib (which SDL creates), else $HOME/.local/share/Deepnib; in a browser,
+// /data, where the page mounts its IndexedDB store. No trailing '/'.
 std::string DefaultDataFolder();
 // Creates path and its parents. True when a folder is there afterwards; otherwise logs why and returns false.
 bool EnsureFolder(const std::string& path);

@@ -27,7 +27,13 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+DurableFile::AfterWrite gAfterWrite = nullptr;
+
 }  // namespace
+
+void DurableFile::SetAfterWrite(AfterWrite hook) {
+    gAfterWrite = hook;
+}
 
 bool DurableFile::Write(const std::string& folder, const std::string& name, std::string_view text,
                         std::string& error) {
@@ -69,6 +75,7 @@ bool DurableFile::Write(const std::string& folder, const std::string& name, std:
     ok = ::fsync(dir) == 0;
     if (!ok) error = Why("cannot flush the folder", folder);
     ::close(dir);
+    if (ok && gAfterWrite) gAfterWrite();
     return ok;
 }
 

@@ -15,6 +15,11 @@ class DurableFile {
     // flushed) the new file is in place but a power cut may still bring back the old one.
     static bool Write(const std::string& folder, const std::string& name, std::string_view text,
                       std::string& error);
+    // Where files become durable only after the write (a browser keeps them in IndexedDB and syncs the
+    // whole file system at once), the hook hears of each write that succeeded and starts that sync. Null
+    // (the default) for none. Main thread only, like the sync it starts.
+    using AfterWrite = void (*)();
+    static void SetAfterWrite(AfterWrite hook);
 };
 
 }  // namespace dn

@@ -25,7 +25,10 @@ void Fire(const char* name, const std::function<void()>& fn) {
 }  // namespace
 
 size_t TimerQueue::KeyHash::operator()(const Key& k) const {
-    const uint64_t a = std::bit_cast<uint64_t>(k.due), b = std::bit_cast<uint64_t>(k.period);
+    uint64_t a = 0, b = 0;
+    static_assert(sizeof a == sizeof k.due && sizeof b == sizeof k.period);
+    std::memcpy(&a, &k.due, sizeof a);
+    std::memcpy(&b, &k.period, sizeof b);
     return size_t((a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 17);
 }
 

@@ -111,10 +111,10 @@ void AdsManager::InitializeBannerAds() {
     _isEnableBanner = true;
     CreateMediationBanner();
     dn::AdFormatEvents& e = mediation_->Events(dn::AdFormat::Banner);
-    e.clicked.push_back([this](const std::string&, const dn::AdInfo&) {
+    e.clicked.push_back([](const std::string&, const dn::AdInfo&) {
         if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->BannerClick();
     });
-    e.loaded.push_back([this](const std::string&, const dn::AdInfo&) {
+    e.loaded.push_back([](const std::string&, const dn::AdInfo&) {
         if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->BannerShow();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_banner));
@@ -151,7 +151,7 @@ void AdsManager::InitializeInterstitialAds() {
         if (aInterstitial) aInterstitial();
         _delayInterstitial = GetInterstitialDelay();
     });
-    e.clicked.push_back([this](const std::string&, const dn::AdInfo&) {
+    e.clicked.push_back([](const std::string&, const dn::AdInfo&) {
         if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->InterstitialClick();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_interstitial));
@@ -184,7 +184,7 @@ void AdsManager::InitializeRewardedAds() {
             rewardedResetDelayOverride == RewardedResetDelayOverride::True)
             _delayInterstitial = GetInterstitialDelay();
     });
-    e.clicked.push_back([this](const std::string&, const dn::AdInfo&) {
+    e.clicked.push_back([](const std::string&, const dn::AdInfo&) {
         if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->RewardedClick();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_rewarded));

@@ -1,16 +1,15 @@
 #include "services/ReportJson.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/FloatText.h"
+
 double FloatJson(float value) {
     if (!std::isfinite(value)) return 0.0;
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-    if (ec != std::errc()) return double(value);
-    *end = '\0';
+    *dn::WriteShortestFloat(buffer, buffer + sizeof buffer - 1, value) = '\0';
     return std::strtod(buffer, nullptr);
 }
 

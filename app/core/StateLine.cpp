@@ -19,6 +19,7 @@
 #include "game/mine/MeshDeformer.h"
 #include "game/mine/PlayerController.h"
 #include "game/mine/StaminaBar.h"
+#include "platform/FloatText.h"
 #include "platform/InstanceManager.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
@@ -35,8 +36,7 @@ namespace {
 nlohmann::ordered_json F(float v) {
     if (!std::isfinite(v)) return nullptr;
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    *r.ptr = '\0';
+    *dn::WriteShortestFloat(buf, buf + sizeof buf - 1, v) = '\0';
     return std::strtod(buf, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/FloatText.h"
 #include "platform/World.h"
 
 float EventValue::AsFloat() const {
@@ -45,9 +46,9 @@ nlohmann::json EventValue::ToJson() const {
         case Kind::Float: {
             // The double nearest the float's shortest text, so a trace shows 0.1 rather than 0.100000001.
             char buffer[32];
-            auto written = std::to_chars(buffer, buffer + sizeof buffer, float_);
+            const char* end = dn::WriteShortestFloat(buffer, buffer + sizeof buffer, float_);
             double shown = 0.0;
-            std::from_chars(buffer, written.ptr, shown);
+            dn::ParseDouble(std::string_view(buffer, size_t(end - buffer)), shown);
             return shown;
         }
         case Kind::Int:

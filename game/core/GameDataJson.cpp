@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/Excerpt.h"
+#include "platform/FloatText.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Utf8.h"
@@ -35,8 +36,7 @@ void AppendFloat(std::string& out, float value) {
     // "-0" would read back as the integer 0, so the file would not hold what was written.
     if (value == 0.f) value = 0.f;
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out.append(buffer, dn::WriteShortestFloat(buffer, buffer + sizeof buffer, value));
 }
 
 void AppendInt(std::string& out, int value) {
@@ -133,9 +133,8 @@ class FloatDomBuilder {
     bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
     bool number_float(Json::number_float_t v, const std::string& text) {
         float f = 0.f;
-        auto result = std::from_chars(text.data(), text.data() + text.size(), f);
         // Out of the float range: keep the double, which the field reader then refuses.
-        return Put(result.ec == std::errc() ? double(f) : v);
+        return Put(dn::ParseFloat(text, f) ? double(f) : v);
     }
     bool string(std::string& v) { return Put(std::move(v)); }
     bool binary(Json::binary_t& v) { return Put(std::move(v)); }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/DurableFile.h"
+#include "platform/Threads.h"
 
 SaveWriter::SaveWriter(WriteFile write) : write_(std::move(write)) {
     if (!write_)
@@ -41,6 +42,13 @@ void SaveWriter::Queue(const std::string& folder, const std::string& name, std::
         it->second.name = name;
         it->second.text = std::move(text);
         if (fresh) it->second.order = nextOrder_++;
+        if constexpr (!dn::kThreadsAvailable) {
+            // One thread: the write happens now, so everything queued is written when Queue returns.
+            std::unique_lock inLine(mutex_, std::adopt_lock);
+            while (!pending_.empty()) WriteNext(inLine);
+            (void)inLine.release();
+            return;
+        }
         if (!thread_ || owner_ != ::getpid()) {
             // In a child forked from a process that had started the thread, that thread does not exist.
             if (thread_) (void)thread_.release();
@@ -83,26 +91,30 @@ void SaveWriter::Run() {
     for (;;) {
         work_.wait(lock, [this] { return stop_ || !pending_.empty(); });
         if (pending_.empty()) return;  // stopping, with everything written
-        auto next = std::min_element(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) {
-            return a.second.order < b.second.order;
-        });
-        const std::string path = next->first;
-        Job job = std::move(next->second);
-        pending_.erase(next);
-        busy_ = true;
-        lock.unlock();
-        std::string error;
-        const bool ok = write_(job.folder, job.name, job.text, error);
-        lock.lock();
-        busy_ = false;
-        if (ok) {
-            ++written_;
-        } else {
-            errors_.push_back(std::move(error));
-            // The file still holds its old text, so the same text queued again must be written.
-            auto last = current_.find(path);
-            if (last != current_.end() && last->second == job.text) current_.erase(last);
-        }
+        WriteNext(lock);
         if (pending_.empty()) idle_.notify_all();
+    }
+}
+
+void SaveWriter::WriteNext(std::unique_lock<std::mutex>& lock) {
+    auto next = std::min_element(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) {
+        return a.second.order < b.second.order;
+    });
+    const std::string path = next->first;
+    Job job = std::move(next->second);
+    pending_.erase(next);
+    busy_ = true;
+    lock.unlock();
+    std::string error;
+    const bool ok = write_(job.folder, job.name, job.text, error);
+    lock.lock();
+    busy_ = false;
+    if (ok) {
+        ++written_;
+    } else {
+        errors_.push_back(std::move(error));
+        // The file still holds its old text, so the same text queued again must be written.
+        auto last = current_.find(path);
+        if (last != current_.end() && last->second == job.text) current_.erase(last);
     }
 }

@@ -9,7 +9,8 @@
 // - Wait() returns once everything queued before it has been written or has failed. Failures are kept, in
 //   order, until Wait() or TakeErrors() hands them back: the writer thread itself never logs.
 // - The thread starts with the first Queue() of a process (a child forked after it starts its own); the
-//   destructor writes what is queued, then stops it.
+//   destructor writes what is queued, then stops it. A build without threads (the web page) writes in
+//   Queue() itself.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,7 @@ class SaveWriter {
         std::uint64_t order = 0;  // when it was first queued
     };
     void Run();
+    void WriteNext(std::unique_lock<std::mutex>& lock);  // the oldest pending job; the lock is held on entry
 
     WriteFile write_;
     mutable std::mutex mutex_;

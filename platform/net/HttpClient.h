@@ -1,5 +1,6 @@
 #pragma once
-// HTTP requests that never block a frame: libcurl's multi interface, advanced by one Poll() per frame.
+// HTTP requests that never block a frame: libcurl's multi interface, advanced by one Poll() per frame (in a
+// browser, the page's fetch: platform/web/HttpClient.cpp, which says where the browser differs).
 // Needs: libcurl with its threaded resolver (Debian's has it), so a slow DNS lookup runs beside the frame.
 // Main thread only; one client may hold any number of requests at once.
 //
@@ -57,7 +58,9 @@ class HttpClient {
   private:
     struct Request;
 
+#ifndef __EMSCRIPTEN__
     void* multi_ = nullptr;  // CURLM*, kept out of this header so users need not include curl
+#endif
     uint64_t nextId_ = 1;
     long connectMs_ = 5000;
     long totalMs_ = 15000;

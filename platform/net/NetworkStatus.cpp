@@ -1,9 +1,13 @@
 #include "platform/net/NetworkStatus.h"
 #include "platform/ProcessState.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include <chrono>
 
@@ -21,6 +25,12 @@ std::optional<Clock::time_point> gLastProbe;
 bool gCached = false;
 NetworkProbe gProbe;
 
+#ifdef __EMSCRIPTEN__
+// A page cannot see the interfaces; the browser says whether the device is online.
+bool ProbeInterfaces() {
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+#else
 bool ProbeInterfaces() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
@@ -36,6 +46,7 @@ bool ProbeInterfaces() {
     freeifaddrs(list);
     return reachable;
 }
+#endif
 
 }  // namespace
 

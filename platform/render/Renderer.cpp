@@ -2,7 +2,6 @@
 
 #include "platform/render/GlName.h"
 
-#include <SDL2/SDL_video.h>
 #include "platform/render/GlApi.h"
 
 #include <algorithm>
@@ -804,7 +803,7 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(const RendererConfig& config) {
     Shutdown();
-    if (!SDL_GL_GetCurrentContext()) {
+    if (!HasCurrentGlContext()) {
         DN_ERROR("render: no GL context is current; open a Window before Renderer::Init");
         return false;
     }

@@ -1,0 +1,13 @@
+#pragma once
+// Whether this build can start threads. The web page is built without shared memory (which would need
+// special server headers), so it has only the page's own thread: work that goes to a thread elsewhere runs
+// in line there.
+namespace dn {
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreadsAvailable = false;
+#else
+inline constexpr bool kThreadsAvailable = true;
+#endif
+
+}  // namespace dn

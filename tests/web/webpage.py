@@ -1,0 +1,245 @@
+"""A small client of the browser's DevTools protocol and the servers a web test needs, standard library plus
+Debian's python3-websocket: a static server for the page, an analytics collector, and a headless Chromium
+driven with real touch events."""
+
+import base64
+import http.server
+import json
+import os
+import re
+import shutil
+import socket
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+import websocket  # python3-websocket
+
+MIME = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+        ".data": "application/octet-stream", ".png": "image/png"}
+
+
+class _Quiet(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve_folder(folder, port=0):
+    """Serves `folder` on 127.0.0.1 (the page must not be reachable from elsewhere); returns the server."""
+    root = os.path.realpath(folder)
+
+    class Handler(_Quiet):
+        def do_GET(self):
+            path = self.path.split("?", 1)[0].split("#", 1)[0]
+            if path == "/":
+                path = "/index.html"
+            full = os.path.realpath(os.path.join(root, path.lstrip("/")))
+            if not full.startswith(root + os.sep) or not os.path.isfile(full):
+                self.send_error(404)
+                return
+            with open(full, "rb") as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", MIME.get(os.path.splitext(full)[1], "application/octet-stream"))
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-cache")
+            self.end_headers()
+            self.wfile.write(body)
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Collector:
+    """Takes every POST on 127.0.0.1 and keeps (path, body); answers a browser's CORS preflight."""
+
+    def __init__(self):
+        self.posts = []
+        lock = threading.Lock()
+        collector = self
+
+        class Handler(_Quiet):
+            def _cors(self):
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Headers", "*")
+                self.send_header("Access-Control-Allow-Methods", "POST, OPTIONS")
+
+            def do_OPTIONS(self):
+                self.send_response(204)
+                self._cors()
+                self.end_headers()
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                body = self.rfile.read(length)
+                with lock:
+                    collector.posts.append((self.path, body))
+                self.send_response(200)
+                self._cors()
+                self.send_header("Content-Type", "application/json")
+                self.end_headers()
+                self.wfile.write(b"{}")
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+
+class Browser:
+    """Headless Chromium on SwiftShader's WebGL2, one page, driven over the DevTools protocol."""
+
+    def __init__(self, chromium="chromium", width=405, height=720):
+        self.profile = tempfile.mkdtemp(prefix="deepnib-chromium-")
+        args = [chromium, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                "--remote-debugging-port=0", "--user-data-dir=" + self.profile, "--no-first-run",
+                "--no-default-browser-check", "--disable-background-timer-throttling",
+                "--window-size=%d,%d" % (width, height), "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium refuses to start its sandbox as root
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        endpoint = None
+        deadline = time.monotonic() + 60
+        while endpoint is None:
+            line = self.process.stderr.readline()
+            if not line:
+                if self.process.poll() is not None or time.monotonic() > deadline:
+                    raise RuntimeError("chromium did not start")
+                continue
+            found = re.search(r"DevTools listening on (ws://\S+)", line)
+            if found:
+                endpoint = found.group(1)
+        threading.Thread(target=self._drain, daemon=True).start()
+        port = int(re.search(r":(\d+)/", endpoint).group(1))
+        self.port = port
+        pages = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
+        page = next(p for p in pages if p["type"] == "page")
+        self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
+                                              suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.console = []
+        self.send("Page.enable")
+        self.send("Runtime.enable")
+        self.send("Emulation.setDeviceMetricsOverride",
+                  width=width, height=height, deviceScaleFactor=1, mobile=True)
+        self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def _drain(self):
+        for _ in self.process.stderr:
+            pass
+
+    def send(self, method, **params):
+        self.next_id += 1
+        mine = self.next_id
+        self.ws.send(json.dumps({"id": mine, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == mine:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            self._event(message)
+
+    def _event(self, message):
+        method = message.get("method", "")
+        if method == "Runtime.consoleAPICalled":
+            args = message["params"].get("args", [])
+            self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+        elif method == "Runtime.exceptionThrown":
+            self.console.append("exception: " + json.dumps(message["params"]["exceptionDetails"])[:500])
+        self.events.append(method)
+
+    def eval(self, expression):
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"].get("text")))
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout, poll=0.05):
+        """Evaluates until it is truthy; returns its value, or None after `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                value = self.eval(expression)
+            except RuntimeError:
+                value = None
+            if value:
+                return value
+            time.sleep(poll)
+        return None
+
+    def navigate(self, url):
+        self.send("Page.navigate", url=url)
+
+    def reload(self):
+        self.send("Page.reload", ignoreCache=True)
+
+    def touch(self, kind, points):
+        """kind: touchStart, touchMove, touchEnd; points: [(x, y, id)] in CSS pixels."""
+        self.send("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[{"x": x, "y": y, "id": i} for (x, y, i) in points])
+
+    def screenshot(self):
+        return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
+
+    def close(self):
+        try:
+            self.ws.close()
+        except Exception:
+            pass
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def png_pixels(data):
+    """Decodes an 8-bit RGB or RGBA PNG (what Chromium writes) into (width, height, rows of pixel tuples)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat, width, height, channels = 8, b"", 0, 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunk = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
+            assert depth == 8 and colour in (2, 6), "unexpected PNG format"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += chunk
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - channels] if x >= channels else 0
+            up = previous[x]
+            corner = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
+        previous = line
+    return width, height, rows
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
