@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream man-db
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth python3
+  emscripten chromium python3-websocket
 )
 missing=()
 for p in "${packages[@]}"; do

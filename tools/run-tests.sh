@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug (sanitized) configuration and runs the whole suite. Then builds
-# the game and its fuzz targets with clang and libFuzzer and runs each fuzz target for a fixed number of
-# inputs (the debug suite replays the same targets through a driver of ours).
+# Installs what is missing, builds the debug (sanitized) configuration and the web page, and runs the whole
+# suite (the web page's test among it, in headless Chromium). Then builds the game and its fuzz targets with
+# clang and libFuzzer and runs each fuzz target for a fixed number of inputs (the debug suite replays the
+# same targets through a driver of ours).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
+tools/build-web.sh
 ctest --preset debug
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target deepnib fuzz_all

@@ -33,6 +33,7 @@ bool WebGame::Start(std::string& error) {
     if (!app_.Start(error)) return false;
     device_.Install();
     view_ = std::make_unique<SceneView>(app_.world(), app_.ui());
+    canvas_.SetLifecycleListener([this](bool background) { SetBackground(background); });
     // Scripted frames step the game only; the next animation frame draws where the script left it.
     app_.SetFrameRunner([this] {
         if (!app_.quitRequested()) app_.Frame(kScriptStep);
@@ -49,16 +50,7 @@ void WebGame::HandleEvents() {
                 view_->DeliverFinger(event);
                 break;
             case dn::WindowEventKind::Background:
-                background_ = true;
-                audio_.SetPaused(true);
-                app_.Background();
-                break;
-            case dn::WindowEventKind::Foreground:
-                background_ = false;
-                lastFrameAt_ = -1.0;
-                audio_.SetPaused(false);
-                app_.Foreground();
-                break;
+            case dn::WindowEventKind::Foreground:  // heard at once, through the lifecycle listener
             case dn::WindowEventKind::Quit:
             case dn::WindowEventKind::Resize:
                 break;  // a page is never closed from inside; the canvas follows its size
@@ -68,10 +60,23 @@ void WebGame::HandleEvents() {
         stick->SetKeys(canvas_.KeyDirection());
 }
 
+// The game saves and reports its session here, before the browser stops giving the page frames (or closes
+// it), as a phone game does when it goes to the background.
+void WebGame::SetBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    audio_.SetPaused(background);
+    if (background) {
+        app_.Background();
+    } else {
+        lastFrameAt_ = -1.0;
+        app_.Foreground();
+    }
+}
+
 void WebGame::Frame(double nowMs) {
     HandleEvents();
-    // A hidden page gets no animation frames from the browser, but the events that hide it arrive in one:
-    // the game holds still until it shows again, as on a phone.
+    // In the background the game holds still until the page shows again, as on a phone.
     if (background_ || !app_.FatalError().empty()) return;
     const double started = emscripten_get_now();
     const float delta = lastFrameAt_ < 0

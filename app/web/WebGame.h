@@ -38,6 +38,7 @@ class WebGame {
 
   private:
     void HandleEvents();
+    void SetBackground(bool background);
     void Draw();
 
     static constexpr int kWindow = 120;

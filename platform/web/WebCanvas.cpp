@@ -71,17 +71,23 @@ struct WebCanvasCallbacks {
         return EM_TRUE;
     }
 
-    static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-        auto& c = *static_cast<WebCanvas*>(user);
-        if (e->hidden)
+    static void Lifecycle(WebCanvas& c, bool background) {
+        if (background == c.background_) return;
+        c.background_ = background;
+        if (background)
             c.events_.Background();
         else
             c.events_.Foreground();
+        if (c.lifecycle_) c.lifecycle_(background);
+    }
+
+    static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        Lifecycle(*static_cast<WebCanvas*>(user), e->hidden != 0);
         return EM_FALSE;
     }
 
     static const char* Unload(int, const void*, void* user) {
-        static_cast<WebCanvas*>(user)->events_.Background();
+        Lifecycle(*static_cast<WebCanvas*>(user), true);
         return nullptr;  // no "leave the page?" question
     }
 

@@ -19,6 +19,11 @@ SAME_LAYER = {
     ("platform/camera", "platform/physics"),
     ("platform/render", "platform/camera"),
     ("platform/render", "platform/ui"),
+    # The browser's side of the seams: it implements what those modules declare.
+    ("platform/web", "platform/render"),
+    ("platform/web", "platform/media"),
+    ("platform/web", "platform/net"),
+    ("platform/web", "platform/store"),
     ("game/hud", "game/mine"),
     ("game/city", "game/mine"),
     ("game/city", "game/hud"),

@@ -98,6 +98,7 @@ class Browser:
         args = [chromium, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--remote-debugging-port=0", "--user-data-dir=" + self.profile, "--no-first-run",
                 "--no-default-browser-check", "--disable-background-timer-throttling",
+                "--disable-dev-shm-usage",
                 "--window-size=%d,%d" % (width, height), "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to start its sandbox as root
@@ -118,6 +119,7 @@ class Browser:
         self.port = port
         pages = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
         page = next(p for p in pages if p["type"] == "page")
+        self.target_id = page["id"]
         self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
                                               suppress_origin=True)
         self.next_id = 0
@@ -173,10 +175,13 @@ class Browser:
             time.sleep(poll)
         return None
 
+    # Both mark the page they leave, so a wait that follows cannot be answered by the old page.
     def navigate(self, url):
+        self.eval("window.deepnibLeft = true")
         self.send("Page.navigate", url=url)
 
     def reload(self):
+        self.eval("window.deepnibLeft = true")
         self.send("Page.reload", ignoreCache=True)
 
     def touch(self, kind, points):

@@ -1,0 +1,217 @@
+#!/usr/bin/python3
+"""The web page in a real browser: builds it, serves it on loopback, opens it in headless Chromium (WebGL2 on
+SwiftShader) and plays it with real touch events through the DevTools protocol. Checks that tapping earns
+money, that the canvas shows the game, that the save survives a reload, and that hiding the page posts the
+session report to a collector on loopback. Then measures the page against its budgets (download sizes,
+first frame, the deep-mine frame) and prints them; sizes are checked, times only reported.
+
+usage: web-test.py SOURCE_DIR [--no-build] [--keep DIR]   (DIR keeps the screenshots)"""
+
+import argparse
+import gzip
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+import webpage  # noqa: E402
+
+WASM_BUDGET = 4 * 1024 * 1024   # gzip-compressed
+TOTAL_BUDGET = 8 * 1024 * 1024  # everything the page downloads, gzip-compressed
+TAP_SECONDS = 30
+TAPS_PER_SECOND = 6
+
+# The desktop frame benchmark's scene: a mid-game save (a pen four sizes up, stamina and income upgraded)
+# digging three long runs down the shaft; the last is still cutting when the script ends.
+DEEP_RUNS = "wait 2\ntap 6 6\nwait 8\ntap 6 6\nwait 8\ntap 6 5\n"
+
+failures = []
+
+
+def check(condition, message):
+    print(("ok    " if condition else "FAIL  ") + message, flush=True)
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def gzip_size(path):
+    with open(path, "rb") as f:
+        return len(gzip.compress(f.read(), 9))
+
+
+def canvas_shows_the_game(png):
+    width, height, rows = webpage.png_pixels(png)
+    counts = {}
+    for row in rows[::4]:
+        for pixel in row[::4]:
+            counts[pixel] = counts.get(pixel, 0) + 1
+    total = sum(counts.values())
+    return len(counts), max(counts.values()) / total, (width, height)
+
+
+def mid_game_save():
+    with open(os.path.join(SOURCE, "content", "config", "GameData.json")) as f:
+        record = json.load(f)
+    record.update(totalMoney=25000, PowerUpIndex=4, penIndex=4, StaminaIndex=10, IncomeIndex=8)
+    return json.dumps(record)
+
+
+def tap(browser, x, y, seconds):
+    """Taps at (x, y) CSS pixels, TAPS_PER_SECOND a second for `seconds` of real time."""
+    end = time.monotonic() + seconds
+    taps = 0
+    while time.monotonic() < end:
+        started = time.monotonic()
+        browser.touch("touchStart", [(x, y, 1)])
+        time.sleep(0.04)
+        browser.touch("touchEnd", [])
+        taps += 1
+        time.sleep(max(0.0, 1.0 / TAPS_PER_SECOND - (time.monotonic() - started)))
+    return taps
+
+
+def wait_first_frame(browser, timeout=60):
+    return browser.wait_for(
+        "!window.deepnibLeft && window.deepnib && deepnib.ready() && deepnib.frames().drawn > 2 && deepnib.frames()",
+        timeout)
+
+
+def wait_saved(browser, timeout=30):
+    return browser.wait_for(
+        "(function(){var s = deepnib.storage(); return s.stored && !s.syncing && s.saved == s.writes && s;})()",
+        timeout)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("source", nargs="?", default=SOURCE)
+    parser.add_argument("--no-build", action="store_true")
+    parser.add_argument("--keep", help="folder for the screenshots")
+    args = parser.parse_args()
+    source = os.path.abspath(args.source)
+    page = os.path.join(source, "build", "web")
+
+    # 1. Build the web version.
+    if not args.no_build:
+        subprocess.run([os.path.join(source, "tools", "build-web.sh")], check=True, stdout=subprocess.DEVNULL)
+    files = {name: os.path.join(page, name) for name in ("index.html", "deepnib.js", "deepnib.wasm", "deepnib.data")}
+    for name, path in files.items():
+        if not check(os.path.isfile(path), "the build wrote " + name):
+            return 1
+    sizes = {name: (os.path.getsize(path), gzip_size(path)) for name, path in files.items()}
+    total = sum(z for _, z in sizes.values())
+    check(sizes["deepnib.wasm"][1] <= WASM_BUDGET,
+          "the .wasm is %.2f MB gzip-compressed (budget 4 MB)" % (sizes["deepnib.wasm"][1] / 2**20))
+    check(total <= TOTAL_BUDGET, "the page downloads %.2f MB gzip-compressed (budget 8 MB)" % (total / 2**20))
+
+    shots = args.keep or tempfile.mkdtemp(prefix="deepnib-web-test-")
+    os.makedirs(shots, exist_ok=True)
+    # 2. Serve it on loopback, with an analytics collector beside it.
+    server = webpage.serve_folder(page)
+    collector = webpage.Collector()
+    base = "http://127.0.0.1:%d/" % server.server_address[1]
+    url = base + "?seed=11&ads=nofill&analytics=" + collector.url
+    browser = webpage.Browser()
+    figures = {}
+    try:
+        # 3-4. Open it and wait for the first frame.
+        browser.navigate(url)
+        frames = wait_first_frame(browser)
+        if not check(bool(frames), "the page draws its first frame"):
+            print("\n".join(browser.console[-30:]))
+            return 1
+        figures["first frame after navigation (ms)"] = round(frames["firstFrameAtMs"])
+        figures["rasteriser"] = browser.eval("deepnib.renderer()")
+        check(browser.eval("deepnib.frames().audio") == "suspended",
+              "sound waits for the first touch, as browsers require")
+
+        # 5. Tap the mine for 30 s with real touches, where a player's thumb goes: the middle of the screen.
+        before = browser.eval("deepnib.state()")
+        width, height = browser.eval("[innerWidth, innerHeight]")
+        taps = tap(browser, width / 2, height * 0.55, TAP_SECONDS)
+        after = browser.eval("deepnib.state()")
+        # 6. Money rose; the canvas shows the game; the first touch started the sound.
+        check(after["money"] > before["money"],
+              "%d taps in %d s took the money from %s to %s" % (taps, TAP_SECONDS, before["money"], after["money"]))
+        check(browser.eval("deepnib.frames().audio") == "running", "the first touch started the sound")
+        # 7. A screenshot of what the page shows.
+        png = browser.screenshot()
+        with open(os.path.join(shots, "web-after-taps.png"), "wb") as f:
+            f.write(png)
+        colours, top, size = canvas_shows_the_game(png)
+        check(colours >= 50 and top < 0.6,
+              "the %dx%d screenshot holds %d colours, the commonest on %.0f%% of it" % (size[0], size[1], colours, top * 100))
+
+        # 8. Reload once the save is stored; it comes back.
+        saved = wait_saved(browser)
+        check(bool(saved), "the save reached IndexedDB (%s)" % json.dumps(saved))
+        stored = browser.eval("deepnib.state()")["money"]
+        browser.reload()
+        frames = wait_first_frame(browser)
+        check(bool(frames), "the reloaded page draws")
+        back = browser.eval("deepnib.state()")["money"] if frames else None
+        check(back is not None and back >= stored > 0, "after the reload the money is %s (stored: %s)" % (back, stored))
+
+        # 9. Hide the page (another tab in front) and show it again: the session report is posted.
+        posts = len(collector.posts)
+        tab = browser.send("Target.createTarget", url="about:blank", newWindow=False, background=False)
+        hidden = browser.wait_for("document.visibilityState == 'hidden'", 10)
+        check(bool(hidden), "a tab in front hides the page")
+        reported = None
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and reported is None:
+            for path, body in collector.posts[posts:]:
+                if path.endswith("/session"):
+                    reported = json.loads(body)
+            time.sleep(0.1)
+        browser.send("Target.activateTarget", targetId=browser.target_id)
+        browser.send("Target.closeTarget", targetId=tab["targetId"])
+        check(bool(browser.wait_for("document.visibilityState == 'visible'", 10)), "the page shows again")
+        check(reported is not None and "session" in reported,
+              "hiding the page posted the session report to the collector on loopback")
+        check(bool(browser.wait_for("deepnib.frames().drawn > 10", 10)), "the shown page draws on")
+
+        # The deep-mine frame: the desktop benchmark's save and runs, then the browser's own frames.
+        browser.navigate(base + "?seed=7&ads=nofill&start=wait&analytics=" + collector.url)
+        browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready()", 30)
+        browser.eval("FS.writeFile('/data/GameData.txt', %s), 1" % json.dumps(mid_game_save()))
+        check(browser.eval("deepnib.start()"), "the page starts on the mid-game save")
+        error = browser.eval("deepnib.script(%s)" % json.dumps(DEEP_RUNS))
+        check(error == "", "the deep runs play (%s)" % (error or "no error"))
+        deep = browser.eval("deepnib.state()")
+        browser.wait_for("deepnib.frames().drawn > 130", 60)
+        deepFrames = browser.eval("deepnib.frames()")
+        png = browser.screenshot()
+        with open(os.path.join(shots, "web-deep-mine.png"), "wb") as f:
+            f.write(png)
+        figures["deep mine: depth (m)"] = round(-deep["diggerY"], 1) if deep.get("diggerY") is not None else None
+        figures["deep mine: game work per frame (ms)"] = round(deepFrames["workMs"], 2)
+        figures["deep mine: time between frames (ms)"] = round(deepFrames["intervalMs"], 2)
+    finally:
+        browser.close()
+        server.shutdown()
+        collector.server.shutdown()
+
+    print("\nfigures, one run:")
+    for name, (raw, packed) in sizes.items():
+        print("  %-14s %9d bytes, %8d gzip-compressed" % (name, raw, packed))
+    print("  %-14s %9s        %8d gzip-compressed" % ("all", "", total))
+    for name, value in figures.items():
+        print("  %s: %s" % (name, value))
+    print("screenshots in " + shots)
+    if failures:
+        print("\n%d check(s) failed" % len(failures))
+        return 1
+    if not args.keep:
+        shutil.rmtree(shots, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
