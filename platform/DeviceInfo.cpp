@@ -2,6 +2,9 @@
 
 #include <sys/utsname.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -122,6 +125,20 @@ std::string ModelFromProductName(std::string_view productName) {
     return std::string(name);
 }
 
+#ifdef __EMSCRIPTEN__
+// A page sees no machine files: the browser's own answers, where it gives them.
+DeviceInfo ReadDeviceInfo() {
+    DeviceInfo info;
+    info.model = "Web browser";
+    char agent[512] = {};
+    EM_ASM({ stringToUTF8(String(navigator.userAgent || ""), $0, $1); }, agent, int(sizeof agent));
+    info.osDescription = agent[0] ? agent : "Web";
+    info.processorType = "wasm32";
+    info.memoryMB = EM_ASM_INT({ return Math.round((navigator.deviceMemory || 0) * 1024); });
+    info.processorCount = std::max(1, EM_ASM_INT({ return navigator.hardwareConcurrency || 1; }));
+    return info;
+}
+#else
 DeviceInfo ReadDeviceInfo() {
     DeviceInfo info;
     info.model = ModelFromProductName(ReadText("/sys/devices/virtual/dmi/id/product_name"));
@@ -159,5 +176,6 @@ DeviceInfo ReadDeviceInfo() {
     info.processorCount = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     return info;
 }
+#endif
 
 }  // namespace dn

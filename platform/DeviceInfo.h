@@ -1,5 +1,6 @@
 #pragma once
-// What the publisher kit reports about the device, read from the running Linux machine.
+// What the publisher kit reports about the device, read from the running Linux machine (in a browser: the
+// browser's user agent, memory and core count).
 // Never reads a hardware serial number, a board or product UUID, or a MAC address.
 
 #include <string>

@@ -4,6 +4,15 @@
 
 #include "platform/Log.h"
 
+// Copies the mounted files to IndexedDB; the C side hears how it went.
+EM_JS(void, dn_storage_sync, (), {
+    FS.syncfs(
+        false, function(error) {
+            Module.ccall("dn_web_storage_synced", null, [ "number", "string" ],
+                         [ error ? 0 : 1, error ? String(error) : "" ]);
+        });
+});
+
 namespace dn {
 
 namespace {
@@ -26,13 +35,7 @@ void StartSync() {
     s.status.syncing = true;
     s.again = false;
     s.writesInSync = s.status.writes;
-    EM_ASM({
-        FS.syncfs(
-            false, function(error) {
-                if (error) console.warn("deepnib: the browser's storage refused the files: " + error);
-                Module["_dn_web_storage_synced"](error ? 0 : 1);
-            });
-    });
+    dn_storage_sync();
 }
 
 }  // namespace
@@ -47,13 +50,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dn_web_storage_mounted(int stored) {
     if (s.ready) s.ready(stored != 0, s.user);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void dn_web_storage_synced(int ok) {
+extern "C" EMSCRIPTEN_KEEPALIVE void dn_web_storage_synced(int ok, const char* error) {
     State& s = S();
     s.status.syncing = false;
-    if (ok)
+    if (ok) {
         s.status.saved = s.writesInSync;
-    else
-        ++s.status.failedSyncs;
+    } else if (s.status.failedSyncs++ == 0) {
+        DN_WARN("storage: the browser did not store the game's files (%s); it tries again at the next save",
+                error && *error ? error : "IndexedDB refused them");
+    }
     // A failed sync is tried again at the next write, so a storage that keeps failing is not hammered.
     if (s.again) StartSync();
 }

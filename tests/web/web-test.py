@@ -177,11 +177,23 @@ def main():
               "hiding the page posted the session report to the collector on loopback")
         check(bool(browser.wait_for("deepnib.frames().drawn > 10", 10)), "the shown page draws on")
 
+        # A damaged stored save is kept aside, as on the desktop, and the game starts afresh.
+        waiting = base + "?seed=7&ads=nofill&start=wait&analytics=" + collector.url
+        browser.navigate(waiting)
+        browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready()", 30)
+        browser.eval("FS.writeFile('/data/GameData.txt', '{\"totalMoney\": [[['), 1")
+        check(bool(browser.wait_for("deepnib.start()", 30)), "the page starts on a damaged save")
+        aside = browser.eval("FS.readdir('/data').filter(function (n) { return n.indexOf('GameData.txt.corrupt-') == 0; })")
+        kept = browser.eval("FS.readFile('/data/' + %s, {encoding: 'utf8'})" % json.dumps(aside[0])) if aside else None
+        check(len(aside) == 1 and kept == '{"totalMoney": [[[',
+              "the damaged save is kept aside as it was (%s)" % ", ".join(aside))
+        check(browser.eval("deepnib.state()")["money"] == 0, "the game starts from the authored record")
+
         # The deep-mine frame: the desktop benchmark's save and runs, then the browser's own frames.
-        browser.navigate(base + "?seed=7&ads=nofill&start=wait&analytics=" + collector.url)
+        browser.navigate(waiting)
         browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready()", 30)
         browser.eval("FS.writeFile('/data/GameData.txt', %s), 1" % json.dumps(mid_game_save()))
-        check(browser.eval("deepnib.start()"), "the page starts on the mid-game save")
+        check(bool(browser.wait_for("deepnib.start()", 30)), "the page starts on the mid-game save")
         error = browser.eval("deepnib.script(%s)" % json.dumps(DEEP_RUNS))
         check(error == "", "the deep runs play (%s)" % (error or "no error"))
         deep = browser.eval("deepnib.state()")
