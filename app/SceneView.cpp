@@ -10,6 +10,7 @@
 #include "platform/World.h"
 #include "platform/camera/Camera.h"
 #include "platform/media/ParticleEmitter.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
 namespace deepnib {
@@ -224,6 +225,7 @@ void SceneView::FillInterface() {
             text.color = item.color;
             text.align = ToAlign(item.alignment);
             text.face = item.bold ? dn::FontFace::Bold : dn::FontFace::Regular;
+            text.minFit = item.bestFit ? dn::Text::kMinFit : 1.f;
             const bool light = Luminance(item.color) > kLightText;
             text.outlineColor = light ? glm::vec4(kTextRim, kTextRimAlpha * item.color.a) : glm::vec4(0.f);
             text.outlineWidth = light ? std::clamp(item.fontSize * 0.07f, 2.f, 6.f) : 0.f;

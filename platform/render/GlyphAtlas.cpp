@@ -1,7 +1,6 @@
 #include "platform/render/GlyphAtlas.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +12,6 @@
 namespace dn {
 namespace {
 
-constexpr std::array<int, 16> kCutSizes = {12, 16, 20, 24, 28,  32,  40,  48,
-                                           56, 64, 80, 96, 112, 128, 160, 192};
 constexpr const char* kFontFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 constexpr int kPadding = 1;
 
@@ -98,13 +95,6 @@ void GlyphAtlas::BeginFrame() {
     shelf_ = glm::ivec2(0);
     shelfHeight_ = 0;
     full_ = false;
-}
-
-int GlyphAtlas::PickCutSize(float pixelSize) const {
-    for (int size : kCutSizes) {
-        if (static_cast<float>(size) >= pixelSize) return size;
-    }
-    return kCutSizes.back();
 }
 
 FontMetrics GlyphAtlas::GetMetrics(FontFace face, int cutSize) {

@@ -48,8 +48,6 @@ class GlyphAtlas {
     // Starts a frame: when the atlas filled up last frame it is emptied so this frame can cut again.
     void BeginFrame();
 
-    // The cut size used for text drawn at pixelSize.
-    int PickCutSize(float pixelSize) const;
     FontMetrics GetMetrics(FontFace face, int cutSize);
     // The glyph of a code point, outlined by outline pixels (0: plain); nullptr when it cannot be drawn.
     const Glyph* GetGlyph(FontFace face, int cutSize, int outline, char32_t codePoint);

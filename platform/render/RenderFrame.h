@@ -122,6 +122,7 @@ struct UiText {
     FontFace face = FontFace::Bold;
     glm::vec4 outlineColor{0.0f};  // alpha 0: no outline
     float outlineWidth = 0.0f;     // reference pixels
+    float minFit = 1.0f;  // below 1: a text wider than its rect shrinks, to this share of size at most
 };
 
 using UiElement = std::variant<UiRect, UiText>;

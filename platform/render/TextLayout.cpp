@@ -7,42 +7,24 @@
 
 namespace dn {
 
-char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-    const Utf8Decoded d = DecodeUtf8(text, at);
-    at += d.length;
-    return d.valid ? d.code : char32_t(0xFFFD);
-}
-
 void TextLayout::Measure(std::string_view text, FontFace face, int cutSize) {
     const FontMetrics metrics = atlas_.GetMetrics(face, cutSize);
     lineSkip_ = metrics.lineSkip;
     ascent_ = metrics.ascent;
-    lines_.clear();
-    Line line{0, 0, 0.0f};
-    char32_t previous = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t start = at;
-        const char32_t code = NextCodePoint(text, at);
-        if (code == U'\n') {
-            line.end = start;
-            lines_.push_back(line);
-            line = {at, at, 0.0f};
-            previous = 0;
-            continue;
-        }
-        const Glyph* glyph = atlas_.GetGlyph(face, cutSize, 0, code);
-        if (!glyph) continue;
-        line.width += atlas_.GetKerning(face, cutSize, previous, code) + glyph->advance;
-        previous = code;
-    }
-    line.end = text.size();
-    lines_.push_back(line);
+    MeasureLines(
+        text,
+        [&](char32_t code) -> std::optional<float> {
+            const Glyph* glyph = atlas_.GetGlyph(face, cutSize, 0, code);
+            return glyph ? std::optional<float>(glyph->advance) : std::nullopt;
+        },
+        [&](char32_t previous, char32_t code) { return atlas_.GetKerning(face, cutSize, previous, code); },
+        lines_);
 }
 
 void TextLayout::Emit(QuadBatch& batch, std::string_view text, FontFace face, int cutSize, int outline,
                       glm::vec4 color, TextAlign align, const Placement& placement) {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Line& line = lines_[i];
+        const TextLine& line = lines_[i];
         float pen = 0.0f;
         if (align == TextAlign::Center) pen = (placement.boxWidth - line.width) * 0.5f;
         if (align == TextAlign::Right) pen = placement.boxWidth - line.width;
@@ -73,8 +55,15 @@ void TextLayout::Emit(QuadBatch& batch, std::string_view text, FontFace face, in
 
 void TextLayout::AddUiText(QuadBatch& batch, const UiText& text, const ScreenCanvas& canvas) {
     if (text.text.empty() || !atlas_.IsReady() || text.size <= 0.0f) return;
-    const float pixelSize = text.size * canvas.GetScale();
-    const int cutSize = atlas_.PickCutSize(pixelSize);
+    const float pixelSize =
+        FitSize(text.size * canvas.GetScale(), text.minFit, text.rect.z * canvas.GetScale(), [&](float size) {
+            const int cut = PickCutSize(size);
+            Measure(text.text, text.face, cut);
+            float widest = 0.0f;
+            for (const TextLine& line : lines_) widest = std::max(widest, line.width);
+            return widest * size / static_cast<float>(cut);
+        });
+    const int cutSize = PickCutSize(pixelSize);
     const float scale = pixelSize / static_cast<float>(cutSize);  // window pixels per cut pixel
     Measure(text.text, text.face, cutSize);
 
@@ -96,12 +85,12 @@ void TextLayout::AddUiText(QuadBatch& batch, const UiText& text, const ScreenCan
 void TextLayout::AddWorldText(QuadBatch& batch, const WorldText& text, glm::vec3 right, glm::vec3 up,
                               float pixelHeight) {
     if (text.text.empty() || !atlas_.IsReady() || text.height <= 0.0f) return;
-    const int cutSize = atlas_.PickCutSize(pixelHeight);
+    const int cutSize = PickCutSize(pixelHeight);
     const float scale = text.height / static_cast<float>(cutSize);  // world units per cut pixel
     Measure(text.text, text.face, cutSize);
 
     float widest = 0.0f;
-    for (const Line& line : lines_) widest = std::max(widest, line.width);
+    for (const TextLine& line : lines_) widest = std::max(widest, line.width);
     const float blockHeight = static_cast<float>(lines_.size()) * lineSkip_;
     const glm::vec3 toRight = right * scale;
     const glm::vec3 down = -up * scale;

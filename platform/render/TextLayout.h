@@ -8,11 +8,9 @@
 #include "platform/render/QuadBatch.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/ScreenCanvas.h"
+#include "platform/render/TextMeasure.h"
 
 namespace dn {
-
-// Decodes the UTF-8 code point at text[at] and moves at past it; broken sequences give U+FFFD.
-char32_t NextCodePoint(std::string_view text, std::size_t& at);
 
 class TextLayout {
   public:
@@ -26,11 +24,6 @@ class TextLayout {
                       float pixelHeight);
 
   private:
-    struct Line {
-        std::size_t begin;
-        std::size_t end;
-        float width;  // cut pixels
-    };
     struct Placement {
         glm::vec3 origin;  // where the block's top left lands
         glm::vec3 right;   // one cut pixel to the right
@@ -43,7 +36,7 @@ class TextLayout {
               glm::vec4 color, TextAlign align, const Placement& placement);
 
     GlyphAtlas& atlas_;
-    std::vector<Line> lines_;
+    std::vector<TextLine> lines_;
     float lineSkip_ = 0.0f;
     float ascent_ = 0.0f;
 };

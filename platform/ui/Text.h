@@ -16,6 +16,10 @@ class Text final : public Component {
     float fontSize = 48.f;  // reference pixels
     int alignment = kCenter;
     bool bold = false;
+    // Shrinks the text (down to kMinFit of its size) when it is wider than its rect, as a counter that
+    // grows a digit at a time must.
+    bool bestFit = false;
+    static constexpr float kMinFit = 0.6f;
     bool raycastTarget = false;  // labels let touches through unless asked otherwise
 };
 

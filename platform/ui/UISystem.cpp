@@ -145,6 +145,7 @@ void UISystem::CollectDraw(std::vector<UiDrawItem>& out) {
             item.fontSize = text->fontSize;
             item.alignment = std::clamp(text->alignment, int(Text::kLeft), int(Text::kRight));
             item.bold = text->bold;
+            item.bestFit = text->bestFit;
         }
     }
 }

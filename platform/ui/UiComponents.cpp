@@ -31,6 +31,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("bold", &Text::bold)
+        .Field("bestFit", &Text::bestFit)
         .Field("raycastTarget", &Text::raycastTarget);
     registry.Register<Button>("Button")
         .Field("interactable", &Button::interactable)

@@ -25,6 +25,7 @@ struct UiDrawItem {
     float fontSize = 48.f;
     int alignment = 1;  // Text::Alignment: 0 left, 1 centre, 2 right
     bool bold = false;
+    bool bestFit = false;  // Text::bestFit
 };
 
 }  // namespace dn

@@ -1,0 +1,109 @@
+// Every interface text the player can reach fits the rectangle it is laid out in, at the reference
+// resolution, measured with the desktop's own font and the layout's own line measure. Each case opens one
+// screen (the start, a rich player, every upgrade at its last level, the settings and its privacy page, the
+// city with the daily gift) and checks every text on it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "app/SceneView.h"
+#include "app/core/GameApp.h"
+#include "app/core/Script.h"
+#include "platform/World.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/TextMeasure.h"
+#include "platform/render/TtfGlyphRasterizer.h"
+#include "tests/support/TempDir.h"
+
+namespace deepnib {
+namespace {
+
+struct Screen {
+    const char* name;
+    const char* script;
+    nlohmann::json save;  // fields over the authored record
+};
+
+// A pixel of slack: whole-pixel placement may round a centred line outwards.
+constexpr float kSlack = 1.0f;
+
+class TextFitTest : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(TextFitTest, EveryTextFitsItsRectangle) {
+    const Screen& screen = GetParam();
+    dn::test::TempDir folder{"dn_text_fit"};
+    nlohmann::json record = nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
+    record.update(screen.save);
+    std::ofstream(folder.path() + "/GameData.txt") << record.dump();
+
+    AppOptions options;
+    options.headless = true;
+    options.contentDir = DEEPNIB_CONTENT_DIR;
+    options.dataDir = folder.path();
+    options.seed = 3;
+    options.adsMode = "nofill";
+    options.review = "error";
+    GameApp app(options);
+    std::string error;
+    ASSERT_TRUE(app.Start(error)) << error;
+    app.SetFrameRunner([&app] { app.Frame(1.f / 60.f); });
+    auto script = ParseScript(std::string("date 2027-03-05\n") + screen.script, false, error);
+    ASSERT_TRUE(script) << error;
+    RunScript(*script, app);
+
+    const std::string fonts = dn::GlyphAtlas::FindFontFolder();
+    dn::TtfGlyphRasterizer font;
+    ASSERT_TRUE(font.Open(fonts + "/DejaVuSans.ttf", fonts + "/DejaVuSans-Bold.ttf", error)) << error;
+    SceneView view(app.world(), app.ui());
+    int texts = 0;
+    for (const dn::UiElement& element : view.Build().ui) {
+        const auto* text = std::get_if<dn::UiText>(&element);
+        if (!text || text->text.empty() || text->color.a <= 0.f) continue;
+        ++texts;
+        const glm::vec2 block = dn::MeasureUiText(*text, font);
+        const glm::vec2 room(text->rect.z, text->rect.w);
+        EXPECT_LE(block.x, room.x + kSlack)
+            << screen.name << ": \"" << text->text << "\" at " << text->size << " px is " << block.x
+            << " px wide in a " << room.x << " px wide rectangle at (" << text->rect.x << ", " << text->rect.y
+            << ")";
+        EXPECT_LE(block.y, room.y + kSlack)
+            << screen.name << ": \"" << text->text << "\" at " << text->size << " px is " << block.y
+            << " px tall in a " << room.y << " px tall rectangle at (" << text->rect.x << ", " << text->rect.y
+            << ")";
+    }
+    EXPECT_GT(texts, 0) << screen.name << " shows no text";
+    app.Quit();
+}
+
+const Screen kScreens[] = {
+    {"the start", "wait 1\n", nlohmann::json::object()},
+    {"a rich player",
+     "wait 1\n",
+     {{"totalMoney", 987654321.5}, {"PowerUpIndex", 12}, {"StaminaIndex", 20}, {"IncomeIndex", 20}}},
+    {"every upgrade at its last level",
+     "wait 1\n",
+     {{"totalMoney", 5000}, {"PowerUpIndex", 999}, {"StaminaIndex", 999}, {"IncomeIndex", 999}}},
+    {"the settings", "wait 1\npress SettingsButton\nwait 1\n", nlohmann::json::object()},
+    {"the privacy page", "wait 1\npress SettingsButton\nwait 1\npress DataPrivacy\nwait 1\n",
+     nlohmann::json::object()},
+    {"the daily gift",
+     "wait 1\npress CityViewButton\nwait 2\n",
+     {{"MinesAmount", std::vector<int>(16, 400)}}},
+    {"the city",
+     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\n",
+     {{"MinesAmount", std::vector<int>(16, 400)}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextFitTest, ::testing::ValuesIn(kScreens), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+});
+
+}  // namespace
+}  // namespace deepnib
