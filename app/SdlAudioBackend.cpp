@@ -35,6 +35,14 @@ void SdlAudioBackend::StartLoop(std::string_view key, const dn::AudioClip& clip,
         loopKey_.clear();  // a clip that cannot load leaves the old loop (if any) sounding under its key
 }
 
+void SdlAudioBackend::StartMusic(const dn::AudioClip& clip, float volume) {
+    device_.StartMusic(clip.path, volume);
+}
+
+void SdlAudioBackend::StopMusic() {
+    device_.StopMusic();
+}
+
 void SdlAudioBackend::StopLoop(std::string_view key) {
     if (loopKey_.empty() || key != loopKey_) return;
     device_.StopLoop();

@@ -29,6 +29,8 @@ class SdlAudioBackend : public dn::AudioBackend {
     void PlayOneShot(const dn::AudioClip& clip, float volume) override;
     void StartLoop(std::string_view key, const dn::AudioClip& clip, float volume) override;
     void StopLoop(std::string_view key) override;
+    void StartMusic(const dn::AudioClip& clip, float volume) override;
+    void StopMusic() override;
 
     const dn::AudioDevice& device() const { return device_; }
     const std::string& loopKey() const { return loopKey_; }  // empty while no loop sounds

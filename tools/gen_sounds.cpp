@@ -1,4 +1,5 @@
-// Writes the game's cue clips as 16-bit mono 44.1 kHz WAV files into the folder given on the command line:
+// Writes the game's cue clips as 16-bit mono 44.1 kHz WAV files, and its music loop at 22.05 kHz (it is
+// long, and soft enough not to need more), into the folder given on the command line:
 //   gen_sounds content/sounds
 // Every clip is synthesised from a fixed seed, so running it again writes the same bytes.
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -234,11 +236,63 @@ Samples CarEngine(dn::Random& random) {
     return s;
 }
 
-bool WriteWav(const std::filesystem::path& path, const Samples& samples) {
+// The music: a light loop of 16 beats at 96 a minute (C, A minor, F, G, a bar each), a soft pad, a round
+// bass on the first and third beats, a plucked arpeggio in eighths and a quiet shaker on the off-beats.
+// Every note is written round the end of the buffer, so the loop's seam cannot be heard.
+constexpr int kMusicRate = 22050;
+
+Samples Music(dn::Random& random) {
+    constexpr float kBeat = 60.f / 96.f;
+    constexpr int kBeats = 16;
+    const int n = static_cast<int>(std::lround(kBeats * kBeat * kMusicRate));
+    Samples s(static_cast<std::size_t>(n), 0.f);
+    auto midi = [](int note) { return 440.f * std::pow(2.f, (note - 69) / 12.f); };
+    // Adds one note at `start` seconds: sine partials under an attack-and-decay envelope.
+    auto note = [&](float start, float length, float frequency, float gain, float attack, float decay,
+                    std::initializer_list<float> partials) {
+        const int first = static_cast<int>(start * kMusicRate);
+        const int count = static_cast<int>((length + 4.f * decay) * kMusicRate);
+        for (int i = 0; i < count; ++i) {
+            const float t = static_cast<float>(i) / kMusicRate;
+            const float rise = std::min(1.f, t / attack);
+            const float fall = t < length ? 1.f : std::exp(-(t - length) / decay);
+            float v = 0.f, k = 1.f;
+            for (float p : partials) v += p * std::sin(kTwoPi * frequency * k++ * t);
+            s[static_cast<std::size_t>((first + i) % n)] += gain * rise * fall * v;
+        }
+    };
+    const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    const int arpeggio[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int bar = 0; bar < 4; ++bar) {
+        const float at = bar * 4 * kBeat;
+        for (int tone : chords[bar]) note(at, 4 * kBeat - 0.2f, midi(tone), 0.07f, 0.35f, 0.5f, {1.f, 0.25f});
+        const int root = chords[bar][0] - 24;
+        note(at, 0.3f, midi(root), 0.35f, 0.01f, 0.25f, {1.f, 0.3f});
+        note(at + 2 * kBeat, 0.3f, midi(root), 0.3f, 0.01f, 0.25f, {1.f, 0.3f});
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            const int tone = chords[bar][arpeggio[eighth]] + 12;
+            note(at + eighth * kBeat / 2, 0.02f, midi(tone), 0.09f, 0.004f, 0.18f, {1.f, 0.4f, 0.15f});
+        }
+    }
+    LowPass shaker;
+    for (int beat = 0; beat < kBeats; ++beat) {
+        const int first = static_cast<int>((beat + 0.5f) * kBeat * kMusicRate);
+        for (int i = 0; i < kMusicRate / 20; ++i) {
+            const float x = Noise(random);
+            const float hiss = x - shaker.Run(x, 3000.f);
+            s[static_cast<std::size_t>((first + i) % n)] +=
+                0.03f * hiss * std::exp(-static_cast<float>(i) / (kMusicRate / 60.f));
+        }
+    }
+    Normalise(s, 0.5f);
+    return s;
+}
+
+bool WriteWav(const std::filesystem::path& path, const Samples& samples, int rate) {
     std::vector<std::int16_t> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
         pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.f, 1.f) * 32767.f));
-    return dn::WriteWav(path.string(), kRate, pcm);
+    return dn::WriteWav(path.string(), rate, pcm);
 }
 
 }  // namespace
@@ -259,20 +313,22 @@ int main(int argc, char** argv) {
     struct Cue {
         const char* file;
         Samples (*make)(dn::Random&);
+        int rate = kRate;
     };
     const Cue cues[] = {{"CrashSound.wav", Crash},       {"DigSound.wav", Dig},
                         {"TreasureSound.wav", Treasure}, {"FlowSound.wav", Flow},
-                        {"UnlockSound.wav", Unlock},     {"CarEngine.wav", CarEngine}};
+                        {"UnlockSound.wav", Unlock},     {"CarEngine.wav", CarEngine},
+                        {"Music.wav", Music, kMusicRate}};
     dn::Random random(kSeed);
     for (const Cue& cue : cues) {
         random.Seed(kSeed);  // each clip from the same seed, so changing one leaves the others' bytes alone
         const Samples samples = cue.make(random);
         const std::filesystem::path path = folder / cue.file;
-        if (!WriteWav(path, samples)) {
+        if (!WriteWav(path, samples, cue.rate)) {
             std::fprintf(stderr, "gen_sounds: cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%s: %.3f s, %zu bytes\n", path.c_str(), static_cast<double>(samples.size()) / kRate,
+        std::printf("%s: %.3f s, %zu bytes\n", path.c_str(), static_cast<double>(samples.size()) / cue.rate,
                     44 + samples.size() * 2);
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/HoverAnimation.h"
+#include "game/presentation/MusicPlayer.h"
 #include "game/presentation/RotationAnimation.h"
 #include "game/presentation/ScaleAnimation.h"
 #include "platform/World.h"
@@ -12,6 +13,9 @@ void RegisterPresentationComponents(dn::ComponentRegistry& registry) {
     registry.Register<AudioManager>("AudioManager")
         .Field("audioPlay", &AudioManager::audioPlay)
         .Field("soundPlay", &AudioManager::soundPlay);
+    registry.Register<MusicPlayer>("MusicPlayer")
+        .Field("clip", &MusicPlayer::clip)
+        .Field("volume", &MusicPlayer::volume);
     registry.Register<HoverAnimation>("HoverAnimation")
         .Field("HoverDirection", &HoverAnimation::hoverDirection)
         .Field("Ease", &HoverAnimation::ease)

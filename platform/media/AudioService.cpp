@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Trace.h"
 #include "platform/WavFile.h"
 #include "platform/World.h"
@@ -59,20 +60,81 @@ float AudioService::ClipLength(std::string_view clipName) {
     return it->second;
 }
 
+namespace {
+bool SwitchOn(const char* key) {
+    World* world = World::Current();
+    return !world || world->prefs().GetInt(key) == 0;
+}
+}  // namespace
+
+bool AudioService::SoundOn() const {
+    return SwitchOn(kSoundKey);
+}
+
+bool AudioService::MusicOn() const {
+    return SwitchOn(kMusicKey);
+}
+
 void AudioService::PlayOneShot(std::string_view clipName, float volume) {
     Trace::Record("sound", clipName);
     AudioClip clip;
-    if (FindClip(clipName, clip)) backend_->PlayOneShot(clip, ClampVolume(volume));
+    if (SoundOn() && FindClip(clipName, clip)) backend_->PlayOneShot(clip, ClampVolume(volume));
 }
 
 void AudioService::StartLoop(std::string_view key, std::string_view clipName, float volume) {
     Trace::Record("sound", clipName);
     AudioClip clip;
-    if (FindClip(clipName, clip)) backend_->StartLoop(key, clip, ClampVolume(volume));
+    if (!FindClip(clipName, clip)) return;
+    Wanted& wanted = loops_[std::string(key)];
+    wanted = {clip, ClampVolume(volume)};
+    if (SoundOn()) backend_->StartLoop(key, wanted.clip, wanted.volume);
 }
 
 void AudioService::StopLoop(std::string_view key) {
+    if (auto it = loops_.find(key); it != loops_.end()) loops_.erase(it);
     backend_->StopLoop(key);
 }
+
+void AudioService::StartMusic(std::string_view clipName, float volume) {
+    AudioClip clip;
+    if (!FindClip(clipName, clip)) return;
+    music_ = Wanted{clip, ClampVolume(volume)};
+    if (MusicOn()) backend_->StartMusic(music_->clip, music_->volume);
+}
+
+void AudioService::StopMusic() {
+    music_.reset();
+    backend_->StopMusic();
+}
+
+void AudioService::ApplySwitches() {
+    const bool sound = SoundOn(), music = MusicOn();
+    if (sound != soundApplied_) {
+        for (const auto& [key, wanted] : loops_) {
+            if (sound)
+                backend_->StartLoop(key, wanted.clip, wanted.volume);
+            else
+                backend_->StopLoop(key);
+        }
+    }
+    if (music != musicApplied_ && music_) {
+        if (music)
+            backend_->StartMusic(music_->clip, music_->volume);
+        else
+            backend_->StopMusic();
+    }
+    soundApplied_ = sound;
+    musicApplied_ = music;
+}
+
+void AudioService::Reset() {
+    loops_.clear();
+    music_.reset();
+    soundApplied_ = musicApplied_ = true;
+}
+
+namespace {
+[[maybe_unused]] const bool kAudioRegistered = ProcessState::Register("audio", [] { Audio().Reset(); });
+}  // namespace
 
 }  // namespace dn

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr int kLoopChannel = 0;
+constexpr int kMusicChannel = 1;
 constexpr int kOneShotGroup = 1;
 
 int MixerVolume(float volume) {
@@ -45,8 +46,8 @@ bool AudioDevice::Open() {
     }
     open_ = true;
     Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(kLoopChannel + 1);
-    Mix_GroupChannels(kLoopChannel + 1, kChannels - 1, kOneShotGroup);
+    Mix_ReserveChannels(kMusicChannel + 1);
+    Mix_GroupChannels(kMusicChannel + 1, kChannels - 1, kOneShotGroup);
     const char* driver = SDL_GetCurrentAudioDriver();
     silent_ = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
     if (silent_)
@@ -65,6 +66,7 @@ void AudioDevice::Close() {
     }
     clips_.clear();
     loopPath_.clear();
+    musicPath_.clear();
     open_ = false;
     silent_ = true;
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -103,26 +105,40 @@ bool AudioDevice::PlayOneShot(const std::string& path, float volume) {
 }
 
 bool AudioDevice::StartLoop(const std::string& path, float volume) {
-    if (!open_) return false;
-    Mix_Chunk* clip = Clip(path);
-    if (!clip) return false;
-    Mix_Volume(kLoopChannel, MixerVolume(volume));
-    if (path == loopPath_ && Mix_Playing(kLoopChannel) && Mix_FadingChannel(kLoopChannel) != MIX_FADING_OUT) {
-        return true;
-    }
-    Mix_HaltChannel(kLoopChannel);
-    if (Mix_PlayChannel(kLoopChannel, clip, -1) < 0) {
-        DN_WARN("audio: cannot loop %s (%s)", path.c_str(), Mix_GetError());
-        loopPath_.clear();
-        return false;
-    }
-    loopPath_ = path;
-    return true;
+    return Loop(kLoopChannel, path, volume, loopPath_);
 }
 
 void AudioDevice::StopLoop() {
-    if (open_ && !loopPath_.empty()) Mix_FadeOutChannel(kLoopChannel, 60);
-    loopPath_.clear();
+    EndLoop(kLoopChannel, loopPath_);
+}
+
+bool AudioDevice::StartMusic(const std::string& path, float volume) {
+    return Loop(kMusicChannel, path, volume, musicPath_);
+}
+
+void AudioDevice::StopMusic() {
+    EndLoop(kMusicChannel, musicPath_);
+}
+
+bool AudioDevice::Loop(int channel, const std::string& path, float volume, std::string& playing) {
+    if (!open_) return false;
+    Mix_Chunk* clip = Clip(path);
+    if (!clip) return false;
+    Mix_Volume(channel, MixerVolume(volume));
+    if (path == playing && Mix_Playing(channel) && Mix_FadingChannel(channel) != MIX_FADING_OUT) return true;
+    Mix_HaltChannel(channel);
+    if (Mix_PlayChannel(channel, clip, -1) < 0) {
+        DN_WARN("audio: cannot loop %s (%s)", path.c_str(), Mix_GetError());
+        playing.clear();
+        return false;
+    }
+    playing = path;
+    return true;
+}
+
+void AudioDevice::EndLoop(int channel, std::string& playing) {
+    if (open_ && !playing.empty()) Mix_FadeOutChannel(channel, 60);
+    playing.clear();
 }
 
 void AudioDevice::SetPaused(bool paused) {

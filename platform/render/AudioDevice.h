@@ -1,5 +1,6 @@
 #pragma once
-// Sound output through SDL2_mixer: overlapping one-shot WAV clips and one looping clip (the engine hum).
+// Sound output through SDL2_mixer: overlapping one-shot WAV clips, one looping clip (the engine hum) and
+// the music, each loop on a channel of its own.
 // Without an audio device, or with SDL_AUDIODRIVER=dummy, everything still works silently and the device
 // says so once on stderr, however often it is reopened.
 
@@ -33,6 +34,10 @@ class AudioDevice {
     bool StartLoop(const std::string& path, float volume = 1.0f);
     void StopLoop();  // fades the loop out over a few milliseconds, so it ends without a click
     bool IsLoopPlaying() const { return !loopPath_.empty(); }
+    // The same for the music, on a channel of its own.
+    bool StartMusic(const std::string& path, float volume = 1.0f);
+    void StopMusic();
+    bool IsMusicPlaying() const { return !musicPath_.empty(); }
 
     void SetPaused(bool paused);  // holds every channel, for the game going to the background
 
@@ -40,6 +45,8 @@ class AudioDevice {
 
   private:
     Mix_Chunk* Clip(const std::string& path);
+    bool Loop(int channel, const std::string& path, float volume, std::string& playing);
+    void EndLoop(int channel, std::string& playing);
     void SaySilent(const std::string& why, bool chosen = false);  // chosen: a silent driver was asked for
 
     bool subsystemStarted_ = false;
@@ -47,6 +54,7 @@ class AudioDevice {
     bool silent_ = true;
     bool saidSilent_ = false;
     std::string loopPath_;
+    std::string musicPath_;
     std::unordered_map<std::string, Mix_Chunk*> clips_;  // nullptr marks a path that failed to load
 };
 

@@ -14,7 +14,11 @@ glm::u8vec4 ToBytes(glm::vec4 color) {
 }  // namespace
 
 std::optional<QuadShape> ShapeForSprite(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, QuadShape>, 8> kSprites = {{
+    // A switch's track is a plain rounded rectangle, whichever way it is set; the two names let a switch
+    // swap its sprite to show its state, as the kit's haptics switch does.
+    static constexpr std::array<std::pair<std::string_view, QuadShape>, 10> kSprites = {{
+        {"track-on", QuadShape::Rect},
+        {"track-off", QuadShape::Rect},
         {"circle", QuadShape::Circle},
         {"ring", QuadShape::Ring},
         {"coin", QuadShape::Coin},

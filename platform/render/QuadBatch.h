@@ -28,7 +28,8 @@ enum class QuadShape : std::uint8_t {
     Gear
 };
 
-// The shape drawn for a sprite name ("circle", "ring", "coin", "hand", "arrow", "star", "heart", "gear");
+// The shape drawn for a sprite name ("circle", "ring", "coin", "hand", "arrow", "star", "heart", "gear", and
+// "track-on" and "track-off", both a plain rectangle);
 // nothing for names it does not know.
 std::optional<QuadShape> ShapeForSprite(std::string_view name);
 

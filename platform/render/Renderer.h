@@ -8,7 +8,8 @@
 // same size covers. The picture is the same; the work follows the surface in sight, not the pieces.
 //
 // UiRect sprites are procedural shapes: "circle", "ring", "coin", "hand", "arrow", "star", "heart" and
-// "gear"; an unknown name draws a plain rectangle and is reported once.
+// "gear", and a switch's "track-on" and "track-off" (plain rectangles); an unknown name draws a plain
+// rectangle and is reported once.
 
 #include <memory>
 #include <string>

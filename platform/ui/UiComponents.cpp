@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PrefSwitch.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ShineEffect.h"
 #include "platform/ui/Text.h"
@@ -43,6 +44,14 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("handleRange", &FloatingJoystick::handleRange)
         .Field("deadZone", &FloatingJoystick::deadZone);
     registry.Register<ShineEffect>("ShineEffect");
+    registry.Register<PrefSwitch>("PrefSwitch")
+        .Field("key", &PrefSwitch::key)
+        .Field("track", &PrefSwitch::track)
+        .Field("knob", &PrefSwitch::knob)
+        .Field("onColor", &PrefSwitch::onColor)
+        .Field("offColor", &PrefSwitch::offColor)
+        .Field("knobTravel", &PrefSwitch::knobTravel)
+        .Method("Toggle", &PrefSwitch::Toggle);
 }
 
 }  // namespace dn

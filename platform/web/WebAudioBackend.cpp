@@ -10,7 +10,7 @@
 EM_JS(int, dn_audio_open, (), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    var audio = {context : new Context(), buffers : {}, loop : null, wanted : null, paused : false};
+    var audio = {context : new Context(), buffers : {}, slots : {loop : {}, music : {}}, paused : false};
     Module.deepnibAudio = audio;
     audio.play = function(buffer, volume, loop) {
         var source = audio.context.createBufferSource();
@@ -22,29 +22,44 @@ EM_JS(int, dn_audio_open, (), {
         source.start();
         return {source : source, gain : gain};
     };
-    audio.startLoop = function() {
-        var want = audio.wanted;
+    // A slot (the cues' loop, or the music) plays what it was last asked for, once it can.
+    audio.start = function(slot) {
+        var want = slot.wanted;
         if (!want || audio.context.state != "running" || !audio.buffers[want.id]) return;
-        if (audio.loop && audio.loop.id == want.id) {
-            audio.loop.gain.gain.value = want.volume;
+        if (slot.playing && slot.playing.id == want.id) {
+            slot.playing.gain.gain.value = want.volume;
             return;
         }
-        if (audio.loop) audio.loop.source.stop();
-        audio.loop = audio.play(audio.buffers[want.id], want.volume, true);
-        audio.loop.id = want.id;
+        if (slot.playing) slot.playing.source.stop();
+        slot.playing = audio.play(audio.buffers[want.id], want.volume, true);
+        slot.playing.id = want.id;
+    };
+    audio.startAll = function() {
+        audio.start(audio.slots.loop);
+        audio.start(audio.slots.music);
+    };
+    audio.stop = function(slot) {
+        slot.wanted = null;
+        if (!slot.playing) return;
+        // A short fade, so the loop ends without a click.
+        var now = audio.context.currentTime;
+        slot.playing.gain.gain.setTargetAtTime(0, now, 0.01);
+        slot.playing.source.stop(now + 0.05);
+        slot.playing = null;
     };
     var resume = function() {
         if (!audio.paused && audio.context.state == "suspended") audio.context.resume();
     };
     [ "pointerdown", "touchstart", "touchend", "mousedown", "keydown" ].forEach(
         function(type) { window.addEventListener(type, resume, {capture : true}); });
-    audio.context.onstatechange = audio.startLoop;
+    audio.context.onstatechange = audio.startAll;
     return 1;
 });
 
 EM_JS(void, dn_audio_close, (), {
     var audio = Module.deepnibAudio;
-    if (audio.loop) audio.loop.source.stop();
+    audio.stop(audio.slots.loop);
+    audio.stop(audio.slots.music);
     audio.context.close();
     Module.deepnibAudio = null;
 });
@@ -65,7 +80,7 @@ EM_JS(void, dn_audio_decode, (int id, const char* bytes, int size, const char* p
         .then(
             function(buffer) {
                 audio.buffers[id] = buffer;
-                audio.startLoop();
+                audio.startAll();
             },
             function(error) { console.warn("deepnib: cannot decode " + name + ": " + error); });
 });
@@ -76,21 +91,16 @@ EM_JS(void, dn_audio_play, (int id, float volume), {
     if (buffer && audio.context.state == "running") audio.play(buffer, volume, false);
 });
 
-EM_JS(void, dn_audio_loop, (int id, float volume), {
+EM_JS(void, dn_audio_loop, (int music, int id, float volume), {
     var audio = Module.deepnibAudio;
-    audio.wanted = {id : id, volume : volume};
-    audio.startLoop();
+    var slot = music ? audio.slots.music : audio.slots.loop;
+    slot.wanted = {id : id, volume : volume};
+    audio.start(slot);
 });
 
-EM_JS(void, dn_audio_stop_loop, (), {
+EM_JS(void, dn_audio_stop_loop, (int music), {
     var audio = Module.deepnibAudio;
-    audio.wanted = null;
-    if (!audio.loop) return;
-    // A short fade, so the loop ends without a click.
-    var now = audio.context.currentTime;
-    audio.loop.gain.gain.setTargetAtTime(0, now, 0.01);
-    audio.loop.source.stop(now + 0.05);
-    audio.loop = null;
+    audio.stop(music ? audio.slots.music : audio.slots.loop);
 });
 
 EM_JS(int, dn_audio_state, (), {
@@ -154,13 +164,22 @@ void WebAudioBackend::StartLoop(std::string_view key, const AudioClip& clip, flo
     const int id = Clip(clip.path);
     if (id < 0) return;  // a clip that cannot load leaves the old loop (if any) sounding under its key
     loopKey_.assign(key);
-    dn_audio_loop(id, volume);
+    dn_audio_loop(0, id, volume);
 }
 
 void WebAudioBackend::StopLoop(std::string_view key) {
     if (!open_ || loopKey_.empty() || key != loopKey_) return;
     loopKey_.clear();
-    dn_audio_stop_loop();
+    dn_audio_stop_loop(0);
+}
+
+void WebAudioBackend::StartMusic(const AudioClip& clip, float volume) {
+    if (!open_) return;
+    if (const int id = Clip(clip.path); id >= 0) dn_audio_loop(1, id, volume);
+}
+
+void WebAudioBackend::StopMusic() {
+    if (open_) dn_audio_stop_loop(1);
 }
 
 std::string WebAudioBackend::ContextState() {

@@ -1,8 +1,8 @@
 #pragma once
 // The game's sound cues through the page's Web Audio: each clip is decoded once from its WAV file, one-shots
-// overlap, and one loop plays at a time (the loop started last; stopping any other key does nothing), as
-// on the desktop. Browsers start sound only after the player touches the page, so until then cues are
-// dropped, as on a device without sound, and a loop that was asked for starts with that first touch.
+// overlap, and one loop plays at a time (the loop started last; stopping any other key does nothing) beside
+// the music, as on the desktop. Browsers start sound only after the player touches the page, so until then
+// cues are dropped, as on a device without sound, and a loop that was asked for starts with that first touch.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +27,8 @@ class WebAudioBackend : public AudioBackend {
     void PlayOneShot(const AudioClip& clip, float volume) override;
     void StartLoop(std::string_view key, const AudioClip& clip, float volume) override;
     void StopLoop(std::string_view key) override;
+    void StartMusic(const AudioClip& clip, float volume) override;
+    void StopMusic() override;
 
     // "none" (no Web Audio), "suspended" (waiting for the first touch), "running" or "closed".
     static std::string ContextState();

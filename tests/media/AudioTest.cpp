@@ -25,6 +25,10 @@ class RecordingBackend : public AudioBackend {
         calls.push_back({"start", std::string(key), clip.name, clip.path, volume});
     }
     void StopLoop(std::string_view key) override { calls.push_back({"stop", std::string(key), "", "", 0.f}); }
+    void StartMusic(const AudioClip& clip, float volume) override {
+        calls.push_back({"music", "", clip.name, clip.path, volume});
+    }
+    void StopMusic() override { calls.push_back({"stop music", "", "", "", 0.f}); }
     std::vector<Call> calls;
 };
 
@@ -33,9 +37,11 @@ class AudioTest : public test::MediaTest {
     void SetUp() override {
         MediaTest::SetUp();
         Audio().ForgetMissingClips();
+        Audio().Reset();
         SetAudioBackend(&backend);
     }
     void TearDown() override {
+        Audio().Reset();
         SetAudioBackend(nullptr);
         MediaTest::TearDown();
     }
@@ -52,6 +58,42 @@ TEST_F(AudioTest, ACueTracesItsClipAndReachesTheBackendWithTheFile) {
     EXPECT_EQ(backend.calls[0].path, (dir / "sounds" / "DigSound.wav").string());
     EXPECT_FLOAT_EQ(backend.calls[0].volume, 0.7f);
     EXPECT_TRUE(warnings.empty());
+}
+
+// The player's switches: what is off is not played, what was wanted starts again when it comes back on,
+// and the cues stay in the trace either way.
+TEST_F(AudioTest, TheSoundAndMusicSwitchesSilenceAndRestoreWhatTheyGovern) {
+    std::vector<std::string> seen;
+    auto calls = [this, &seen] {
+        seen.clear();
+        for (const auto& c : backend.calls) seen.push_back(c.what + (c.clip.empty() ? "" : " " + c.clip));
+        backend.calls.clear();
+        return seen;
+    };
+    using V = std::vector<std::string>;
+    Audio().StartMusic("CarSound", 0.4f);
+    Audio().StartLoop("engine", "CarSound", 0.8f);
+    EXPECT_EQ(calls(), (V{"music CarSound", "start CarSound"}));
+
+    world->prefs().SetInt(AudioService::kSoundKey, 1);
+    Audio().ApplySwitches();
+    Audio().PlayOneShot("DigSound");
+    Audio().ApplySwitches();  // nothing changed since the last call: nothing happens
+    EXPECT_EQ(calls(), (V{"stop"})) << "the loop stops, the cue is not played, the music goes on";
+    EXPECT_EQ(CountTraces("sound"), 2) << "the loop and the cue made while sound is off; music is no cue";
+
+    world->prefs().SetInt(AudioService::kMusicKey, 1);
+    world->prefs().SetInt(AudioService::kSoundKey, 0);
+    Audio().ApplySwitches();
+    EXPECT_EQ(calls(), (V{"start CarSound", "stop music"}));
+
+    Audio().StopLoop("engine");
+    Audio().StartMusic("DigSound", 0.5f);  // asked for while music is off: waits for the switch
+    world->prefs().SetInt(AudioService::kSoundKey, 1);
+    Audio().ApplySwitches();
+    world->prefs().SetInt(AudioService::kMusicKey, 0);
+    Audio().ApplySwitches();
+    EXPECT_EQ(calls(), (V{"stop", "music DigSound"})) << "a stopped loop does not come back";
 }
 
 TEST_F(AudioTest, VolumesReachTheBackendClamped) {

@@ -55,22 +55,22 @@ TEST_F(KitScreensTest, HapticSwitchTogglesTheStoredChoiceAndItsImageWithinATenth
     dn::Haptics::Initialize();
     dn::Image& image = *Settings().bHaptic;
     Frames(7);
-    EXPECT_EQ(image.sprite, "circle");
+    EXPECT_EQ(image.sprite, "track-on");
     EXPECT_TRUE(dn::Haptics::Pulse(30));
 
     Tap("Haptic");
     EXPECT_EQ(world->prefs().GetInt("Haptic"), 1);
     Frames(6);
-    EXPECT_EQ(image.sprite, "ring");
+    EXPECT_EQ(image.sprite, "track-off");
     EXPECT_FALSE(dn::Haptics::Pulse(30)) << "pulses stay silent while haptics are off";
 
     world->prefs().SetInt("Haptic", 2);
     Frames(6);
-    EXPECT_EQ(image.sprite, "ring") << "any value but 0 reads as off";
+    EXPECT_EQ(image.sprite, "track-off") << "any value but 0 reads as off";
     Settings().HapticChange();
     EXPECT_EQ(world->prefs().GetInt("Haptic"), 0);
     Frames(6);
-    EXPECT_EQ(image.sprite, "circle");
+    EXPECT_EQ(image.sprite, "track-on");
     EXPECT_TRUE(dn::Haptics::Pulse(30));
 }
 
