@@ -16,7 +16,7 @@ file(COPY /usr/include/stb/stb_truetype.h /usr/include/stb/stb_image_write.h DES
 add_library(dn_host_headers INTERFACE)
 target_include_directories(dn_host_headers SYSTEM INTERFACE ${DEEPNIB_HOST_HEADERS} ${CMAKE_SOURCE_DIR}/cmake/web-compat)
 # Emscripten 3.1.6's libc++ has its coroutines under std::experimental only (see cmake/web-compat/coroutine).
-target_compile_options(dn_host_headers INTERFACE -fcoroutines-ts)
+target_compile_options(dn_host_headers INTERFACE -fcoroutines-ts -Wno-deprecated-experimental-coroutine)
 
 # Native WebAssembly exceptions: the JSON reader reports malformed files by throwing.
 add_compile_options(-fwasm-exceptions)

@@ -68,7 +68,7 @@ void SettingManager::Start() {
         if (close) close->onClick.AddListener([this] { Hide(); }, this);
     if (dn::Button* privacy = bDataPrivacy.Get())
         privacy->onClick.AddListener(
-            [this] {
+            [] {
                 if (BVMANAGER && BVMANAGER->adsManager) BVMANAGER->adsManager->DisplayGDPR();
             },
             this);

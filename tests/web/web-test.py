@@ -180,7 +180,8 @@ def main():
         # A damaged stored save is kept aside, as on the desktop, and the game starts afresh.
         waiting = base + "?seed=7&ads=nofill&start=wait&analytics=" + collector.url
         browser.navigate(waiting)
-        browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready()", 30)
+        # The stored files load after the page starts; a file written before that would be overwritten.
+        browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready() && deepnib.storage().stored", 30)
         browser.eval("FS.writeFile('/data/GameData.txt', '{\"totalMoney\": [[['), 1")
         check(bool(browser.wait_for("deepnib.start()", 30)), "the page starts on a damaged save")
         aside = browser.eval("FS.readdir('/data').filter(function (n) { return n.indexOf('GameData.txt.corrupt-') == 0; })")
@@ -191,7 +192,7 @@ def main():
 
         # The deep-mine frame: the desktop benchmark's save and runs, then the browser's own frames.
         browser.navigate(waiting)
-        browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready()", 30)
+        browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready() && deepnib.storage().stored", 30)
         browser.eval("FS.writeFile('/data/GameData.txt', %s), 1" % json.dumps(mid_game_save()))
         check(bool(browser.wait_for("deepnib.start()", 30)), "the page starts on the mid-game save")
         error = browser.eval("deepnib.script(%s)" % json.dumps(DEEP_RUNS))
