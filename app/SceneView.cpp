@@ -204,6 +204,8 @@ void SceneView::FillInterface() {
             rect.shadow = standing;
             rect.raised = standing;
             rect.sprite = item.sprite;
+            rect.outlineColor = item.outlineColor;
+            rect.outlineWidth = item.outlineWidth;
             if (!item.shine) continue;
             // The glint keeps its slot while it rests (with no width), so the elements after it stay where
             // they are and their texts keep their buffers.

@@ -104,10 +104,12 @@ struct UiRect {
     glm::vec4 color{1.0f};
     float fillAmount = 1.0f;  // 0..1 of the shape shown
     FillMethod fillMethod = FillMethod::Horizontal;
-    float cornerRadius = 0.0f;  // reference pixels; clamped to half the shorter side
-    bool shadow = false;        // soft drop shadow beneath
-    bool raised = false;        // darker lip below, as on a pressable button
-    std::string sprite;         // empty: a plain rectangle; else a procedural shape, see Renderer.h
+    float cornerRadius = 0.0f;     // reference pixels; clamped to half the shorter side
+    bool shadow = false;           // soft drop shadow beneath
+    bool raised = false;           // darker lip below, as on a pressable button
+    std::string sprite;            // empty: a plain rectangle; else a procedural shape, see Renderer.h
+    glm::vec4 outlineColor{0.0f};  // a rim round a plain rectangle; alpha 0: none
+    float outlineWidth = 0.0f;     // reference pixels
 };
 
 enum class TextAlign : std::uint8_t { Left, Center, Right };

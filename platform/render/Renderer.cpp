@@ -729,6 +729,11 @@ void Renderer::Impl::BuildUi(const RenderFrame& frame, const ScreenCanvas& canva
                         glm::vec4(0.05f, 0.08f, 0.2f, 0.3f * rect.color.a), QuadShape::Shadow, radius + blur,
                         FillMethod::Horizontal, 1.0f, blur);
         }
+        if (rect.outlineWidth > 0.0f && rect.outlineColor.a > 0.0f && shape == QuadShape::Rect) {
+            const float rim = rect.outlineWidth * scale;
+            ui.AddShape(position - rim, size + 2.0f * rim + glm::vec2(0.0f, lip), rect.outlineColor, shape,
+                        radius + rim);
+        }
         if (rect.raised) {
             const glm::vec4 darker(glm::vec3(rect.color) * 0.68f, rect.color.a);
             ui.AddShape(position + glm::vec2(0.0f, lip), size, darker, shape, radius);

@@ -18,6 +18,9 @@ class Image final : public Component {
     int fillMethod = kFillNone;
     bool raycastTarget = true;  // takes touches (and blocks what lies beneath)
     float cornerRadius = 0.f;   // reference pixels
+    // A rim round a plain (sprite-less) shape, so it stands out from a background of its own colour.
+    glm::vec4 outlineColor{0.f};
+    float outlineWidth = 0.f;  // reference pixels; 0: none
 };
 
 }  // namespace dn

@@ -131,6 +131,9 @@ void UISystem::CollectDraw(std::vector<UiDrawItem>& out) {
                         ? image->fillMethod
                         : Image::kFillNone;
                 item.cornerRadius = image->cornerRadius;
+                item.outlineWidth = image->outlineWidth;
+                item.outlineColor = image->outlineColor;
+                if (button) item.outlineColor.a *= button->Tint().a;
                 item.shine = Active<ShineEffect>(*e.object) != nullptr;
                 item.button = button && button->interactable;
                 item.pressed = item.button && button->held();

@@ -25,7 +25,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("fillAmount", &Image::fillAmount)
         .Field("fillMethod", &Image::fillMethod)
         .Field("raycastTarget", &Image::raycastTarget)
-        .Field("cornerRadius", &Image::cornerRadius);
+        .Field("cornerRadius", &Image::cornerRadius)
+        .Field("outlineColor", &Image::outlineColor)
+        .Field("outlineWidth", &Image::outlineWidth);
     registry.Register<Text>("Text")
         .Field("text", &Text::text)
         .Field("color", &Text::color)

@@ -16,6 +16,8 @@ struct UiDrawItem {
     float fillAmount = 1.f;
     int fillMethod = 0;  // Image::FillMethod: 0 none (draw whole), 1 horizontal, 2 vertical, 3 radial
     float cornerRadius = 0.f;
+    glm::vec4 outlineColor{0.f};  // Image::outlineColor, alpha already scaled with the graphic's
+    float outlineWidth = 0.f;
     bool shine = false;  // a ShineEffect sweeps over it
     // The target graphic of a Button that can be pressed, and whether a finger holds it down now.
     bool button = false;
