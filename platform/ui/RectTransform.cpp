@@ -74,4 +74,9 @@ void RectTransform::Refresh() const {
     if (changed) ++version_;
 }
 
+glm::vec2 RectTransform::WorldScale() const {
+    Refresh();
+    return glm::abs(mapping_.scale);
+}
+
 }  // namespace dn

@@ -25,6 +25,9 @@ class RectTransform final : public Component {
     // when this element's fields, its transform or an ancestor element changed since the last call.
     Rect WorldRect() const;
     glm::vec2 Center() const { return WorldRect().Center(); }
+    // How much every ancestor's scale and the element's own scale it by, so content drawn at a size of its
+    // own (a text's font) can follow the rect.
+    glm::vec2 WorldScale() const;
 
     // Changes whenever WorldRect's result may have changed; children compare it to stay valid.
     uint32_t layoutVersion() const;

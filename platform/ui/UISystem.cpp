@@ -145,7 +145,8 @@ void UISystem::CollectDraw(std::vector<UiDrawItem>& out) {
             item.rect = rect.AsVec4();
             item.color = text->color;
             item.text = text->text;
-            item.fontSize = text->fontSize;
+            // A scaled element (a button popping in, a pulse) scales its label with it.
+            item.fontSize = text->fontSize * e.rect->WorldScale().y;
             item.alignment = std::clamp(text->alignment, int(Text::kLeft), int(Text::kRight));
             item.bold = text->bold;
             item.bestFit = text->bestFit;

@@ -25,8 +25,15 @@ namespace {
 struct Screen {
     const char* name;
     const char* script;
-    nlohmann::json save;  // fields over the authored record
+    nlohmann::json save;                              // fields over the authored record
+    void (*patch)(nlohmann::json& record) = nullptr;  // and changes deeper in it
 };
+
+// The first city with every site but the first built: driving into the first finishes it.
+void AllButOneSiteBuilt(nlohmann::json& record) {
+    auto& purchased = record["levels"][0]["BuildingPurchased"];
+    for (size_t i = 0; i < purchased.size(); ++i) purchased[i] = i > 0;
+}
 
 // A pixel of slack: whole-pixel placement may round a centred line outwards.
 constexpr float kSlack = 1.0f;
@@ -38,6 +45,7 @@ TEST_P(TextFitTest, EveryTextFitsItsRectangle) {
     dn::test::TempDir folder{"dn_text_fit"};
     nlohmann::json record = nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
     record.update(screen.save);
+    if (screen.patch) screen.patch(record);
     std::ofstream(folder.path() + "/GameData.txt") << record.dump();
 
     AppOptions options;
@@ -96,6 +104,13 @@ const Screen kScreens[] = {
     {"the city",
      "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\n",
      {{"MinesAmount", std::vector<int>(16, 400)}}},
+    {"the finished city",
+     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2.5\ndrive Building1 20\nwait 6\n",
+     {{"MinesAmount", std::vector<int>(16, 400)},
+      {"totalMoney", 4200},
+      {"NewZoneCost", 0},
+      {"NewAreaAvailable", true}},
+     AllButOneSiteBuilt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextFitTest, ::testing::ValuesIn(kScreens), [](const auto& info) {
