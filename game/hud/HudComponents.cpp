@@ -1,4 +1,5 @@
 #include "game/hud/HudComponents.h"
+#include "game/hud/UpgradeCard.h"
 
 #include "game/hud/CityView.h"
 #include "game/hud/DailyReward.h"
@@ -54,6 +55,13 @@ void RegisterHudComponents(dn::ComponentRegistry& registry) {
         .Method("PanelStart", &DailyReward::PanelStart)
         .Method("GetGift", &DailyReward::GetGift)
         .Method("ExitButton", &DailyReward::ExitButton);
+    registry.Register<UpgradeCard>("UpgradeCard")
+        .Field("stat", &UpgradeCard::stat)
+        .Field("price", &UpgradeCard::price)
+        .Field("hint", &UpgradeCard::hint)
+        .Field("coin", &UpgradeCard::coin)
+        .Field("card", &UpgradeCard::card)
+        .Field("levelUpSeconds", &UpgradeCard::levelUpSeconds);
     registry.Register<MoneyUI>("MoneyUI")
         .Field("iconTransform", &MoneyUI::iconTransform)
         .Method("FullSource", &MoneyUI::FullSource);

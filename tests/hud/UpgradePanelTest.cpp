@@ -417,5 +417,30 @@ TEST_F(UpgradePanelTest, AnyTouchHidesTheDragHand) {
     EXPECT_FALSE(Hud("DragHand")->activeSelf());
 }
 
+// A card tells its level, cheers a new one, and reads as finished, not as unaffordable, at its last level.
+TEST_F(UpgradePanelTest, ACardShowsItsLevelALevelUpAndItsOwnMaxState) {
+    Data().SetTotalMoney(1000.f);
+    OpenScene("LevelUpdate1", 5, DefaultTables());
+    Settle();
+    EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 1");
+    ASSERT_TRUE(Tap("ButtonStamina"));
+    Frames(2);
+    EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL UP!");
+    Seconds(1.3f);
+    EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 2");
+    EXPECT_TRUE(Hud("UpgradePanel/ButtonStamina/PayLook")->activeSelf());
+
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(Tap("ButtonStamina"));  // to the end of the table
+    Seconds(1.3f);
+    EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Price"), "MAX");
+    EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 4 - TOP");
+    EXPECT_EQ(Hud("UpgradePanel/ButtonStamina/PayLook")->GetComponent<dn::Image>()->color.a, 0.f)
+        << "no coin on a finished upgrade";
+    const dn::Image* card = Hud("UpgradePanel/ButtonStamina")->GetComponent<dn::Image>();
+    EXPECT_GT(card->outlineWidth, 0.f) << "a gold rim";
+    EXPECT_EQ(Hud("UpgradePanel/ButtonIncome/PayLook")->GetComponent<dn::Image>()->color.a, 1.f)
+        << "the others keep their look";
+}
+
 }  // namespace
 }  // namespace hud_test

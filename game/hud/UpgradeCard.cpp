@@ -1,0 +1,79 @@
+#include "game/hud/UpgradeCard.h"
+
+#include "game/core/GameData.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/tween/Tweens.h"
+
+namespace {
+constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
+constexpr float kCardWidth = 320.f;  // the price spans the card when it says MAX
+}  // namespace
+
+int UpgradeCard::Level() const {
+    const GameData& data = GameData::Shared();
+    const int index = stat == "size"      ? data.PowerUpIndex
+                      : stat == "stamina" ? data.StaminaIndex
+                                          : data.IncomeIndex;
+    return index < 0 ? 1 : index + 1;
+}
+
+bool UpgradeCard::Maxed() const {
+    const dn::Text* p = price.Get();
+    return p && p->text == kMaxText;
+}
+
+void UpgradeCard::Start() {
+    if (stat != "size" && stat != "stamina" && stat != "income")
+        DN_WARN(
+            "UpgradeCard on \"%s\": stat \"%s\" is not size, stamina or income; it shows the income level",
+            gameObject().name().c_str(), stat.c_str());
+    if (const dn::Text* p = price.Get()) {
+        priceAlignment_ = p->alignment;
+        priceColor_ = p->color;
+        if (const auto* rect = p->gameObject().GetComponent<dn::RectTransform>()) {
+            pricePosition_ = rect->anchoredPosition;
+            priceSize_ = rect->sizeDelta;
+        }
+    }
+    if (const dn::Image* c = coin.Get()) coinColor_ = c->color;
+    if (const dn::Image* c = card.Get()) {
+        cardOutline_ = c->outlineColor;
+        cardOutlineWidth_ = c->outlineWidth;
+    }
+}
+
+void UpgradeCard::Update() {
+    const int level = Level();
+    const bool maxed = Maxed();
+    const double now = world().time().unscaledTime;
+    if (shownLevel_ >= 0 && level > shownLevel_) {
+        levelUpUntil_ = now + levelUpSeconds;
+        if (dn::Text* p = price.Get()) dn::PunchScale(p->gameObject(), glm::vec3(0.35f), 0.4f, 6);
+    }
+    if (level != shownLevel_ || int(maxed) != shownMaxed_ || (levelUpUntil_ >= 0 && now >= levelUpUntil_)) {
+        if (levelUpUntil_ >= 0 && now >= levelUpUntil_) levelUpUntil_ = -1.0;
+        Show(maxed, level);
+    }
+}
+
+void UpgradeCard::Show(bool maxed, int level) {
+    shownLevel_ = level;
+    shownMaxed_ = maxed;
+    if (dn::Image* c = coin.Get()) c->color = maxed ? glm::vec4(glm::vec3(coinColor_), 0.f) : coinColor_;
+    if (dn::Text* p = price.Get()) {
+        p->color = maxed ? kGold : priceColor_;
+        p->alignment = maxed ? dn::Text::kCenter : priceAlignment_;
+        if (auto* rect = p->gameObject().GetComponent<dn::RectTransform>()) {
+            rect->anchoredPosition = maxed ? glm::vec2(0.f, pricePosition_.y) : pricePosition_;
+            rect->sizeDelta = maxed ? glm::vec2(kCardWidth, priceSize_.y) : priceSize_;
+        }
+    }
+    if (dn::Image* c = card.Get()) {
+        c->outlineColor = maxed ? kGold : cardOutline_;
+        c->outlineWidth = maxed ? 6.f : cardOutlineWidth_;
+    }
+    if (dn::Text* h = hint.Get())
+        h->text =
+            levelUpUntil_ >= 0 ? "LEVEL UP!" : "LEVEL " + std::to_string(level) + (maxed ? " - TOP" : "");
+}

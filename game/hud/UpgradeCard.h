@@ -1,0 +1,42 @@
+#pragma once
+// How an upgrade card reads, beside what the upgrade panel sets on it (its price text and whether it can be
+// pressed): the level it has reached under the price, a punch and "LEVEL UP!" when the level rises, and a
+// MAX state of its own (the coin faded out, the word in gold across the card, a gold rim), so a finished
+// upgrade no longer looks like one the player cannot afford. The panel still shows and hides the pay look
+// itself; the card only fades the coin's image.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+class UpgradeCard : public dn::Component {
+  public:
+    std::string stat;  // "size", "stamina" or "income": which of the record's upgrade levels it shows
+    dn::Ref<dn::Text> price;
+    dn::Ref<dn::Text> hint;
+    dn::Ref<dn::Image> coin;
+    dn::Ref<dn::Image> card;
+    float levelUpSeconds = 1.2f;  // how long "LEVEL UP!" shows
+
+    static constexpr const char* kMaxText = "MAX";
+
+    int Level() const;  // the upgrade's level, from 1
+    bool Maxed() const;
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    void Show(bool maxed, int level);
+
+    glm::vec2 pricePosition_{0.f}, priceSize_{0.f};
+    int priceAlignment_ = 0;
+    glm::vec4 priceColor_{1.f}, cardOutline_{0.f}, coinColor_{1.f};
+    float cardOutlineWidth_ = 0.f;
+    int shownLevel_ = -1;
+    int shownMaxed_ = -1;
+    double levelUpUntil_ = -1.0;
+};
