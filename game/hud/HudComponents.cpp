@@ -1,4 +1,5 @@
 #include "game/hud/HudComponents.h"
+#include "game/hud/CrashBanner.h"
 #include "game/hud/UpgradeCard.h"
 
 #include "game/hud/CityView.h"
@@ -55,6 +56,14 @@ void RegisterHudComponents(dn::ComponentRegistry& registry) {
         .Method("PanelStart", &DailyReward::PanelStart)
         .Method("GetGift", &DailyReward::GetGift)
         .Method("ExitButton", &DailyReward::ExitButton);
+    registry.Register<CrashBanner>("CrashBanner")
+        .Field("banner", &CrashBanner::banner)
+        .Field("flash", &CrashBanner::flash)
+        .Field("overheated", &CrashBanner::overheated)
+        .Field("obsidian", &CrashBanner::obsidian)
+        .Field("bannerSeconds", &CrashBanner::bannerSeconds)
+        .Field("flashSeconds", &CrashBanner::flashSeconds)
+        .Field("flashAlpha", &CrashBanner::flashAlpha);
     registry.Register<UpgradeCard>("UpgradeCard")
         .Field("stat", &UpgradeCard::stat)
         .Field("price", &UpgradeCard::price)

@@ -442,5 +442,25 @@ TEST_F(UpgradePanelTest, ACardShowsItsLevelALevelUpAndItsOwnMaxState) {
         << "the others keep their look";
 }
 
+// A crash says why on the HUD, with a flash, and both go by themselves.
+TEST_F(UpgradePanelTest, ACrashFlashesAndSaysWhy) {
+    OpenScene("LevelUpdate1", 5);
+    Settle();
+    EXPECT_FALSE(Hud("CrashFeedback/Banner")->activeSelf());
+    EventManager::Broadcast(GameEvent::OnCrash);  // the heat bar is cold: an obsidian block did it
+    EXPECT_TRUE(Hud("CrashFeedback/Banner")->activeSelf());
+    EXPECT_TRUE(Hud("CrashFeedback/Flash")->activeSelf());
+    EXPECT_EQ(HudText("CrashFeedback/Banner"), "OBSIDIAN!");
+    Seconds(0.4f);
+    EXPECT_FALSE(Hud("CrashFeedback/Flash")->activeSelf()) << "the flash is short";
+    EXPECT_TRUE(Hud("CrashFeedback/Banner")->activeSelf());
+    Seconds(1.6f);
+    EXPECT_FALSE(Hud("CrashFeedback/Banner")->activeSelf());
+
+    GameManager::Instance()->SetCrashAmount(1e9f);  // the bar fills and crashes the run
+    Frames(2);
+    EXPECT_EQ(HudText("CrashFeedback/Banner"), "OVERHEATED!");
+}
+
 }  // namespace
 }  // namespace hud_test
