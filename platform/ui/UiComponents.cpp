@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ModalDimmer.h"
 #include "platform/ui/PrefSwitch.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ShineEffect.h"
@@ -46,6 +47,10 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("handleRange", &FloatingJoystick::handleRange)
         .Field("deadZone", &FloatingJoystick::deadZone);
     registry.Register<ShineEffect>("ShineEffect");
+    registry.Register<ModalDimmer>("ModalDimmer")
+        .Field("panel", &ModalDimmer::panel)
+        .Field("image", &ModalDimmer::image)
+        .Field("alpha", &ModalDimmer::alpha);
     registry.Register<PrefSwitch>("PrefSwitch")
         .Field("key", &PrefSwitch::key)
         .Field("track", &PrefSwitch::track)
