@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes the README's gallery in an offscreen window on Mesa's software rasteriser: the upgrade panel with
-# money to spend, the settings panel and the daily gift. Run after `cmake --build --preset release`; writes
+# Takes the README's gallery in an offscreen window on Mesa's software rasteriser: the mine mid-game (the
+# README's first picture), the upgrade panel with money to spend, the settings panel and the daily gift. Run after `cmake --build --preset release`; writes
 # docs/gallery-*.png. The mine and the city come from tools/city-shots.sh and the README's first screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,3 +49,28 @@ quit
 EOS
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 "$exe" --data-dir "$work/gift" --seed 3 \
   --script "$work/gift.script"
+
+# The first picture: frame_bench's mid-game save, three long runs down the shaft, the last still cutting.
+mkdir -p "$work/deep"
+python3 - "$work/deep" <<'PY'
+import json, sys
+record = json.load(open("content/config/GameData.json"))
+record.update(totalMoney=25000, PowerUpIndex=4, penIndex=4, StaminaIndex=10, IncomeIndex=8)
+record["MinesAmount"] = [30] * len(record["MinesAmount"])
+open(sys.argv[1] + "/GameData.txt", "w").write(json.dumps(record, separators=(",", ":")))
+PY
+cat >"$work/deep.script" <<EOS
+ads nofill
+review error
+date 2027-03-05
+wait 2
+tap 6 6
+wait 8
+tap 6 6
+wait 8
+tap 6 5
+screenshot docs/screenshot.png
+quit
+EOS
+SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 "$exe" --data-dir "$work/deep" --seed 7 \
+  --script "$work/deep.script"
