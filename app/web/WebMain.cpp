@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -117,8 +118,11 @@ void ReadPageOptions(Page& page) {
         const size_t eq = pair.find('=');
         Take(Decode(pair.substr(0, eq)), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)), page);
     }
-    if (!page.options.seedGiven)
-        page.options.seed = uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(std::rand());
+    if (!page.options.seedGiven) {
+        // The browser's own random source (crypto.getRandomValues behind random_device).
+        std::random_device source;
+        page.options.seed = uint64_t(source()) << 32 | source();
+    }
 }
 
 void RunFrame() {
