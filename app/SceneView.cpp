@@ -199,8 +199,10 @@ void SceneView::FillInterface() {
             rect.fillMethod = ToFillMethod(item.fillMethod);
             rect.cornerRadius = item.cornerRadius;
             // A panel that can be pressed stands up off the screen until a finger pushes it down; an icon
-            // keeps its own outline.
-            const bool standing = item.button && !item.pressed && item.sprite.empty();
+            // keeps its own outline, and a see-through one (a dimmer that closes a dialog) lies flat: its
+            // lip would dim the screen twice below a bright strip at the top.
+            const bool standing =
+                item.button && !item.pressed && item.sprite.empty() && item.color.a >= 0.95f;
             rect.shadow = standing;
             rect.raised = standing;
             rect.sprite = item.sprite;

@@ -253,6 +253,40 @@ TEST_F(SceneViewTest, InterfaceItemsMapToRectsAndTextsInDrawOrder) {
     EXPECT_EQ(UiAt<dn::UiRect>(5).rect, glm::vec4(0.f, 0.f, 10.f, 10.f));
 }
 
+// An opaque button stands up off the screen; a pressed one, a sprite and a see-through one (a dimmer that
+// closes a dialog) lie flat. Rims and scaled labels come through as the elements set them.
+TEST_F(SceneViewTest, ButtonsStandUpUnlessPressedSpritesOrSeeThrough) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    struct Case {
+        const char* name;
+        float alpha;
+        const char* sprite;
+        bool standing;
+    } cases[] = {{"Card", 1.f, "", true}, {"Dimmer", 0.6f, "", false}, {"Icon", 1.f, "coin", false}};
+    for (const Case& c : cases) {
+        GameObject* o = MakeElement(c.name, canvas, {0.f, 0.f, 1080.f, 200.f});
+        auto* image = o->AddComponent<dn::Image>();
+        image->color.a = c.alpha;
+        image->sprite = c.sprite;
+        image->outlineColor = {1.f, 1.f, 1.f, 0.8f};
+        image->outlineWidth = 4.f;
+        o->AddComponent<dn::Button>();
+    }
+    auto* label = MakeElement("Label", canvas, {0.f, 300.f, 400.f, 100.f})->AddComponent<dn::Text>();
+    label->text = "NEXT";
+    label->fontSize = 60.f;
+    label->gameObject().transform().SetLocalScale(glm::vec3(0.5f));
+    view->Build();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const dn::UiRect& rect = UiAt<dn::UiRect>(i);
+        EXPECT_EQ(rect.shadow, cases[i].standing) << cases[i].name;
+        EXPECT_EQ(rect.raised, cases[i].standing) << cases[i].name;
+        EXPECT_EQ(rect.outlineWidth, 4.f) << cases[i].name;
+        EXPECT_EQ(rect.outlineColor, glm::vec4(1.f, 1.f, 1.f, 0.8f)) << cases[i].name;
+    }
+    EXPECT_FLOAT_EQ(UiAt<dn::UiText>(3).size, 30.f) << "a label scales with its element";
+}
+
 TEST_F(SceneViewTest, AShineSweepsAGlintAcrossItsImageAndRests) {
     GameObject* button = MakeElement("Upgrade", MakeCanvas("Canvas"), {100.f, 1600.f, 300.f, 150.f});
     button->AddComponent<dn::Image>()->cornerRadius = 30.f;
