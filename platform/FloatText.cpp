@@ -70,7 +70,8 @@ bool ParseByStrtod(std::string_view text, T& out, Parse parse) {
         return false;
     // strtod also reads hexadecimal ("0x10"), which from_chars's general format does not.
     const size_t digits = text.front() == '-' ? 1 : 0;
-    if (text.size() > digits + 1 && text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X'))
+    if (text.size() > digits + 1 && text[digits] == '0' &&
+        (text[digits + 1] == 'x' || text[digits + 1] == 'X'))
         return false;
     const std::string copy(text);
     char* end = nullptr;

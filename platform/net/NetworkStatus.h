@@ -7,9 +7,9 @@
 
 namespace dn {
 
-// True when a non-loopback interface is up, running and has an IPv4 or IPv6 address (in a browser: when it says
-// it is online). The interfaces are
-// probed at most once a second; calls in between return the last answer, so calling it every frame is cheap.
+// True when a non-loopback interface is up, running and has an IPv4 or IPv6 address (in a browser: when it
+// says it is online). The interfaces are probed at most once a second; calls in between return the last
+// answer, so calling it every frame is cheap.
 bool NetworkReachable();
 // A value fixes the answer (headless runs, tests); nullopt goes back to probing, afresh, at the next call.
 void SetNetworkOverride(std::optional<bool> v);
