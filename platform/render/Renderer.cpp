@@ -166,6 +166,10 @@ struct QuadPass {
 // Cubes up to this edge get the rim light and face rims; a bigger one (a wall, the ground) is drawn
 // without either.
 constexpr float kDetailedCubeLimit = 3.0f;
+// An interface shape at least this opaque, and covering at most this share of the screen, hides the world
+// labels under it.
+constexpr float kSolidHud = 0.5f;
+constexpr float kLargestHud = 0.4f;
 
 // The draw lists: one per mesh kind, and one more for the big cubes.
 constexpr int kListCount = kMeshKindCount + 1;
@@ -273,6 +277,7 @@ struct Renderer::Impl {
     GlyphAtlas atlas;
     TextLayout layout{atlas};
     QuadBatch labels, ui;
+    std::vector<glm::vec4> hudBoxes;  // min x, min y, max x, max y in window pixels
     std::unordered_set<std::string> reportedSprites;
     RenderStats stats;
 
@@ -688,12 +693,48 @@ void Renderer::Impl::BuildLabels(const RenderFrame& frame, const Frustum& frustu
     // Pixels on screen per world unit at unit depth: the label's cut size follows its size on screen.
     const float pixelsPerUnit =
         projection.GetProjection()[1][1] * 0.5f * static_cast<float>(canvas.GetWindowSize().y);
-    for (const WorldText& label : frame.labels) {
-        const float depth = (projection.GetViewProjection() * glm::vec4(label.position, 1.0f)).w;
-        const float extent = label.height * static_cast<float>(label.text.size());
-        if (depth <= 0.0f || !frustum.SphereVisible(label.position, extent)) continue;
+    // The interface's solid shapes, in window pixels: a label never shows under them. Screen-wide ones (a
+    // dialog's dimmer) are left out, as the scene under them is meant to show.
+    hudBoxes.clear();
+    const glm::vec2 reference = ScreenCanvas::kReferenceSize;
+    for (const UiElement& element : frame.ui) {
+        const auto* rect = std::get_if<UiRect>(&element);
+        if (!rect || rect->color.a < kSolidHud ||
+            rect->rect.z * rect->rect.w > kLargestHud * reference.x * reference.y)
+            continue;
+        const glm::vec2 a = canvas.ToWindow(glm::vec2(rect->rect.x, rect->rect.y));
+        const glm::vec2 b =
+            canvas.ToWindow(glm::vec2(rect->rect.x + rect->rect.z, rect->rect.y + rect->rect.w));
+        hudBoxes.push_back(glm::vec4(a, b));
+    }
+    const float windowWidth = static_cast<float>(canvas.GetWindowSize().x);
+    for (const WorldText& authored : frame.labels) {
+        const float depth = (projection.GetViewProjection() * glm::vec4(authored.position, 1.0f)).w;
+        const float extent = authored.height * static_cast<float>(authored.text.size());
+        if (depth <= 0.0f || !frustum.SphereVisible(authored.position, extent)) continue;
+        const float pixelHeight = authored.height * pixelsPerUnit / depth;
+        WorldText label = authored;
+        // Where the label lands on screen: moved in from a side edge it would cross, and not drawn where the
+        // interface covers it.
+        const glm::vec2 block = layout.MeasureWorldText(label, pixelHeight) * 0.5f;
+        const auto left = projection.WorldToWindow(label.position - right * block.x);
+        const auto rightEdge = projection.WorldToWindow(label.position + right * block.x);
+        const auto top = projection.WorldToWindow(label.position + up * block.y);
+        const auto bottom = projection.WorldToWindow(label.position - up * block.y);
+        if (left && rightEdge && top && bottom && rightEdge->x > left->x) {
+            const float width = rightEdge->x - left->x;
+            const float inward = left->x < 0.0f ? -left->x : std::min(0.0f, windowWidth - rightEdge->x);
+            if (width < windowWidth && inward != 0.0f)
+                label.position += right * (inward * 2.0f * block.x / width);
+            const glm::vec4 box(left->x + inward, std::min(top->y, bottom->y), rightEdge->x + inward,
+                                std::max(top->y, bottom->y));
+            const bool covered = std::any_of(hudBoxes.begin(), hudBoxes.end(), [&](const glm::vec4& hud) {
+                return box.x < hud.z && hud.x < box.z && box.y < hud.w && hud.y < box.w;
+            });
+            if (covered) continue;
+        }
         const int before = labels.GetQuadCount();
-        layout.AddWorldText(labels, label, right, up, label.height * pixelsPerUnit / depth);
+        layout.AddWorldText(labels, label, right, up, pixelHeight);
         stats.labelsDrawn += labels.GetQuadCount() > before ? 1 : 0;
     }
 }

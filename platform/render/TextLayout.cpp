@@ -82,6 +82,16 @@ void TextLayout::AddUiText(QuadBatch& batch, const UiText& text, const ScreenCan
     Emit(batch, text.text, text.face, cutSize, 0, text.color, text.align, placement);
 }
 
+glm::vec2 TextLayout::MeasureWorldText(const WorldText& text, float pixelHeight) {
+    if (text.text.empty() || !atlas_.IsReady() || text.height <= 0.0f) return glm::vec2(0.0f);
+    const int cutSize = PickCutSize(pixelHeight);
+    Measure(text.text, text.face, cutSize);
+    float widest = 0.0f;
+    for (const TextLine& line : lines_) widest = std::max(widest, line.width);
+    return glm::vec2(widest, static_cast<float>(lines_.size()) * lineSkip_) *
+           (text.height / static_cast<float>(cutSize));
+}
+
 void TextLayout::AddWorldText(QuadBatch& batch, const WorldText& text, glm::vec3 right, glm::vec3 up,
                               float pixelHeight) {
     if (text.text.empty() || !atlas_.IsReady() || text.height <= 0.0f) return;

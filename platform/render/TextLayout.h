@@ -22,6 +22,8 @@ class TextLayout {
     // pixelHeight is its font size on screen, which picks the cut size.
     void AddWorldText(QuadBatch& batch, const WorldText& text, glm::vec3 right, glm::vec3 up,
                       float pixelHeight);
+    // The block AddWorldText fills for the label, in world units: its widest line and its lines' height.
+    glm::vec2 MeasureWorldText(const WorldText& text, float pixelHeight);
 
   private:
     struct Placement {

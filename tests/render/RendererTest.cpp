@@ -256,6 +256,52 @@ TEST_F(RendererTest, WorldLabelsShowAndHideBehindMeshes) {
     EXPECT_EQ(CountPixels(DrawAndCapture(), around, size, bright), 0) << "the cube in front hides the label";
 }
 
+// A label never shows under a solid interface shape, only under a see-through one, and one that would
+// cross a side edge is moved in whole.
+TEST_F(RendererTest, WorldLabelsKeepClearOfTheInterfaceAndInsideTheScreen) {
+    WorldText label;
+    label.text = "$25";
+    label.position = {0, 0, 0};
+    label.height = 2.0f;
+    label.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    frame.labels = {label};
+    const glm::ivec2 centre = PixelOf({0, 0, 0});
+    const glm::vec2 at = glm::vec2(centre) / window.GetCanvas().GetScale();  // reference pixels
+    struct Case {
+        float alpha;
+        int drawn;
+    } covers[] = {{1.0f, 0}, {0.6f, 0}, {0.3f, 1}};
+    for (const Case& c : covers) {
+        frame.ui = {Rect({at.x - 20.f, at.y - 20.f, 40.f, 40.f}, {0.1f, 0.1f, 0.1f, c.alpha})};
+        DrawAndCapture();
+        EXPECT_EQ(renderer.GetStats().labelsDrawn, c.drawn) << "under a panel of alpha " << c.alpha;
+    }
+    frame.ui = {Rect({0.f, 0.f, 1080.f, 1920.f}, {0.f, 0.f, 0.f, 0.6f})};
+    DrawAndCapture();
+    EXPECT_EQ(renderer.GetStats().labelsDrawn, 1) << "a screen-wide dimmer lets the scene show";
+
+    const auto bright = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    const auto span = [&](const Screenshot& shot) {
+        int lo = shot.GetWidth(), hi = -1;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                if (bright(shot.GetPixel(x, y))) lo = std::min(lo, x), hi = std::max(hi, x);
+        return glm::ivec2(lo, hi);
+    };
+    frame.ui.clear();
+    const glm::ivec2 whole = span(DrawAndCapture());
+    ASSERT_GT(whole.y, whole.x);
+    // Put the label's centre on the left edge of the window: half of it would be off screen.
+    const float leftward = PixelOf({1, 0, 0}).x < centre.x ? 1.f : -1.f;
+    float x = 0.f;
+    while (PixelOf({x, 0, 0}).x > 0) x += 0.25f * leftward;
+    frame.labels[0].position = {x, 0, 0};
+    const glm::ivec2 moved = span(DrawAndCapture());
+    EXPECT_EQ(renderer.GetStats().labelsDrawn, 1);
+    EXPECT_LE(moved.x, 2) << "the label starts at the edge";
+    EXPECT_NEAR(moved.y - moved.x, whole.y - whole.x, 3) << "and is whole";
+}
+
 TEST_F(RendererTest, InterfaceDrawsInListOrderWithExactColours) {
     frame.ui = {Rect({100, 100, 400, 400}, {0.2f, 0.4f, 0.8f, 1.0f}),
                 Rect({300, 300, 400, 400}, {1.0f, 0.8f, 0.0f, 1.0f})};
