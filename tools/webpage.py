@@ -8,16 +8,17 @@ import json
 import os
 import re
 import shutil
-import socket
-import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import urllib.request
-import zlib
 
 import websocket  # python3-websocket
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pngfile  # noqa: E402
 
 MIME = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
         ".data": "application/octet-stream", ".png": "image/png"}
@@ -207,44 +208,5 @@ class Browser:
 
 def png_pixels(data):
     """Decodes an 8-bit RGB or RGBA PNG (what Chromium writes) into (width, height, rows of pixel tuples)."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    at, idat, width, height, channels = 8, b"", 0, 0, 0
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        chunk = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
-            assert depth == 8 and colour in (2, 6), "unexpected PNG format"
-            channels = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += chunk
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - channels] if x >= channels else 0
-            up = previous[x]
-            corner = previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
-        previous = line
-    return width, height, rows
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    width, height, channels, rows = pngfile.read(data)
+    return width, height, [[tuple(row[i:i + 3]) for i in range(0, width * channels, channels)] for row in rows]
