@@ -13,7 +13,7 @@ void CrashBanner::OnCrash() {
         b->text = hot ? overheated : obsidian;
         b->gameObject().SetActive(true);
         b->gameObject().transform().SetLocalScale(glm::vec3(1.f));
-        dn::PunchScale(b->gameObject(), glm::vec3(0.4f), 0.5f, 5);
+        dn::PunchScale(b->gameObject(), glm::vec3(0.15f), 0.5f, 5);
     }
     if (dn::Image* f = flash.Get()) {
         f->color.a = flashAlpha;

@@ -723,7 +723,11 @@ void Renderer::Impl::BuildLabels(const RenderFrame& frame, const Frustum& frustu
         const auto bottom = projection.WorldToWindow(label.position - up * block.y);
         if (left && rightEdge && top && bottom && rightEdge->x > left->x) {
             const float width = rightEdge->x - left->x;
-            const float inward = left->x < 0.0f ? -left->x : std::min(0.0f, windowWidth - rightEdge->x);
+            // Only a label that crosses an edge moves: one wholly off the screen stays out of sight.
+            const bool crosses = rightEdge->x > 0.0f && left->x < windowWidth;
+            const float inward = !crosses         ? 0.0f
+                                 : left->x < 0.0f ? -left->x
+                                                  : std::min(0.0f, windowWidth - rightEdge->x);
             if (width < windowWidth && inward != 0.0f)
                 label.position += right * (inward * 2.0f * block.x / width);
             const glm::vec4 box(left->x + inward, std::min(top->y, bottom->y), rightEdge->x + inward,

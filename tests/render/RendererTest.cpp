@@ -262,7 +262,7 @@ TEST_F(RendererTest, WorldLabelsKeepClearOfTheInterfaceAndInsideTheScreen) {
     WorldText label;
     label.text = "$25";
     label.position = {0, 0, 0};
-    label.height = 2.0f;
+    label.height = 1.0f;
     label.color = {1.0f, 1.0f, 1.0f, 1.0f};
     frame.labels = {label};
     const glm::ivec2 centre = PixelOf({0, 0, 0});
@@ -280,7 +280,8 @@ TEST_F(RendererTest, WorldLabelsKeepClearOfTheInterfaceAndInsideTheScreen) {
     DrawAndCapture();
     EXPECT_EQ(renderer.GetStats().labelsDrawn, 1) << "a screen-wide dimmer lets the scene show";
 
-    const auto bright = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    // The label's white, brighter than any of the sky behind it.
+    const auto bright = [](glm::u8vec4 p) { return p.r > 240 && p.g > 240 && p.b > 240; };
     const auto span = [&](const Screenshot& shot) {
         int lo = shot.GetWidth(), hi = -1;
         for (int y = 0; y < shot.GetHeight(); ++y)
@@ -291,6 +292,7 @@ TEST_F(RendererTest, WorldLabelsKeepClearOfTheInterfaceAndInsideTheScreen) {
     frame.ui.clear();
     const glm::ivec2 whole = span(DrawAndCapture());
     ASSERT_GT(whole.y, whole.x);
+    ASSERT_LT(whole.y - whole.x, window.GetDrawableSize().x / 2) << "only the label is that bright";
     // Put the label's centre on the left edge of the window: half of it would be off screen.
     const float leftward = PixelOf({1, 0, 0}).x < centre.x ? 1.f : -1.f;
     float x = 0.f;
@@ -298,8 +300,15 @@ TEST_F(RendererTest, WorldLabelsKeepClearOfTheInterfaceAndInsideTheScreen) {
     frame.labels[0].position = {x, 0, 0};
     const glm::ivec2 moved = span(DrawAndCapture());
     EXPECT_EQ(renderer.GetStats().labelsDrawn, 1);
-    EXPECT_LE(moved.x, 2) << "the label starts at the edge";
+    EXPECT_LE(moved.x, 10) << "the label starts at the edge (its first glyph's side bearing in)";
     EXPECT_NEAR(moved.y - moved.x, whole.y - whole.x, 3) << "and is whole";
+
+    // Wholly off the screen, it stays out of sight.
+    while (PixelOf({x, 0, 0}).x > -PixelOf({0, 0, 0}).x) x += 0.25f * leftward;
+    frame.labels[0].position = {x, 0, 0};
+    const glm::ivec2 gone = span(DrawAndCapture());
+    EXPECT_EQ(gone.y, -1) << "nothing bright on screen, found " << gone.x << ".." << gone.y
+                          << " with the centre at " << PixelOf({x, 0, 0}).x;
 }
 
 TEST_F(RendererTest, InterfaceDrawsInListOrderWithExactColours) {
