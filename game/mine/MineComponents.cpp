@@ -1,4 +1,5 @@
 #include "game/mine/MineComponents.h"
+#include "game/mine/HeatGlow.h"
 
 #include "game/mine/BlockResistance.h"
 #include "game/mine/Blocks.h"
@@ -87,6 +88,11 @@ void RegisterMineComponents(dn::ComponentRegistry& registry) {
         .Field("CubePattern", &EndlessSpawn::CubePattern)
         .Method("SpawnNewPattern", &EndlessSpawn::SpawnNewPattern);
     registry.Register<ObsidienBlock>("ObsidienBlock");
+    registry.Register<HeatGlow>("HeatGlow")
+        .Field("hot", &HeatGlow::hot)
+        .Field("whiteHot", &HeatGlow::whiteHot)
+        .Field("from", &HeatGlow::from)
+        .Field("white", &HeatGlow::white);
     registry.Register<Treasure>("Treasure")
         .Field("minValue", &Treasure::minValue)
         .Field("maxValue", &Treasure::maxValue)
