@@ -22,6 +22,7 @@ namespace dn {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 std::string StripTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -33,6 +34,7 @@ std::string HomeFolder() {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
     return {};
 }
+#endif
 
 }  // namespace
 

@@ -30,7 +30,7 @@ SaveWriter::~SaveWriter() {
 void SaveWriter::Queue(const std::string& folder, const std::string& name, std::string text) {
     const std::string path = folder + "/" + name;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         auto last = current_.find(path);
         if (last != current_.end() && last->second == text) {
             ++skipped_;
@@ -44,9 +44,7 @@ void SaveWriter::Queue(const std::string& folder, const std::string& name, std::
         if (fresh) it->second.order = nextOrder_++;
         if constexpr (!dn::kThreadsAvailable) {
             // One thread: the write happens now, so everything queued is written when Queue returns.
-            std::unique_lock inLine(mutex_, std::adopt_lock);
-            while (!pending_.empty()) WriteNext(inLine);
-            (void)inLine.release();
+            while (!pending_.empty()) WriteNext(lock);
             return;
         }
         if (!thread_ || owner_ != ::getpid()) {

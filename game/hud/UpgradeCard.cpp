@@ -11,10 +11,7 @@ constexpr float kCardWidth = 320.f;  // the price spans the card when it says MA
 }  // namespace
 
 int UpgradeCard::Level() const {
-    const GameData& data = GameData::Shared();
-    const int index = stat == "size"      ? data.PowerUpIndex
-                      : stat == "stamina" ? data.StaminaIndex
-                                          : data.IncomeIndex;
+    const int index = index_ ? GameData::Shared().*index_ : 0;
     return index < 0 ? 1 : index + 1;
 }
 
@@ -24,6 +21,9 @@ bool UpgradeCard::Maxed() const {
 }
 
 void UpgradeCard::Start() {
+    index_ = stat == "size"      ? &GameData::PowerUpIndex
+             : stat == "stamina" ? &GameData::StaminaIndex
+                                 : &GameData::IncomeIndex;
     if (stat != "size" && stat != "stamina" && stat != "income")
         DN_WARN(
             "UpgradeCard on \"%s\": stat \"%s\" is not size, stamina or income; it shows the income level",

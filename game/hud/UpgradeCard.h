@@ -12,6 +12,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+class GameData;
+
 class UpgradeCard : public dn::Component {
   public:
     std::string stat;  // "size", "stamina" or "income": which of the record's upgrade levels it shows
@@ -36,6 +38,7 @@ class UpgradeCard : public dn::Component {
     int priceAlignment_ = 0;
     glm::vec4 priceColor_{1.f}, cardOutline_{0.f}, coinColor_{1.f};
     float cardOutlineWidth_ = 0.f;
+    int GameData::*index_ = nullptr;  // the record's level of `stat`, chosen at Start
     int shownLevel_ = -1;
     int shownMaxed_ = -1;
     double levelUpUntil_ = -1.0;

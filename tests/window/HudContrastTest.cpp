@@ -10,21 +10,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
-#include "app/SceneView.h"
-#include "app/core/GameApp.h"
-#include "app/core/Script.h"
 #include "platform/World.h"
 #include "platform/ui/RectTransform.h"
-#include "tests/support/TempDir.h"
+#include "tests/window/FilmedScreen.h"
 
 namespace deepnib {
 namespace {
+
+using test::FilmedScreen;
 
 namespace fs = std::filesystem;
 
@@ -89,48 +87,17 @@ struct Screen {
     nlohmann::json save;
 };
 
-class HudContrastTest : public ::testing::TestWithParam<Screen> {
-  protected:
-    // Plays the screen's script on a fresh game and films it.
-    const std::vector<dn::UiElement>& Film(const Screen& screen) {
-        nlohmann::json record =
-            nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
-        record.update(screen.save);
-        std::ofstream(folder.path() + "/GameData.txt") << record.dump();
-        AppOptions options;
-        options.headless = true;
-        options.contentDir = DEEPNIB_CONTENT_DIR;
-        options.dataDir = folder.path();
-        options.seed = 3;
-        options.adsMode = "nofill";
-        options.review = "error";
-        app = std::make_unique<GameApp>(options);
-        std::string error;
-        EXPECT_TRUE(app->Start(error)) << error;
-        app->SetFrameRunner([this] { app->Frame(1.f / 60.f); });
-        auto script = ParseScript(std::string("date 2027-03-05\n") + screen.script, false, error);
-        EXPECT_TRUE(script) << error;
-        if (script) RunScript(*script, *app);
-        view = std::make_unique<SceneView>(app->world(), app->ui());
-        return view->Build().ui;
-    }
-    void TearDown() override {
-        view.reset();
-        if (app) app->Quit();
-    }
-
-    dn::test::TempDir folder{"dn_contrast"};
-    std::unique_ptr<GameApp> app;
-    std::unique_ptr<SceneView> view;
-};
+class HudContrastTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(HudContrastTest, EveryCapsuleStandsOutOnEveryLayer) {
     const Screen& screen = GetParam();
     const auto shades = LayerShades();
-    const std::vector<dn::UiElement>& ui = Film(screen);
+    FilmedScreen filmed(screen.save, nullptr, screen.script);
+    ASSERT_TRUE(filmed.started());
+    const std::vector<dn::UiElement>& ui = filmed.Interface();
     int checked = 0;
     for (const char* name : {"MoneyPanel", "HeatBar", "PenSlider", "CitySlider"}) {
-        dn::GameObject* object = app->world().FindObjectByName(name);
+        dn::GameObject* object = filmed.app().world().FindObjectByName(name);
         const dn::RectTransform* transform = object ? object->GetComponent<dn::RectTransform>() : nullptr;
         if (!transform || !object->activeInHierarchy()) continue;
         const glm::vec4 box = transform->WorldRect().AsVec4();
@@ -158,7 +125,9 @@ TEST_P(HudContrastTest, EveryTextStandsOutOnEveryLayer) {
     const Screen& screen = GetParam();
     const auto shades = LayerShades();
     ASSERT_GE(shades.size(), 16u) << "the mine's materials";
-    const std::vector<dn::UiElement>& ui = Film(screen);
+    FilmedScreen filmed(screen.save, nullptr, screen.script);
+    ASSERT_TRUE(filmed.started());
+    const std::vector<dn::UiElement>& ui = filmed.Interface();
     int checked = 0;
     for (size_t i = 0; i < ui.size(); ++i) {
         const auto* text = std::get_if<dn::UiText>(&ui[i]);

@@ -10,17 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/SceneView.h"
-#include "app/core/GameApp.h"
-#include "app/core/Script.h"
 #include "platform/World.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextMeasure.h"
 #include "platform/render/TtfGlyphRasterizer.h"
-#include "tests/support/TempDir.h"
+#include "tests/window/FilmedScreen.h"
 
 namespace deepnib {
 namespace {
+
+using test::FilmedScreen;
 
 struct Screen {
     const char* name;
@@ -42,33 +41,14 @@ class TextFitTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(TextFitTest, EveryTextFitsItsRectangle) {
     const Screen& screen = GetParam();
-    dn::test::TempDir folder{"dn_text_fit"};
-    nlohmann::json record = nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
-    record.update(screen.save);
-    if (screen.patch) screen.patch(record);
-    std::ofstream(folder.path() + "/GameData.txt") << record.dump();
-
-    AppOptions options;
-    options.headless = true;
-    options.contentDir = DEEPNIB_CONTENT_DIR;
-    options.dataDir = folder.path();
-    options.seed = 3;
-    options.adsMode = "nofill";
-    options.review = "error";
-    GameApp app(options);
+    FilmedScreen filmed(screen.save, screen.patch, screen.script);
+    ASSERT_TRUE(filmed.started());
     std::string error;
-    ASSERT_TRUE(app.Start(error)) << error;
-    app.SetFrameRunner([&app] { app.Frame(1.f / 60.f); });
-    auto script = ParseScript(std::string("date 2027-03-05\n") + screen.script, false, error);
-    ASSERT_TRUE(script) << error;
-    RunScript(*script, app);
-
     const std::string fonts = dn::GlyphAtlas::FindFontFolder();
     dn::TtfGlyphRasterizer font;
     ASSERT_TRUE(font.Open(fonts + "/DejaVuSans.ttf", fonts + "/DejaVuSans-Bold.ttf", error)) << error;
-    SceneView view(app.world(), app.ui());
     int texts = 0;
-    for (const dn::UiElement& element : view.Build().ui) {
+    for (const dn::UiElement& element : filmed.Interface()) {
         const auto* text = std::get_if<dn::UiText>(&element);
         if (!text || text->text.empty() || text->color.a <= 0.f) continue;
         ++texts;
@@ -84,7 +64,6 @@ TEST_P(TextFitTest, EveryTextFitsItsRectangle) {
             << ")";
     }
     EXPECT_GT(texts, 0) << screen.name << " shows no text";
-    app.Quit();
 }
 
 const Screen kScreens[] = {
