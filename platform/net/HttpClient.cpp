@@ -1,6 +1,6 @@
 #include "platform/net/HttpClient.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/net/HttpRules.h"
 
 #include "platform/Log.h"
 
@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
-
-#include "platform/Trace.h"
 
 namespace dn {
 
@@ -53,10 +51,6 @@ std::string NoProxyList() {
         }
     }
     return list;
-}
-
-bool HasLineBreak(std::string_view s) {
-    return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
 }  // namespace
@@ -112,14 +106,7 @@ void HttpClient::SetTimeouts(long connectMs, long totalMs) {
 uint64_t HttpClient::Post(std::string url, std::string body,
                           std::vector<std::pair<std::string, std::string>> headers) {
     const uint64_t id = nextId_++;
-    // The trace names the path only: the host and port differ between runs, and the body may carry
-    // device identifiers.
-    if (Trace::Enabled()) {
-        size_t scheme = url.find("://");
-        size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-        Trace::Record("http", "POST",
-                      nlohmann::json::array({path == std::string::npos ? "/" : url.substr(path)}));
-    }
+    TracePost(url);
     auto refuse = [&](std::string error) {
         refused_.push_back(HttpResult{id, "POST", std::move(url), false, 0, {}, std::move(error)});
         return id;
@@ -129,7 +116,7 @@ uint64_t HttpClient::Post(std::string url, std::string body,
     auto r = std::make_unique<Request>();
     bool hasExpect = false;
     for (const auto& [name, value] : headers) {
-        if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value))
+        if (!ValidHeader(name, value))
             return refuse("header \"" + name + "\" is not a valid header name and value");
         hasExpect = hasExpect || curl_strequal(name.c_str(), "Expect");
         // curl drops "Name:" with nothing after it; "Name;" is how it is told to send an empty value.

@@ -5,21 +5,16 @@
 // the page's origin (CORS).
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/HttpRules.h"
+
 #include <emscripten/fetch.h>
 
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string_view>
-
-#include "platform/Trace.h"
 
 namespace dn {
 
 namespace {
-
-bool HasLineBreak(std::string_view s) {
-    return s.find_first_of("\r\n") != std::string_view::npos;
-}
 
 bool IsHttp(std::string_view url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -76,12 +71,7 @@ void HttpClient::SetTimeouts(long connectMs, long totalMs) {
 uint64_t HttpClient::Post(std::string url, std::string body,
                           std::vector<std::pair<std::string, std::string>> headers) {
     const uint64_t id = nextId_++;
-    if (Trace::Enabled()) {
-        size_t scheme = url.find("://");
-        size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-        Trace::Record("http", "POST",
-                      nlohmann::json::array({path == std::string::npos ? "/" : url.substr(path)}));
-    }
+    TracePost(url);
     auto refuse = [&](std::string error) {
         refused_.push_back(HttpResult{id, "POST", std::move(url), false, 0, {}, std::move(error)});
         return id;
@@ -90,7 +80,7 @@ uint64_t HttpClient::Post(std::string url, std::string body,
 
     auto r = std::make_unique<Request>();
     for (auto& [name, value] : headers) {
-        if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value))
+        if (!ValidHeader(name, value))
             return refuse("header \"" + name + "\" is not a valid header name and value");
         r->strings.push_back(std::move(name));
         r->strings.push_back(std::move(value));

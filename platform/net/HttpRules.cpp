@@ -1,0 +1,22 @@
+#include "platform/net/HttpRules.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Trace.h"
+
+namespace dn {
+
+void TracePost(const std::string& url) {
+    if (!Trace::Enabled()) return;
+    const size_t scheme = url.find("://");
+    const size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    Trace::Record("http", "POST",
+                  nlohmann::json::array({path == std::string::npos ? "/" : url.substr(path)}));
+}
+
+bool ValidHeader(std::string_view name, std::string_view value) {
+    const auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    return !name.empty() && name.find(':') == std::string_view::npos && !breaks(name) && !breaks(value);
+}
+
+}  // namespace dn
