@@ -17,7 +17,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" void __sanitizer_set_death_callback(void (*callback)(void));
+// Weak, because only a sanitized build has it: a plain release build of the targets still links and runs.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace {
 
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
         }
     }
     if (corpus.empty()) corpus.emplace_back();
-    __sanitizer_set_death_callback(SaveCurrentInput);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(SaveCurrentInput);
     for (int fatal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(fatal, OnFatalSignal);
     long done = 0;
     for (const std::string& input : corpus) {
