@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "platform/ContactShadow.h"
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/TextMesh.h"
@@ -22,7 +23,8 @@ static_assert(int(dn::MeshShape::Cube) == int(dn::MeshKind::Cube) &&
                   int(dn::MeshShape::Cylinder) == int(dn::MeshKind::Cylinder) &&
                   int(dn::MeshShape::Cone) == int(dn::MeshKind::Cone) &&
                   int(dn::MeshShape::Capsule) == int(dn::MeshKind::Capsule) &&
-                  int(dn::MeshShape::Plane) == int(dn::MeshKind::Plane),
+                  int(dn::MeshShape::Plane) == int(dn::MeshKind::Plane) &&
+                  int(dn::MeshShape::Prism) == int(dn::MeshKind::Prism),
               "a scene mesh shape and the renderer's mesh kind of the same name share a number");
 
 // The shine sweep: a glint crosses the image in kSweepSeconds, then rests for the rest of the period.
@@ -99,6 +101,8 @@ SceneView::SceneView(const dn::World& world, dn::UISystem& ui) : world_(world), 
     frame_.light.ambientSky = {0.55f, 0.62f, 0.78f};
     frame_.light.ambientGround = {0.38f, 0.32f, 0.3f};
     frame_.light.rim = 0.25f;
+    frame_.light.fillDirection = {-0.7f, -0.25f, 0.45f};
+    frame_.light.fillColor = {0.2f, 0.27f, 0.4f};
     frame_.outline.color = {1.f, 1.f, 1.f, 1.f};
     frame_.outline.width = 8.f;
 }
@@ -106,6 +110,7 @@ SceneView::SceneView(const dn::World& world, dn::UISystem& ui) : world_(world), 
 const dn::RenderFrame& SceneView::Build() {
     FillCamera();
     FillMeshes();
+    FillContactShadow();
     FillParticles();
     FillLabels();
     FillInterface();
@@ -126,6 +131,16 @@ void SceneView::FillCamera() {
     out.fovDegrees = std::clamp(main->fieldOfView, 1.f, 179.f);
     out.nearPlane = std::max(main->nearClip, 1e-4f);
     out.farPlane = std::max(main->farClip, out.nearPlane * 1.001f);
+    const float below = -out.position.y / std::max(main->vignetteDepth, 1e-3f);
+    frame_.atmosphere.vignette = std::clamp(main->vignette, 0.f, 1.f) * std::clamp(below, 0.f, 1.f);
+}
+
+void SceneView::FillContactShadow() {
+    frame_.contactShadow.radius = 0.f;
+    world_.ForEachOfType<dn::ContactShadow>([this](const dn::ContactShadow& shadow) {
+        if (frame_.contactShadow.radius > 0.f || !shadow.isActiveAndEnabled() || shadow.radius <= 0.f) return;
+        frame_.contactShadow = {shadow.transform().position(), shadow.radius, shadow.depth, shadow.strength};
+    });
 }
 
 void SceneView::FillMeshes() {
@@ -148,6 +163,7 @@ void SceneView::FillMeshes() {
         instance.model = renderer.transform().localToWorld();
         instance.color = renderer.color;
         instance.outline = renderer.outline;
+        instance.look = {renderer.gloss, renderer.glow, renderer.grain};
     });
     counts_.meshes = int(meshes.size() + custom.size());
 }
@@ -179,6 +195,7 @@ void SceneView::FillLabels() {
         label.color = mesh.color;
         label.outlineColor = glm::vec4(glm::vec3(mesh.color) * 0.25f, mesh.color.a);
         label.face = dn::FontFace::Bold;
+        label.onTop = mesh.onTop;
     });
     frame_.labels.resize(used);
     counts_.labels = int(used);

@@ -44,6 +44,7 @@ class SceneView {
   private:
     void FillCamera();
     void FillMeshes();
+    void FillContactShadow();  // the first active ContactShadow, or none
     void FillParticles();
     void FillLabels();
     void FillInterface();

@@ -4,7 +4,8 @@
 namespace dn {
 
 namespace {
-constexpr const char* kNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Custom"};
+constexpr const char* kNames[] = {"Cube",    "Sphere", "Cylinder", "Cone",
+                                  "Capsule", "Plane",  "Prism",    "Custom"};
 }
 
 bool MeshShapeFromName(std::string_view name, MeshShape& out) {
@@ -26,7 +27,13 @@ void FieldCodec<MeshShape>::Read(const Json& j, MeshShape& out, FieldContext&) {
     if (!j.is_string() || !MeshShapeFromName(j.get<std::string>(), out))
         detail::FieldTypeError(j,
                                "a mesh name: \"Cube\", \"Sphere\", \"Cylinder\", \"Cone\", \"Capsule\", "
-                               "\"Plane\" or \"Custom\"");
+                               "\"Plane\", \"Prism\" or \"Custom\"");
+}
+
+void FieldCodec<Share>::Read(const Json& j, Share& out, FieldContext&) {
+    if (!j.is_number() || !(j.get<float>() >= 0.f && j.get<float>() <= 1.f))
+        detail::FieldTypeError(j, "a number from 0 to 1");
+    out.value = j.get<float>();
 }
 
 }  // namespace dn

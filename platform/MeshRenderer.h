@@ -12,18 +12,34 @@
 
 namespace dn {
 
-enum class MeshShape : uint8_t { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Custom };
+enum class MeshShape : uint8_t { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Prism, Custom };
 
-// "Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane" or "Custom"; false (out unchanged) for any other
-// name.
+// "Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Prism" or "Custom"; false (out unchanged) for
+// any other name.
 bool MeshShapeFromName(std::string_view name, MeshShape& out);
 const char* MeshShapeName(MeshShape shape);
+
+// A share from 0 to 1; content outside that range stops the load.
+struct Share {
+    float value = 0.f;
+    operator float() const { return value; }
+};
 
 class MeshRenderer final : public Component {
   public:
     MeshShape mesh = MeshShape::Cube;
     glm::vec4 color{1.f};  // sRGB 0..1; alpha below 1 is drawn see-through
     bool outline = false;
+    // How the surface takes the light, each 0..1: a polished highlight, light of its own, a speckle over
+    // cube faces.
+    Share gloss;
+    Share glow;
+    Share grain;
+};
+
+template <>
+struct FieldCodec<Share> {
+    static void Read(const Json& j, Share& out, FieldContext&);
 };
 
 // Content names the mesh by its name; anything else stops the load with the list of names.

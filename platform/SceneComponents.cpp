@@ -1,6 +1,7 @@
 #include "platform/SceneComponents.h"
 
 #include "platform/ComponentRegistry.h"
+#include "platform/ContactShadow.h"
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Outline.h"
@@ -13,7 +14,14 @@ void RegisterSceneComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("color", &MeshRenderer::color)
-        .Field("outline", &MeshRenderer::outline);
+        .Field("outline", &MeshRenderer::outline)
+        .Field("gloss", &MeshRenderer::gloss)
+        .Field("glow", &MeshRenderer::glow)
+        .Field("grain", &MeshRenderer::grain);
+    registry.Register<ContactShadow>("ContactShadow")
+        .Field("radius", &ContactShadow::radius)
+        .Field("depth", &ContactShadow::depth)
+        .Field("strength", &ContactShadow::strength);
     registry.Register<MeshFilter>("MeshFilter")
         .Field("shape", &MeshFilter::shape)
         .Field("subdivisions", &MeshFilter::subdivisions);
@@ -24,7 +32,8 @@ void RegisterSceneComponents(ComponentRegistry& registry) {
     registry.Register<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)
         .Field("color", &TextMesh::color)
-        .Field("height", &TextMesh::height);
+        .Field("height", &TextMesh::height)
+        .Field("onTop", &TextMesh::onTop);
 }
 
 }  // namespace dn

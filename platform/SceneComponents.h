@@ -1,5 +1,5 @@
 #pragma once
-// Makes the scene's look known to the content loader: MeshRenderer, Outline and TextMesh.
+// Makes the scene's look known to the content loader: MeshRenderer, ContactShadow, Outline and TextMesh.
 namespace dn {
 class ComponentRegistry;
 void RegisterSceneComponents(ComponentRegistry& registry);

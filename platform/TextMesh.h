@@ -14,6 +14,7 @@ class TextMesh : public Component {
     std::string text;  // UTF-8, may hold '\n'
     glm::vec4 color{1.f};
     float height = 0.5f;
+    bool onTop = false;  // drawn over the scene, so nothing in it cuts the text (a scale beside the shaft)
 };
 
 }  // namespace dn

@@ -35,6 +35,14 @@ MATERIALS = [  # name, colour (sRGB 0..1)
     ("Diamond", (0.37, 0.94, 0.90)),
 ]
 OBSIDIAN = (0.12, 0.05, 0.18)
+# How each material's pieces take the light: earth and stone have grain, gems and metals a gloss.
+GEMS = {"Malachite", "Amethyst", "Ruby", "Gold", "Sapphire", "Jade", "RoseQuartz", "Diamond"}
+
+
+def surface(kind):
+    if MATERIALS[kind][0] in GEMS:
+        return {"gloss": 0.7, "grain": 0.12}
+    return {"grain": 0.55}
 
 # --- block geometry ------------------------------------------------------------------------------------
 PIECE = 0.5        # edge of a piece's trigger; the physics grid takes statics up to 0.5 wide
@@ -63,12 +71,20 @@ CITIES = {
 SPEED_LADDER = [10, 13, 16, 19, 22, 25, 28]
 
 # --- pens ----------------------------------------------------------------------------------------------
-PEN_COLOURS = [
-    (0.95, 0.30, 0.25), (0.98, 0.55, 0.20), (0.98, 0.80, 0.20), (0.55, 0.85, 0.30), (0.25, 0.75, 0.45),
-    (0.20, 0.75, 0.80), (0.25, 0.55, 0.95), (0.40, 0.40, 0.95), (0.60, 0.35, 0.90), (0.85, 0.35, 0.85),
-    (0.95, 0.40, 0.60), (0.80, 0.80, 0.85), (0.95, 0.85, 0.55), (0.30, 0.30, 0.35), (0.85, 0.65, 0.20),
-    (0.98, 0.95, 0.80),
+# The pens come in four materials, each bigger group a finer one, so a pen never reads as the layer it digs
+# through: the finish (matte wood, polished metal, glass) tells them apart as much as the colour. Within a
+# material, rings round the barrel count the steps. Per material: barrel, end cap, metal band and clip, nib.
+PEN_TIERS = [
+    {"name": "Wood", "barrel": (0.50, 0.31, 0.17), "barrelLook": {"gloss": 0.15}, "cap": (0.34, 0.2, 0.11),
+     "metal": (0.88, 0.72, 0.38), "nib": (0.80, 0.82, 0.86)},
+    {"name": "Steel", "barrel": (0.62, 0.66, 0.72), "barrelLook": {"gloss": 0.8}, "cap": (0.26, 0.28, 0.32),
+     "metal": (0.20, 0.21, 0.25), "nib": (0.86, 0.88, 0.92)},
+    {"name": "Gold", "barrel": (0.96, 0.74, 0.26), "barrelLook": {"gloss": 0.9}, "cap": (0.52, 0.32, 0.08),
+     "metal": (0.97, 0.95, 0.88), "nib": (0.95, 0.82, 0.42)},
+    {"name": "Crystal", "barrel": (0.70, 0.90, 1.0), "barrelLook": {"gloss": 1.0, "glow": 0.12},
+     "cap": (0.42, 0.56, 0.95), "metal": (0.92, 0.94, 0.98), "nib": (0.92, 0.96, 1.0)},
 ]
+METAL_LOOK = {"gloss": 0.9}
 # Per pen group (allPens / 4 pens each in the first city; one pen a group in the later ones).
 SMOKE_LIFETIME = [0.6, 0.75, 0.9, 1.05, 1.2]
 FIRE_LIFETIME = [0.45, 0.55, 0.65, 0.75, 0.85]
@@ -82,6 +98,92 @@ def pen_sizes(count):
     if count == 1:
         return [(0.55, 2.2)]
     return [(0.55 + 0.8 * i / (count - 1), 2.2 + 2.2 * i / (count - 1)) for i in range(count)]
+
+
+def pen_model(tier, radius, length, rings):
+    """The look of a pen standing on its nib at the origin: a six-sided barrel with a flat side towards +x, where
+    the clip hangs from the metal band, the end cap above the band, `rings` thin rings round the barrel, and a
+    glossy cone of a nib that glows with the heat."""
+    tip = min(0.9, length * 0.3)
+    cap = 0.35
+    band = 0.2
+    barrel = length - tip - cap - band
+    width = r3(2 * radius)
+    flat = radius * math.cos(math.pi / 6)  # the barrel's flat sides stand this far from its axis
+    band_y = tip + barrel + band / 2
+    clip_length = min(1.3, barrel * 0.55)
+    clip_x = flat + 0.07
+
+    def part(name, mesh, y, scale, colour, look=None, outline=False, position_x=0.0, rotation=None, extra=()):
+        renderer = dict({"type": "MeshRenderer", "mesh": mesh, "color": rgba(colour)}, **(look or {}))
+        if outline:
+            renderer["outline"] = True
+        out = {"name": name, "position": [r3(position_x), r3(y), 0], "scale": [r3(v) for v in scale],
+               "components": [renderer] + list(extra)}
+        if rotation:
+            out["rotation"] = rotation
+        return out
+
+    parts = [
+        part("Body", "Prism", tip + barrel / 2, (2 * radius, barrel, 2 * radius), tier["barrel"], tier["barrelLook"],
+             outline=True, rotation=[0, 30, 0]),
+        part("Tip", "Cone", tip / 2, (2 * radius * 0.98, tip, 2 * radius * 0.98), tier["nib"], METAL_LOOK, outline=True,
+             rotation=[180, 0, 0], extra=[{"type": "HeatGlow"}]),
+        part("Band", "Cylinder", band_y, (2 * radius * 1.04, band, 2 * radius * 1.04), tier["metal"], METAL_LOOK),
+        part("Cap", "Prism", length - cap / 2, (2 * radius * 0.96, cap, 2 * radius * 0.96), tier["cap"],
+             tier["barrelLook"], outline=True, rotation=[0, 30, 0]),
+        part("ClipArm", "Cube", band_y, (clip_x - flat + 0.06, 0.12, 0.22), tier["metal"], METAL_LOOK,
+             position_x=(flat + clip_x) / 2),
+        part("Clip", "Cube", band_y - clip_length / 2, (0.08, clip_length, 0.22), tier["metal"], METAL_LOOK,
+             position_x=clip_x),
+        part("ClipEnd", "Sphere", band_y - clip_length, (0.14, 0.14, 0.24), tier["metal"], METAL_LOOK,
+             position_x=clip_x - 0.02),
+    ]
+    for k in range(rings):
+        y = tip + barrel * (0.22 + 0.14 * k)
+        parts.append(part("Ring%d" % k, "Prism", y, (2 * radius * 1.03, 0.07, 2 * radius * 1.03), tier["metal"],
+                          METAL_LOOK, rotation=[0, 30, 0]))
+    return parts
+
+
+def wall_detail(kind, band_top, height, rng):
+    """What breaks up a band of the mine's wall: darker seams along it, and rocks jutting from the wall at the
+    sides of the shaft, nearer the camera than the wall so they slide past it as the camera goes down. Children
+    of the band's plane, so placed in its units: x and y across it (40 wide, `height` high), z towards the
+    camera in world units (the plane is 1 thick)."""
+    colour = MATERIALS[kind][1]
+    parts = []
+    for k in range(2):
+        y = rng.uniform(-0.4, 0.4)
+        parts.append({"name": "Seam%d" % k, "position": [0, r3(y), -0.52], "scale": [1, r3(0.06 / height), 0.02],
+                      "components": [{"type": "MeshRenderer", "color": rgba(shade(colour, 0.38))}]})
+    for k in range(int(height / 2) + 2):
+        side = -1 if k % 2 == 0 else 1
+        x = side * rng.uniform(2.2, 7.0)
+        size = rng.uniform(0.5, 1.1)
+        parts.append({"name": "Rock%d" % k, "position": [r3(x / 40), r3(rng.uniform(-0.45, 0.45)), r3(-rng.uniform(0.8, 1.6))],
+                      "rotation": [0, 0, rng.randrange(0, 90)],
+                      "scale": [r3(size * 1.6 / 40), r3(size / height), r3(size)],
+                      "components": [dict({"type": "MeshRenderer", "mesh": "Sphere",
+                                           "color": rgba(shade(colour, rng.uniform(0.45, 0.7)))}, **surface(kind))]})
+    return parts
+
+
+# Clouds over the surface, far enough out to drift behind the city on the horizon: x, y, z, size.
+CLOUDS = [(-14, 11, 46, 5.0), (3, 14, 60, 6.5), (17, 10, 50, 4.5), (-4, 8.5, 38, 3.5), (28, 13, 70, 6.0),
+          (-26, 12.5, 64, 5.5)]
+
+
+def cloud(index, x, y, z, size, rng):
+    puffs = []
+    for k in range(4):
+        dx = (k - 1.5) * size * 0.45 + rng.uniform(-0.2, 0.2) * size
+        r = size * rng.uniform(0.45, 0.75)
+        puffs.append({"name": "Puff%d" % k, "position": [r3(dx), r3(rng.uniform(-0.1, 0.2) * size), 0],
+                      "scale": [r3(r * 1.6), r3(r), r3(r)],
+                      "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": [0.97, 0.98, 1.0, 1.0],
+                                      "glow": 0.35}]})
+    return {"name": "Cloud%d" % index, "position": [x, y, z], "children": puffs}
 
 
 def rgba(c, a=1.0):
@@ -125,12 +227,12 @@ def pattern(kind, variant, rng):
         comps = [{"type": "Pieces", "explodeValue": 0.5}, {"type": "BoxCollider", "size": [TRIGGER_SCALE] * 3}]
         if (ix, layer, iz) == hard_at:
             comps.append({"type": "ObsidienBlock"})
-            comps.append({"type": "MeshRenderer", "color": rgba(OBSIDIAN), "outline": True})
+            comps.append({"type": "MeshRenderer", "color": rgba(OBSIDIAN), "outline": True, "gloss": 0.8})
         else:
             f = 1.0 + rng.uniform(-0.06, 0.06)
             if variant == "Veined" and (ix + layer + iz) % 3 == 0:
                 f *= 0.72
-            comps.append({"type": "MeshRenderer", "color": rgba(shade(colour, f))})
+            comps.append(dict({"type": "MeshRenderer", "color": rgba(shade(colour, f))}, **surface(kind)))
         children.append({"name": "P%02d" % len(children), "position": list(pos), "scale": [PIECE_LOOK] * 3,
                          "components": comps})
     return {"name": "Block", "components": [{"type": "BlockResistance", "CubeIndex": kind + 1}],
@@ -221,7 +323,8 @@ TREASURE_GLINT = {"name": "Glint", "position": [0, 1.6, 0],
                                  {"type": "HoverAnimation", "HoverDirection": 0, "Ease": "InOutSine",
                                   "Duration": 0.8, "HoverDistance": 0.25}],
                   "children": [{"name": "Gem", "rotation": [45, 0, 45], "scale": [0.5, 0.6, 0.6],
-                                "components": [{"type": "MeshRenderer", "color": [1.0, 0.95, 0.6, 1.0], "outline": True}]}]}
+                                "components": [{"type": "MeshRenderer", "color": [1.0, 0.95, 0.6, 1.0], "outline": True,
+                                                "gloss": 1.0, "glow": 0.45}]}]}
 
 # Soft clay (beside the mine's mouth, and in the cities): a held finger that lands on it leaves a dent.
 MOUNDS = [("MoundLeft", (-2.2, -0.05, -1.1), (1.7, 1.0, 1.3)), ("MoundRight", (2.25, -0.05, -1.0), (1.5, 0.85, 1.2))]
@@ -246,13 +349,13 @@ def mine(city, cfg):
     pens = []
     sizes = pen_sizes(cfg["pens"])
     for i, (radius, length) in enumerate(sizes):
-        colour = PEN_COLOURS[i * (len(PEN_COLOURS) - 1) // max(1, len(sizes) - 1)]
-        tip = min(0.9, length * 0.3)
-        body = length - tip
+        tier_index = i * len(PEN_TIERS) // len(sizes)
+        rings = i - next(j for j in range(len(sizes)) if j * len(PEN_TIERS) // len(sizes) == tier_index)
         pens.append({
             "name": "Pen%02d" % i, "tag": "Player",
             "components": [{"type": "CapsuleCollider", "radius": r3(radius), "height": r3(length),
-                            "center": [0, r3(length / 2), 0], "direction": 1, "dynamic": True}],
+                            "center": [0, r3(length / 2), 0], "direction": 1, "dynamic": True},
+                           {"type": "ContactShadow", "radius": r3(radius * 1.6), "depth": 1.6, "strength": 0.35}],
             "children": [
                 {"name": "Flame", "position": [0, r3(length + 0.1), 0],
                  "components": [{"type": "ParticleEmitter", "startLifetime": 0, "startSize": r3(0.25 + radius * 0.5),
@@ -264,17 +367,7 @@ def mine(city, cfg):
                                  "startSpeed": 1.2, "coneAngle": 30, "emissionRate": 25,
                                  "color": [0.55, 0.55, 0.58, 0.8], "endColor": [0.3, 0.3, 0.32, 0.0],
                                  "gravity": -0.1, "maxParticles": 50}]},
-                {"name": "Body", "position": [0, r3(tip + body / 2), 0], "scale": [r3(2 * radius), r3(body), r3(2 * radius)],
-                 "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": rgba(colour), "outline": True}]},
-                {"name": "Tip", "position": [0, r3(tip / 2), 0], "rotation": [180, 0, 0],
-                 "scale": [r3(2 * radius), r3(tip), r3(2 * radius)],
-                 "components": [{"type": "MeshRenderer", "mesh": "Cone", "color": rgba((0.85, 0.82, 0.75)), "outline": True},
-                                {"type": "HeatGlow"}]},
-                {"name": "Cap", "position": [0, r3(length - 0.15), 0], "scale": [r3(2 * radius + 0.04), 0.3, r3(2 * radius + 0.04)],
-                 "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": rgba(shade(colour, 0.6))}]},
-                {"name": "Clip", "position": [r3(radius + 0.06), r3(length - 0.6), 0], "scale": [0.1, r3(min(1.2, body * 0.5)), 0.25],
-                 "components": [{"type": "MeshRenderer", "color": rgba((0.85, 0.85, 0.9))}]},
-            ]})
+            ] + pen_model(PEN_TIERS[tier_index], radius, length, rings)})
     children.append({"name": "Digger", "tag": "Player",
                      "components": [{"type": "Rigidbody", "useGravity": False},
                                     dict({"type": "PlayerController", "explodePen": "ExplodePen"},
@@ -307,7 +400,8 @@ def mine(city, cfg):
                     "components": [{"type": "Treasure", "minValue": int(lo * depth_bonus), "maxValue": int(hi * depth_bonus),
                                     "minPosition": -1.9, "maxPosition": 1.9},
                                    {"type": "BoxCollider"},
-                                   {"type": "MeshRenderer", "color": [1.0, 0.8, 0.1, 1.0], "outline": True}],
+                                   {"type": "MeshRenderer", "color": [1.0, 0.8, 0.1, 1.0], "outline": True, "gloss": 0.9,
+                                    "glow": 0.25}],
                     "children": [{"name": "Lid", "position": [0, 0.6, 0], "scale": [1.05, 0.3, 1.05],
                                   "components": [{"type": "MeshRenderer", "color": [0.75, 0.45, 0.1, 1.0]}]},
                                  TREASURE_GLINT]})
@@ -316,7 +410,9 @@ def mine(city, cfg):
         height = band_top - top
         strata.append({"name": "Stratum%02d" % kind, "position": [0, r3(band_top - height / 2), 2.6],
                        "scale": [40, r3(height), 1],
-                       "components": [{"type": "MeshRenderer", "color": rgba(shade(MATERIALS[kind][1], 0.55))}]})
+                       "components": [{"type": "MeshRenderer", "color": rgba(shade(MATERIALS[kind][1], 0.55))}],
+                       # A generator of its own, so the wall's look never moves the mine's layout.
+                       "children": wall_detail(kind, band_top, height, random.Random(cfg["seed"] * 100 + kind))})
     children.append({"name": "Blocks", "children": blocks})
     children.append({"name": "Treasures", "children": treasures})
 
@@ -339,7 +435,8 @@ def mine(city, cfg):
 
     # What the camera sees around the column: the strata behind it and the ground at the top.
     children.append({"name": "Mounds", "children": [mound(*m) for m in MOUNDS]})
-    children.append({"name": "Backdrop", "children": strata + [
+    clouds = [cloud(i, *c, rng=random.Random(100 + i)) for i, c in enumerate(CLOUDS)]
+    children.append({"name": "Backdrop", "children": strata + clouds + [
         {"name": "GroundLeft", "position": [-11.2, -0.5, 0], "scale": [20, 1, 6],
          "components": [{"type": "MeshRenderer", "color": [0.36, 0.62, 0.28, 1.0]}]},
         {"name": "GroundRight", "position": [11.2, -0.5, 0], "scale": [20, 1, 6],
@@ -352,7 +449,7 @@ def mine(city, cfg):
                      "components": [{"type": "DepthMeter", "player": "Digger/Pen00"}],
                      "children": [{"name": "DepthText", "position": [-0.05, 0.2, -0.55],
                                    "components": [{"type": "TextMesh", "text": "---0.0m", "color": [1, 1, 1, 1],
-                                                   "height": 0.28}]}]})
+                                                   "height": 0.28, "onTop": True}]}]})
     # The best-depth marker: a gold line across the column with its label on the left, clear of the depth meter
     # on the right; it waits at the top until a record.
     children.append({"name": "HighScore", "position": [0, 0, -1.15],
@@ -361,7 +458,7 @@ def mine(city, cfg):
                                    "components": [{"type": "MeshRenderer", "color": [1.0, 0.85, 0.2, 1]}]},
                                   {"name": "Label", "position": [-0.75, 0.16, -0.1],
                                    "components": [{"type": "TextMesh", "text": "BEST", "color": [1.0, 0.85, 0.2, 1],
-                                                   "height": 0.22}]}]})
+                                                   "height": 0.22, "onTop": True}]}]})
     placeholders = ["/Mine/Blocks/" + b["name"] for b in blocks]
     return {"name": "Mine", "children": children}, box, placeholders, len(sizes)
 
@@ -400,7 +497,8 @@ def cameras():
         ],
         "children": [
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.8, -8.5], "rotation": [9, 0, 0],
-             "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 400}]},
+             "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 400,
+                             "vignette": 0.5, "vignetteDepth": 30}]},
             {"name": "CMMining", "position": [0, 1.8, -8.5], "rotation": [9, 0, 0],
              "components": [{"type": "VirtualCamera", "follow": "/Mine/Digger/Pen00",
                              "followOffset": [0, CAMERA_OFFSET_Y[0], CAMERA_OFFSET_Z[0]],

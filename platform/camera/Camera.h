@@ -33,6 +33,10 @@ class Camera final : public Component {
     float fieldOfView = 60.f;  // vertical, degrees; clamped to 1 .. 179 when used
     float nearClip = 0.3f;
     float farClip = 1000.f;
+    // Underground the screen's corners darken: by `vignette` (0..1) once the camera is `vignetteDepth`
+    // below height 0, by a share of it on the way down, not at all above ground.
+    float vignette = 0.f;
+    float vignetteDepth = 40.f;
 
     // The first active Camera on an active object tagged "MainCamera"; nullptr (no log) when none.
     static Camera* Main(const World& world);

@@ -11,7 +11,9 @@ void RegisterCameraComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClip", &Camera::nearClip)
-        .Field("farClip", &Camera::farClip);
+        .Field("farClip", &Camera::farClip)
+        .Field("vignette", &Camera::vignette)
+        .Field("vignetteDepth", &Camera::vignetteDepth);
     registry.Register<VirtualCamera>("VirtualCamera")
         .Field("follow", &VirtualCamera::follow)
         .Field("followOffset", &VirtualCamera::followOffset)

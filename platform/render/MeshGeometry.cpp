@@ -137,6 +137,27 @@ MeshGeometry BuildMeshGeometry(MeshKind kind) {
             b.Lathe(rows);
             break;
         }
+        case MeshKind::Prism: {
+            // Six flat sides, each with its own normal so the edges stay sharp, and two flat ends.
+            constexpr int kSides = 6;
+            auto corner = [](int i, float y) {
+                const float angle = 2.0f * kPi * static_cast<float>(i) / kSides;
+                return glm::vec3(std::cos(angle) * 0.5f, y, std::sin(angle) * 0.5f);
+            };
+            for (int i = 0; i < kSides; ++i) {
+                const float middle = 2.0f * kPi * (static_cast<float>(i) + 0.5f) / kSides;
+                const glm::vec3 n(std::cos(middle), 0.0f, std::sin(middle));
+                b.Quad(b.Vertex(corner(i, -0.5f), n), b.Vertex(corner(i + 1, -0.5f), n),
+                       b.Vertex(corner(i + 1, 0.5f), n), b.Vertex(corner(i, 0.5f), n));
+            }
+            for (const float y : {0.5f, -0.5f}) {
+                const glm::vec3 n(0.0f, y * 2.0f, 0.0f);
+                const std::uint16_t centre = b.Vertex({0.0f, y, 0.0f}, n);
+                for (int i = 0; i < kSides; ++i)
+                    b.Triangle(centre, b.Vertex(corner(i, y), n), b.Vertex(corner(i + 1, y), n));
+            }
+            break;
+        }
         case MeshKind::Plane: {
             const glm::vec3 n(0, 1, 0);
             b.Quad(b.Vertex({-0.5f, 0, -0.5f}, n), b.Vertex({0.5f, 0, -0.5f}, n),

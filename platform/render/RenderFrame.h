@@ -35,6 +35,17 @@ struct RenderLight {
     glm::vec3 ambientSky{0.52f, 0.6f, 0.75f};      // ambient from above, blended by the surface's facing
     glm::vec3 ambientGround{0.42f, 0.36f, 0.33f};  // ambient from below
     float rim = 0.22f;                             // strength of the light wrapping round silhouettes
+    glm::vec3 fillDirection{-0.6f, -0.2f, 0.4f};   // a second, cooler light from the other side
+    glm::vec3 fillColor{0.0f};                     // black: no fill light
+};
+
+// A soft dark patch on what lies below a point, as the digger's body casts on the blocks under it: full
+// at `position`, fading out over `radius` across and `depth` below. Radius 0 casts nothing.
+struct RenderContactShadow {
+    glm::vec3 position{0.0f};
+    float radius = 0.0f;
+    float depth = 2.0f;
+    float strength = 0.5f;  // the share of light taken right under the point
 };
 
 // Sky gradient and distance fog. Fog fades towards the horizon colour so far things melt into the sky.
@@ -45,6 +56,7 @@ struct RenderAtmosphere {
     float fogStart = 25.0f;  // distance from the camera where fog begins
     float fogEnd = 140.0f;   // distance where it reaches fogAmount
     float fogAmount = 0.75f;
+    float vignette = 0.0f;  // how much the screen's corners darken over the scene, 0..1
 };
 
 // Outline drawn round every instance whose outline flag is set.
@@ -56,15 +68,24 @@ struct RenderOutline {
 // Every mesh fits the box [-0.5, 0.5]^3 round its origin; the model matrix gives its size and place.
 // Cube: edge 1. Sphere: diameter 1. Cylinder: diameter 1, height 1 along y. Capsule: diameter 0.5,
 // height 1 along y (scale 2 gives the common 1 x 2 capsule). Cone: base of diameter 1 at y = -0.5, apex
-// at y = +0.5. Plane: 1 x 1 square in xz through the origin, seen from +y only.
-enum class MeshKind : std::uint8_t { Cube, Sphere, Cylinder, Cone, Capsule, Plane };
-inline constexpr int kMeshKindCount = 6;
+// at y = +0.5. Plane: 1 x 1 square in xz through the origin, seen from +y only. Prism: a six-sided
+// prism with flat sides, height 1 along y, its corners on a circle of diameter 1.
+enum class MeshKind : std::uint8_t { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Prism };
+inline constexpr int kMeshKindCount = 7;
+
+// How a surface takes the light beyond its colour, each 0..1.
+struct SurfaceLook {
+    float gloss = 0.0f;  // a sharp highlight of the lights: 0 matte, 1 polished metal or glass
+    float glow = 0.0f;   // light of its own, in its colour, unaffected by shadow and vignette
+    float grain = 0.0f;  // a speckle across each cube face (earth and stone); other meshes ignore it
+};
 
 struct MeshInstance {
     MeshKind mesh = MeshKind::Cube;
     glm::mat4 model{1.0f};  // translation, rotation and scale; no shear
     glm::vec4 color{1.0f};  // alpha below 1 is blended, unsorted, after the opaque meshes
     bool outline = false;
+    SurfaceLook look;
 };
 
 // A mesh built or changed by the game (see Mesh.h), drawn lit like the round built-in meshes. The renderer
@@ -86,7 +107,8 @@ struct Billboard {
 
 enum class FontFace : std::uint8_t { Regular, Bold };
 
-// Text in the world, facing the camera, centred on its position, hidden by what stands in front of it.
+// Text in the world, facing the camera, centred on its position, hidden by what stands in front of it
+// unless it is on top: a marker of the scene (a depth scale) that nothing in the scene may cut.
 struct WorldText {
     glm::vec3 position{0.0f};
     float height = 1.0f;  // font size in world units
@@ -94,6 +116,7 @@ struct WorldText {
     glm::vec4 color{1.0f};
     glm::vec4 outlineColor{0.0f};  // alpha 0: no outline
     FontFace face = FontFace::Bold;
+    bool onTop = false;
 };
 
 // Horizontal fills grow from the left, vertical fills from the bottom, radial fills clockwise from the top.
@@ -134,6 +157,7 @@ struct RenderFrame {
     RenderLight light;
     RenderAtmosphere atmosphere;
     RenderOutline outline;
+    RenderContactShadow contactShadow;
     std::vector<MeshInstance> meshes;
     std::vector<CustomMeshInstance> customMeshes;
     std::vector<Billboard> billboards;

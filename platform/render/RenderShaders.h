@@ -8,11 +8,32 @@ namespace dn::shaders {
 // below), at the cost of a square root instead of a logarithm and an exponential per channel.
 #define DN_GLSL_ENCODE "vec3 Encode(vec3 c) { c = max(c, vec3(0.0)); return 1.138 * sqrt(c) - 0.138 * c; }\n"
 
+// The depth vignette: the share of light a pixel keeps, from uVignette (strength, 1 / window width, 1 /
+// window height), falling off towards the corners only.
+#define DN_GLSL_VIGNETTE                                        \
+    "float Vignette(vec3 v) {\n"                                \
+    "    vec2 p = gl_FragCoord.xy * v.yz * 2.0 - 1.0;\n"        \
+    "    return 1.0 - v.x * smoothstep(0.3, 2.0, dot(p, p));\n" \
+    "}\n"
+
+// The share of light left at `world` under the contact shadow uShadow (its point and radius) with
+// uShadowDepthStrength (how far down it reaches, how dark it is): darkest straight below the point, fading
+// out across the radius and down the depth, nothing above it.
+#define DN_GLSL_CONTACT_SHADOW                                                                          \
+    "float ContactShadow(vec3 world, vec4 shadow, vec2 depthStrength) {\n"                              \
+    "    if (shadow.w <= 0.0) return 1.0;\n"                                                            \
+    "    float across = length(world.xz - shadow.xz) / shadow.w;\n"                                     \
+    "    float below = (shadow.y - world.y) / depthStrength.x;\n"                                       \
+    "    float amount = (1.0 - smoothstep(0.35, 1.0, across)) * (1.0 - smoothstep(0.4, 1.0, below)) * " \
+    "step(0.0, below);\n"                                                                               \
+    "    return 1.0 - depthStrength.y * amount;\n"                                                      \
+    "}\n"
+
 // Three programs from one source. CUBE: cubes, lit at their corners (a face is flat, so its light is the
 // same all over; the view's rim and the fog change slowly across it), with only the darkened rim of each
 // face worked out per pixel, which keeps the mine's walls of pieces cheap on any GPU. A big cube (a wall,
-// the ground) spans too much of the view for its rim light to be drawn from its corners, so uDetail 0
-// leaves out the rim light and the face rims. Without CUBE: the round meshes, lit per pixel. OUTLINE: the
+// the ground) spans too much of the view for its rim light to be drawn from its corners, so CUBE with PLAIN
+// leaves out the rim light, the face rims and the grain, which also spares its many pixels their cost. Without CUBE: the round meshes, lit per pixel. OUTLINE: the
 // inverted hull drawn in the outline colour. CUBE with FACES draws a batch of single cube faces laid out in
 // the world already, lit like the cubes they belong to.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
@@ -22,6 +43,7 @@ layout(location = 1) in vec3 aNormal;      // the face's, in the world
 layout(location = 2) in vec4 aCentreSize;  // the cube's centre and edge
 layout(location = 3) in vec2 aUv;          // -1..1 across the face
 layout(location = 5) in vec4 aColor;
+layout(location = 7) in vec4 aLook;        // gloss, glow, grain
 #else
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,6 +52,7 @@ layout(location = 3) in vec4 aRow1;
 layout(location = 4) in vec4 aRow2;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in vec3 aOutward;
+layout(location = 7) in vec4 aLook;
 #endif
 
 uniform mat4 uViewProjection;
@@ -45,6 +68,7 @@ flat out float vAlpha;
 out vec3 vWorld;
 out vec3 vNormal;
 flat out vec3 vBase;
+flat out vec3 vLook;
 #endif
 #ifdef CUBE
 uniform vec3 uToLight;
@@ -54,11 +78,20 @@ uniform vec3 uAmbientGround;
 uniform float uRim;
 uniform vec3 uFogColor;
 uniform float uPixelsPerUnit;  // window pixels per world unit at unit depth
-uniform float uDetail;         // 1: rim light and face rims; 0: neither
+#ifdef PLAIN
+const float uDetail = 0.0;
+#else
+const float uDetail = 1.0;
+#endif
+uniform vec3 uToFill;
+uniform vec3 uFillColor;
+uniform vec4 uShadow;          // the contact shadow's point and radius
+uniform vec2 uShadowDepthStrength;
 out vec3 vColor;
 out vec2 vFace;
 flat out float vEdge;
-)" DN_GLSL_ENCODE R"(
+flat out vec2 vGrain;          // the speckle's strength and seed
+)" DN_GLSL_ENCODE DN_GLSL_CONTACT_SHADOW R"(
 #endif
 
 // A stable per-instance shade from its position, so a wall of equal pieces does not look printed.
@@ -109,6 +142,7 @@ void main() {
     vNormal = linear * (aNormal * inverseScale2);
     vWorld = world.xyz;
     vBase = base;
+    vLook = aLook.xyz;
 #endif
 #if defined(CUBE) && !defined(FACES)
     vec3 n = normalize(linear * (aNormal * inverseScale2));
@@ -130,12 +164,20 @@ void main() {
 #ifdef CUBE
     vec3 toEye = uCameraPosition - world.xyz;
     float distance = length(toEye);
+    vec3 eye = toEye / max(distance, 1e-4);
     float diffuse = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float facing = 1.0 - max(dot(n, toEye) / max(distance, 1e-4), 0.0);
-    vec3 color = base * (ambient + uLightColor * diffuse) + (facing * facing * facing * uRim * uDetail) * uAmbientSky;
+    float facing = 1.0 - max(dot(n, eye), 0.0);
+    vec3 light = ambient + uLightColor * diffuse + uFillColor * max(dot(n, uToFill), 0.0);
+    vec3 color = base * light * ContactShadow(world.xyz, uShadow, uShadowDepthStrength) +
+                 (facing * facing * facing * uRim * uDetail) * uAmbientSky;
+    // A gem's face catches the key light as a gloss that slides across it as the view moves.
+    float h = max(dot(n, normalize(uToLight + eye)), 0.0);
+    float highlight = h / (40.0 - 40.0 * h + h);
+    color += uLightColor * (aLook.x * highlight) + base * (aLook.y * 1.5);
     float fog = smoothstep(uFog.x, uFog.y, distance) * uFog.z;
     vColor = Encode(mix(color, uFogColor, fog));
+    vGrain = vec2(aLook.z, Hash(centre * 1.7));
     // Darken the rim of every face so neighbouring pieces read apart, less so in the fog, and not at all
     // where the face is too small on screen for the rim to show without shimmering (the rim's ramp across
     // fewer than about five pixels).
@@ -158,14 +200,30 @@ in vec3 vColor;
 in vec2 vFace;
 flat in float vEdge;
 flat in float vAlpha;
+flat in vec2 vGrain;
+uniform vec3 uVignette;
+)" DN_GLSL_VIGNETTE R"(
 void main() {
+#ifdef PLAIN
+    oColor = vec4(vColor * Vignette(uVignette), vAlpha);
+#else
     float edge = max(abs(vFace.x), abs(vFace.y));
-    oColor = vec4(vColor * (1.0 - vEdge * smoothstep(0.76, 1.0, edge)), vAlpha);
+    // A bevel: a light ridge just inside the dark rim, so each piece reads as a cut block, not a tile.
+    float ridge = clamp(1.0 - abs(edge - 0.76) * 9.0, 0.0, 1.0);
+    float bevel = 1.0 - vEdge * (smoothstep(0.8, 1.0, edge) - 0.4 * ridge);
+    // Grain: a speckle of darker and lighter dots over earth and stone, fixed to the face. A few
+    // multiplies, not a sine: a CPU rasteriser pays for every instruction of every pixel.
+    vec2 cell = fract(floor(vFace * 4.5 + 4.5) * vec2(0.1031, 0.1137) + vGrain.y);
+    cell += dot(cell, cell.yx + 33.33);
+    float speckle = fract((cell.x + cell.y) * cell.x) - 0.5;
+    oColor = vec4(vColor * bevel * (1.0 + vGrain.x * 0.22 * speckle) * Vignette(uVignette), vAlpha);
+#endif
 }
 #else
 in vec3 vWorld;
 in vec3 vNormal;
 flat in vec3 vBase;
+flat in vec3 vLook;
 flat in float vAlpha;
 
 uniform vec3 uCameraPosition;
@@ -176,15 +234,31 @@ uniform vec3 uAmbientGround;
 uniform float uRim;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
-)" DN_GLSL_ENCODE R"(
+uniform vec3 uToFill;
+uniform vec3 uFillColor;
+uniform vec4 uShadow;
+uniform vec2 uShadowDepthStrength;
+uniform vec3 uVignette;
+)" DN_GLSL_ENCODE DN_GLSL_VIGNETTE DN_GLSL_CONTACT_SHADOW R"(
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = uCameraPosition - vWorld;
     float distance = length(toEye);
+    vec3 eye = toEye / max(distance, 1e-4);
     float diffuse = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float facing = 1.0 - max(dot(n, toEye) / max(distance, 1e-4), 0.0);
-    vec3 color = vBase * (ambient + uLightColor * diffuse) + (facing * facing * facing * uRim) * uAmbientSky;
+    float facing = 1.0 - max(dot(n, eye), 0.0);
+    vec3 light = ambient + uLightColor * diffuse + uFillColor * max(dot(n, uToFill), 0.0);
+    float shade = ContactShadow(vWorld, uShadow, uShadowDepthStrength) * Vignette(uVignette);
+    vec3 color = (vBase * light + (facing * facing * facing * uRim) * uAmbientSky) * shade;
+    // Gloss: a tight highlight of the key light, brighter the more polished, and a sheen of the sky at the
+    // silhouette, so metal and glass read apart from paint and wood.
+    // Schlick's stand-in for a power: no logarithm or exponential per pixel.
+    float h = max(dot(n, normalize(uToLight + eye)), 0.0);
+    float power = mix(12.0, 90.0, vLook.x);
+    float key = h / (power - power * h + h);
+    color += uLightColor * (key * vLook.x * 1.4 * shade) + uAmbientSky * (vLook.x * 0.35 * facing * facing);
+    color += vBase * (vLook.y * 1.5);
     float fog = smoothstep(uFog.x, uFog.y, distance) * uFog.z;
     oColor = vec4(Encode(mix(color, uFogColor, fog)), vAlpha);
 }

@@ -34,8 +34,9 @@ namespace {
 struct GpuInstance {
     float rows[12];
     glm::u8vec4 color;
+    glm::u8vec4 look;  // gloss, glow, grain
 };
-static_assert(sizeof(GpuInstance) == 52);
+static_assert(sizeof(GpuInstance) == 56);
 
 // A corner of a single cube face as the face program reads it, laid out in the world.
 struct FaceVertex {
@@ -44,6 +45,7 @@ struct FaceVertex {
     glm::vec4 centreSize;  // the cube's centre and edge
     glm::vec2 uv;          // -1..1 across the face
     glm::u8vec4 color;
+    glm::u8vec4 look;
 };
 
 struct GpuBillboard {
@@ -59,6 +61,10 @@ glm::vec3 ToLinear(glm::vec3 srgb) {
     return glm::pow(glm::max(srgb, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
 
+glm::u8vec4 LookBytes(const SurfaceLook& look) {
+    return ToBytes(glm::vec4(look.gloss, look.glow, look.grain, 0.0f));
+}
+
 GpuInstance PackInstance(const MeshInstance& instance) {
     GpuInstance out;
     const glm::mat4& m = instance.model;
@@ -66,6 +72,7 @@ GpuInstance PackInstance(const MeshInstance& instance) {
         for (int column = 0; column < 4; ++column) out.rows[row * 4 + column] = m[column][row];
     }
     out.color = ToBytes(instance.color);
+    out.look = LookBytes(instance.look);
     return out;
 }
 
@@ -119,7 +126,8 @@ void ColorAttribute(GLuint index, std::size_t stride, std::size_t offset, GLuint
 struct MeshPass {
     ShaderProgram program;
     int viewProjection = -1, cameraPosition = -1, toLight = -1, lightColor = -1, ambientSky = -1,
-        ambientGround = -1, rim = -1, fogColor = -1, fog = -1, pixelsPerUnit = -1, detail = -1;
+        ambientGround = -1, rim = -1, fogColor = -1, fog = -1, pixelsPerUnit = -1, toFill = -1,
+        fillColor = -1, shadow = -1, shadowDepthStrength = -1, vignette = -1;
 
     bool Build(const char* name, const char* defines) {
         if (!program.Build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) return false;
@@ -134,7 +142,11 @@ struct MeshPass {
         fogColor = p.Uniform("uFogColor");
         fog = p.Uniform("uFog");
         pixelsPerUnit = p.Uniform("uPixelsPerUnit");
-        detail = p.Uniform("uDetail");
+        toFill = p.Uniform("uToFill");
+        fillColor = p.Uniform("uFillColor");
+        shadow = p.Uniform("uShadow");
+        shadowDepthStrength = p.Uniform("uShadowDepthStrength");
+        vignette = p.Uniform("uVignette");
         return true;
     }
 };
@@ -209,6 +221,7 @@ void CreateMeshBuffers(const MeshGeometry& geometry, MeshBuffers& buffers) {
     glBindBuffer(GL_ARRAY_BUFFER, buffers.instances);
     for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
     ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
+    ColorAttribute(7, sizeof(GpuInstance), offsetof(GpuInstance, look), 1);
 }
 
 // Buffers of one game-built mesh: its vertices change when the game changes them, its triangles rarely.
@@ -235,13 +248,14 @@ void CreateCustomBuffers(CustomBuffers& custom) {
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
     ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
+    ColorAttribute(7, sizeof(GpuInstance), offsetof(GpuInstance, look), 1);
 }
 
 }  // namespace
 
 struct Renderer::Impl {
     bool ready = false;
-    MeshPass cubePass, facePass, roundPass;
+    MeshPass cubePass, plainCubePass, facePass, roundPass;
     ShaderProgram outlineProgram, skyProgram, billboardProgram;
     OutlineUniforms outline{};
     SkyUniforms sky{};
@@ -278,6 +292,7 @@ struct Renderer::Impl {
     TextLayout layout{atlas};
     QuadBatch labels, ui;
     std::vector<glm::vec4> hudBoxes;  // min x, min y, max x, max y in window pixels
+    int depthTestedLabelQuads = 0;    // the labels' quads before the first one on top of the scene
     std::unordered_set<std::string> reportedSprites;
     RenderStats stats;
 
@@ -285,7 +300,7 @@ struct Renderer::Impl {
     void Destroy();
     void CollectMeshes(const RenderFrame& frame, const Frustum& frustum);
     void Collect(const MeshInstance& instance, float largestScale);
-    void AddFaces(glm::vec3 centre, float size, glm::u8vec4 color, unsigned shown);
+    void AddFaces(glm::vec3 centre, float size, glm::u8vec4 color, glm::u8vec4 look, unsigned shown);
     // Sends the meshes that changed since they were last sent, once each, and lists those in view.
     void PrepareCustomMeshes(const RenderFrame& frame, const Frustum& frustum);
     void DrawCustomMeshes(bool outlines);
@@ -296,6 +311,9 @@ struct Renderer::Impl {
     // Each kind's list with the program for its kind (the outline program when outline is set).
     void DrawMeshes(const DrawLists& lists, bool outline);
     void DrawBillboards(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection);
+    // Lays out one label where it lands on screen, unless it is out of sight or under the interface.
+    void AddLabel(const WorldText& authored, const CameraProjection& projection, const Frustum& frustum,
+                  glm::vec3 right, glm::vec3 up, float pixelsPerUnit, float windowWidth);
     void BuildLabels(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection,
                      const ScreenCanvas& canvas);
     void BuildUi(const RenderFrame& frame, const ScreenCanvas& canvas);
@@ -306,6 +324,7 @@ struct Renderer::Impl {
 
 bool Renderer::Impl::Build(const RendererConfig& config) {
     if (!cubePass.Build("cube", "#define CUBE\n") ||
+        !plainCubePass.Build("plain cube", "#define CUBE\n#define PLAIN\n") ||
         !facePass.Build("face", "#define CUBE\n#define FACES\n") || !roundPass.Build("mesh", "") ||
         !outlineProgram.Build("outline", shaders::kMeshVertex, shaders::kMeshFragment, "#define OUTLINE\n") ||
         !skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
@@ -378,6 +397,7 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
     FloatAttribute(2, 4, sizeof(FaceVertex), offsetof(FaceVertex, centreSize));
     FloatAttribute(3, 2, sizeof(FaceVertex), offsetof(FaceVertex, uv));
     ColorAttribute(5, sizeof(FaceVertex), offsetof(FaceVertex, color));
+    ColorAttribute(7, sizeof(FaceVertex), offsetof(FaceVertex, look));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
     glBindVertexArray(0);
 
@@ -403,6 +423,7 @@ void Renderer::Impl::Destroy() {
     quadIndexQuads = 0;
     atlas.Shutdown();
     cubePass.program.Destroy();
+    plainCubePass.program.Destroy();
     facePass.program.Destroy();
     roundPass.program.Destroy();
     outlineProgram.Destroy();
@@ -478,13 +499,14 @@ void Renderer::Impl::CollectMeshes(const RenderFrame& frame, const Frustum& frus
             ++stats.cubesHidden;
             continue;
         }
-        AddFaces(centre, size, ToBytes(instance->color), shown);
+        AddFaces(centre, size, ToBytes(instance->color), LookBytes(instance->look), shown);
         ++stats.instancesDrawn;
     }
     stats.facesDrawn = static_cast<int>(faces.size() / 4);
 }
 
-void Renderer::Impl::AddFaces(glm::vec3 centre, float size, glm::u8vec4 color, unsigned shown) {
+void Renderer::Impl::AddFaces(glm::vec3 centre, float size, glm::u8vec4 color, glm::u8vec4 look,
+                              unsigned shown) {
     // Cubes swell a hair so pieces packed edge to edge leave no pinholes where their corners meet.
     const float half = size * 0.5f * 1.004f;
     const glm::vec4 centreSize(centre, size);
@@ -498,7 +520,7 @@ void Renderer::Impl::AddFaces(glm::vec3 centre, float size, glm::u8vec4 color, u
         bitangent[(axis + 2) % 3] = 1.0f;
         for (const glm::vec2 corner : kCorners) {
             const glm::vec3 position = centre + (normal + tangent * corner.x + bitangent * corner.y) * half;
-            faces.push_back({position, normal, centreSize, corner, color});
+            faces.push_back({position, normal, centreSize, corner, color, look});
         }
     }
 }
@@ -507,7 +529,6 @@ void Renderer::Impl::DrawFaces() {
     if (faces.empty()) return;
     const int quads = static_cast<int>(faces.size() / 4);
     facePass.program.Use();
-    glUniform1f(facePass.detail, 1.0f);
     // Only faces towards the eye are listed, so none needs culling (and their winding is whichever).
     glDisable(GL_CULL_FACE);
     glBindVertexArray(faceVao);
@@ -589,8 +610,8 @@ void Renderer::Impl::DrawCustomMeshes(bool outlines) {
     if (!outlines) glDisable(GL_CULL_FACE);
     for (const auto& [instance, entry] : customInView) {
         if (outlines && !instance->outline) continue;
-        const GpuInstance packed =
-            PackInstance(MeshInstance{MeshKind::Sphere, instance->model, instance->color, instance->outline});
+        const GpuInstance packed = PackInstance(
+            MeshInstance{MeshKind::Sphere, instance->model, instance->color, instance->outline, {}});
         MeshBuffers& buffers = entry->buffers;
         glBindVertexArray(buffers.vao);
         Upload(GL_ARRAY_BUFFER, buffers.instances, buffers.capacity, &packed, sizeof packed);
@@ -636,6 +657,15 @@ void Renderer::Impl::SetLighting(const MeshPass& pass, const RenderFrame& frame,
     glUniform3fv(pass.ambientSky, 1, glm::value_ptr(ToLinear(light.ambientSky)));
     glUniform3fv(pass.ambientGround, 1, glm::value_ptr(ToLinear(light.ambientGround)));
     glUniform1f(pass.rim, light.rim);
+    glUniform3fv(pass.toFill, 1, glm::value_ptr(-glm::normalize(light.fillDirection)));
+    glUniform3fv(pass.fillColor, 1, glm::value_ptr(ToLinear(light.fillColor)));
+    const RenderContactShadow& shadow = frame.contactShadow;
+    glUniform4f(pass.shadow, shadow.position.x, shadow.position.y, shadow.position.z, shadow.radius);
+    glUniform2f(pass.shadowDepthStrength, std::max(shadow.depth, 1e-3f),
+                std::clamp(shadow.strength, 0.0f, 1.0f));
+    const glm::vec2 window(canvas.GetWindowSize());
+    glUniform3f(pass.vignette, std::clamp(frame.atmosphere.vignette, 0.0f, 1.0f), 1.0f / window.x,
+                1.0f / window.y);
     glUniform1f(pass.pixelsPerUnit,
                 projection.GetProjection()[1][1] * 0.5f * static_cast<float>(canvas.GetWindowSize().y));
     SetFog(pass.fogColor, pass.fog, frame);
@@ -647,12 +677,11 @@ void Renderer::Impl::DrawMeshes(const DrawLists& lists, bool outlines) {
         const std::vector<GpuInstance>& list = lists[index];
         if (list.empty()) continue;
         const ShaderProgram& program = outlines                              ? outlineProgram
+                                       : index == kLargeCubeList             ? plainCubePass.program
                                        : KindOfList(index) == MeshKind::Cube ? cubePass.program
                                                                              : roundPass.program;
         if (&program != current) program.Use();
         current = &program;
-        if (&program == &cubePass.program)
-            glUniform1f(cubePass.detail, index == kLargeCubeList ? 0.0f : 1.0f);
         MeshBuffers& buffers = meshes[index];
         glBindVertexArray(buffers.vao);
         Upload(GL_ARRAY_BUFFER, buffers.instances, buffers.capacity, list.data(),
@@ -708,39 +737,50 @@ void Renderer::Impl::BuildLabels(const RenderFrame& frame, const Frustum& frustu
         hudBoxes.push_back(glm::vec4(a, b));
     }
     const float windowWidth = static_cast<float>(canvas.GetWindowSize().x);
-    for (const WorldText& authored : frame.labels) {
-        const float depth = (projection.GetViewProjection() * glm::vec4(authored.position, 1.0f)).w;
-        const float extent = authored.height * static_cast<float>(authored.text.size());
-        if (depth <= 0.0f || !frustum.SphereVisible(authored.position, extent)) continue;
-        const float pixelHeight = authored.height * pixelsPerUnit / depth;
-        WorldText label = authored;
-        // Where the label lands on screen: moved in from a side edge it would cross, and not drawn where the
-        // interface covers it.
-        const glm::vec2 block = layout.MeasureWorldText(label, pixelHeight) * 0.5f;
-        const auto left = projection.WorldToWindow(label.position - right * block.x);
-        const auto rightEdge = projection.WorldToWindow(label.position + right * block.x);
-        const auto top = projection.WorldToWindow(label.position + up * block.y);
-        const auto bottom = projection.WorldToWindow(label.position - up * block.y);
-        if (left && rightEdge && top && bottom && rightEdge->x > left->x) {
-            const float width = rightEdge->x - left->x;
-            // Only a label that crosses an edge moves: one wholly off the screen stays out of sight.
-            const bool crosses = rightEdge->x > 0.0f && left->x < windowWidth;
-            const float inward = !crosses         ? 0.0f
-                                 : left->x < 0.0f ? -left->x
-                                                  : std::min(0.0f, windowWidth - rightEdge->x);
-            if (width < windowWidth && inward != 0.0f)
-                label.position += right * (inward * 2.0f * block.x / width);
-            const glm::vec4 box(left->x + inward, std::min(top->y, bottom->y), rightEdge->x + inward,
-                                std::max(top->y, bottom->y));
-            const bool covered = std::any_of(hudBoxes.begin(), hudBoxes.end(), [&](const glm::vec4& hud) {
-                return box.x < hud.z && hud.x < box.z && box.y < hud.w && hud.y < box.w;
-            });
-            if (covered) continue;
+    // The labels the scene can hide come first, then those on top of it, so each kind is one draw.
+    for (const bool onTop : {false, true}) {
+        if (onTop) depthTestedLabelQuads = labels.GetQuadCount();
+        for (const WorldText& authored : frame.labels) {
+            if (authored.onTop == onTop)
+                AddLabel(authored, projection, frustum, right, up, pixelsPerUnit, windowWidth);
         }
-        const int before = labels.GetQuadCount();
-        layout.AddWorldText(labels, label, right, up, pixelHeight);
-        stats.labelsDrawn += labels.GetQuadCount() > before ? 1 : 0;
     }
+}
+
+void Renderer::Impl::AddLabel(const WorldText& authored, const CameraProjection& projection,
+                              const Frustum& frustum, glm::vec3 right, glm::vec3 up, float pixelsPerUnit,
+                              float windowWidth) {
+    const float depth = (projection.GetViewProjection() * glm::vec4(authored.position, 1.0f)).w;
+    const float extent = authored.height * static_cast<float>(authored.text.size());
+    if (depth <= 0.0f || !frustum.SphereVisible(authored.position, extent)) return;
+    const float pixelHeight = authored.height * pixelsPerUnit / depth;
+    WorldText label = authored;
+    // Where the label lands on screen: moved in from a side edge it would cross, and not drawn where the
+    // interface covers it.
+    const glm::vec2 block = layout.MeasureWorldText(label, pixelHeight) * 0.5f;
+    const auto left = projection.WorldToWindow(label.position - right * block.x);
+    const auto rightEdge = projection.WorldToWindow(label.position + right * block.x);
+    const auto top = projection.WorldToWindow(label.position + up * block.y);
+    const auto bottom = projection.WorldToWindow(label.position - up * block.y);
+    if (left && rightEdge && top && bottom && rightEdge->x > left->x) {
+        const float width = rightEdge->x - left->x;
+        // Only a label that crosses an edge moves: one wholly off the screen stays out of sight.
+        const bool crosses = rightEdge->x > 0.0f && left->x < windowWidth;
+        const float inward = !crosses         ? 0.0f
+                             : left->x < 0.0f ? -left->x
+                                              : std::min(0.0f, windowWidth - rightEdge->x);
+        if (width < windowWidth && inward != 0.0f)
+            label.position += right * (inward * 2.0f * block.x / width);
+        const glm::vec4 box(left->x + inward, std::min(top->y, bottom->y), rightEdge->x + inward,
+                            std::max(top->y, bottom->y));
+        const bool covered = std::any_of(hudBoxes.begin(), hudBoxes.end(), [&](const glm::vec4& hud) {
+            return box.x < hud.z && hud.x < box.z && box.y < hud.w && hud.y < box.w;
+        });
+        if (covered) return;
+    }
+    const int before = labels.GetQuadCount();
+    layout.AddWorldText(labels, label, right, up, pixelHeight);
+    stats.labelsDrawn += labels.GetQuadCount() > before ? 1 : 0;
 }
 
 void Renderer::Impl::BuildUi(const RenderFrame& frame, const ScreenCanvas& canvas) {
@@ -818,8 +858,17 @@ void Renderer::Impl::DrawQuads(const RenderFrame& frame, const CameraProjection&
         glUniformMatrix4fv(labelPass.matrix, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
         glUniform3fv(labelPass.cameraPosition, 1, glm::value_ptr(frame.camera.position));
         SetFog(labelPass.fogColor, labelPass.fog, frame);
-        glDrawElements(GL_TRIANGLES, labelQuads * 6, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
+        if (depthTestedLabelQuads > 0) {
+            glDrawElements(GL_TRIANGLES, depthTestedLabelQuads * 6, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        }
+        if (labelQuads > depthTestedLabelQuads) {
+            glDisable(GL_DEPTH_TEST);
+            glDrawElements(GL_TRIANGLES, (labelQuads - depthTestedLabelQuads) * 6, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(depthTestedLabelQuads) * 6 *
+                                                         sizeof(std::uint32_t)));
+            ++stats.drawCalls;
+        }
     }
     if (uiQuads > 0) {
         // Window pixels, origin top left, y down.
@@ -895,6 +944,7 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     r.CollectMeshes(frame, frustum);
     r.PrepareCustomMeshes(frame, frustum);
     r.SetLighting(r.cubePass, frame, projection, canvas);
+    r.SetLighting(r.plainCubePass, frame, projection, canvas);
     r.SetLighting(r.facePass, frame, projection, canvas);
     r.SetLighting(r.roundPass, frame, projection, canvas);
 

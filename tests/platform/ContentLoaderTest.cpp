@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ComponentRegistry.h"
+#include "platform/SceneComponents.h"
 #include "platform/World.h"
 #include "tests/support/TempDir.h"
 
@@ -39,6 +41,8 @@ class ContentRefused : public ::testing::TestWithParam<BadContent> {
 
 TEST_P(ContentRefused, WithTheFileObjectAndFieldNamedAndNothingBuilt) {
     const BadContent& c = GetParam();
+    auto& registry = dn::ComponentRegistry::Instance();
+    if (!registry.Find("MeshRenderer")) dn::RegisterSceneComponents(registry);
     Write("scenes/Bad.json", c.scene);
     for (const auto& [file, text] : c.extra) Write(file, text);
     dn::World world(dn::WorldOptions{content_.path(), data_.path(), 1, false});
@@ -101,7 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"PositionIsAText",
                    R"({"objects":[{"name":"Good","position":"up"}]})",
                    {},
-                   {"object \"Good\"", "field \"position\""}}),
+                   {"object \"Good\"", "field \"position\""}},
+        BadContent{"GlossPastOne",
+                   R"({"objects":[{"name":"Good","components":[{"type":"MeshRenderer","gloss":1.5}]}]})",
+                   {},
+                   {"object \"Good\"", "field \"gloss\"", "a number from 0 to 1, got 1.5"}},
+        BadContent{"UnknownMesh",
+                   R"({"objects":[{"name":"Good","components":[{"type":"MeshRenderer","mesh":"Hexagon"}]}]})",
+                   {},
+                   {"field \"mesh\"", "\"Prism\"", "got \"Hexagon\""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentRefused, ATemplateThatIsNotAnObjectCannotBePlacedFromCode) {

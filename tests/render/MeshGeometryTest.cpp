@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace dn {
 namespace {
 
@@ -66,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MeshShape,
                                            MeshCase{"Cylinder", MeshKind::Cylinder, {0.5f, 0.5f, 0.5f}, true},
                                            MeshCase{"Cone", MeshKind::Cone, {0.5f, 0.5f, 0.5f}, true},
                                            MeshCase{"Capsule", MeshKind::Capsule, {0.25f, 0.5f, 0.25f}, true},
-                                           MeshCase{"Plane", MeshKind::Plane, {0.5f, 0.0f, 0.5f}, false}),
+                                           MeshCase{"Plane", MeshKind::Plane, {0.5f, 0.0f, 0.5f}, false},
+                                           // Corners on the x axis, so the flats stand sin 60 out along z.
+                                           MeshCase{
+                                               "Prism", MeshKind::Prism, {0.5f, 0.5f, 0.4330127f}, true}),
                          [](const ::testing::TestParamInfo<MeshCase>& info) { return info.param.name; });
 
 TEST(MeshGeometry, CubeCornersShareOneOutlineDirection) {
@@ -75,6 +81,31 @@ TEST(MeshGeometry, CubeCornersShareOneOutlineDirection) {
         const glm::vec3 diagonal = glm::normalize(v.position);
         EXPECT_NEAR(glm::dot(v.outward, diagonal), 1.0f, 1e-5f);
     }
+}
+
+TEST(MeshGeometry, PrismHasSixFlatSidesAndFlatEnds) {
+    // Flat shading needs each side's own normal at its corners: a smoothed prism would read as a cylinder.
+    std::vector<glm::vec3> sides;
+    int tops = 0, bottoms = 0;
+    for (const MeshVertex& v : BuildMeshGeometry(MeshKind::Prism).vertices) {
+        if (std::abs(v.normal.y) > 0.999f) {
+            EXPECT_FLOAT_EQ(v.position.y, 0.5f * v.normal.y) << "an end faces away from the middle";
+            ++(v.normal.y > 0.0f ? tops : bottoms);
+            continue;
+        }
+        EXPECT_NEAR(v.normal.y, 0.0f, 1e-5f);
+        const bool known = std::any_of(sides.begin(), sides.end(),
+                                       [&](glm::vec3 n) { return glm::dot(n, v.normal) > 0.9999f; });
+        if (!known) sides.push_back(v.normal);
+    }
+    ASSERT_EQ(sides.size(), 6u);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        for (std::size_t j = i + 1; j < sides.size(); ++j)
+            EXPECT_LT(glm::dot(sides[i], sides[j]), 0.51f)
+                << "sides " << i << " and " << j << " are 60 degrees apart at least";
+    }
+    EXPECT_GT(tops, 0);
+    EXPECT_GT(bottoms, 0);
 }
 
 TEST(MeshGeometry, PlaneIsOneQuadFacingUp) {

@@ -256,6 +256,89 @@ TEST_F(RendererTest, WorldLabelsShowAndHideBehindMeshes) {
     EXPECT_EQ(CountPixels(DrawAndCapture(), around, size, bright), 0) << "the cube in front hides the label";
 }
 
+// A label on top of the scene stays whole where a mesh stands in front of it, as the depth scale beside the
+// shaft must whatever the pen passes in front of it.
+TEST_F(RendererTest, ALabelOnTopShowsThroughWhatStandsInFront) {
+    frame.meshes = {Cube({0, 0, 5}, {0.1f, 0.1f, 0.3f, 1.0f}, 30.0f),
+                    Cube({0, 0, -3}, {0.1f, 0.1f, 0.3f, 1.0f}, 6.0f)};
+    WorldText label;
+    label.text = "$25";
+    label.height = 2.0f;
+    label.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    label.onTop = true;
+    WorldText hidden = label;
+    hidden.onTop = false;
+    hidden.position = {0, -3.0f, 0};
+    frame.labels = {hidden, label};
+    const auto bright = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    const glm::ivec2 around = PixelOf({-2.5f, 1.2f, 0});
+    const glm::ivec2 size = PixelOf({2.5f, -1.2f, 0}) - around;
+    const Screenshot shot = DrawAndCapture();
+    EXPECT_GT(CountPixels(shot, around, size, bright), 200) << "the label on top";
+    const glm::ivec2 below = PixelOf({-2.5f, -1.8f, 0});
+    EXPECT_EQ(CountPixels(shot, below, PixelOf({2.5f, -4.2f, 0}) - below, bright), 0)
+        << "the other label stays hidden behind the cube";
+    EXPECT_EQ(renderer.GetStats().labelsDrawn, 2);
+}
+
+// How a surface takes the light: each look changes the picture the way its name says, and only where it is
+// asked for.
+TEST_F(RendererTest, GlossGlowShadowAndVignetteEachChangeOnlyTheirOwnPart) {
+    const glm::vec4 grey{0.45f, 0.45f, 0.5f, 1.0f};
+    MeshInstance ball;
+    ball.mesh = MeshKind::Sphere;
+    ball.model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 2.0f, 0)), glm::vec3(2.5f));
+    ball.color = grey;
+    const MeshInstance floor = Cube({0, -2.0f, 0}, grey, 2.5f);
+    frame.meshes = {ball, floor};
+    const glm::ivec2 ballMin = PixelOf({-1.25f, 3.25f, -1.25f});
+    const glm::ivec2 ballSize = PixelOf({1.25f, 0.75f, -1.25f}) - ballMin;
+    const glm::ivec2 floorAt = PixelOf({0, -2.0f, -1.25f});
+    const auto brightest = [&](const Screenshot& shot) {
+        int best = 0;
+        for (int y = ballMin.y; y < ballMin.y + ballSize.y; ++y) {
+            for (int x = ballMin.x; x < ballMin.x + ballSize.x; ++x) {
+                const glm::u8vec4 p = shot.GetPixel(x, y);
+                best = std::max(best, p.r + p.g + p.b);
+            }
+        }
+        return best;
+    };
+    const auto sum = [](glm::u8vec4 p) { return p.r + p.g + p.b; };
+    const Screenshot plain = DrawAndCapture();
+    const int plainBall = brightest(plain);
+    const int plainFloor = sum(plain.GetPixel(floorAt.x, floorAt.y));
+    const int plainCorner = sum(plain.GetPixel(2, 2));
+
+    frame.meshes[0].look.gloss = 1.0f;
+    const Screenshot glossy = DrawAndCapture();
+    EXPECT_GT(brightest(glossy), plainBall + 60) << "a highlight on the polished ball";
+    EXPECT_EQ(sum(glossy.GetPixel(floorAt.x, floorAt.y)), plainFloor) << "the matte floor is as it was";
+
+    frame.meshes[0].look = {};
+    frame.meshes[1].look.glow = 1.0f;
+    const Screenshot glowing = DrawAndCapture();
+    EXPECT_GT(sum(glowing.GetPixel(floorAt.x, floorAt.y)), plainFloor + 90) << "the floor lights itself";
+    EXPECT_EQ(brightest(glowing), plainBall);
+
+    frame.meshes[1].look = {};
+    frame.contactShadow = {glm::vec3(0, 0.0f, 0), 4.0f, 4.0f, 0.6f};
+    const Screenshot shadowed = DrawAndCapture();
+    EXPECT_LT(sum(shadowed.GetPixel(floorAt.x, floorAt.y)), plainFloor - 40) << "the floor below is darker";
+    EXPECT_EQ(brightest(shadowed), plainBall) << "nothing above the point is shadowed";
+
+    frame.contactShadow = {};
+    frame.atmosphere.vignette = 1.0f;
+    frame.meshes.push_back(Cube({0, 0, 50.0f}, grey, 60.0f));  // a wall behind, filling the screen
+    const Screenshot edges = DrawAndCapture();
+    frame.atmosphere.vignette = 0.0f;
+    const Screenshot flat = DrawAndCapture();
+    EXPECT_LT(sum(edges.GetPixel(2, 2)), sum(flat.GetPixel(2, 2)) - 60) << "the corners darken";
+    EXPECT_LE(std::abs(sum(edges.GetPixel(270, 480)) - sum(flat.GetPixel(270, 480))), 3)
+        << "the middle stays";
+    EXPECT_NE(plainCorner, 0);
+}
+
 // A label never shows under a solid interface shape, only under a see-through one, and one that would
 // cross a side edge is moved in whole.
 TEST_F(RendererTest, WorldLabelsKeepClearOfTheInterfaceAndInsideTheScreen) {
