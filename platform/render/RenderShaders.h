@@ -33,9 +33,10 @@ namespace dn::shaders {
 // same all over; the view's rim and the fog change slowly across it), with only the darkened rim of each
 // face worked out per pixel, which keeps the mine's walls of pieces cheap on any GPU. A big cube (a wall,
 // the ground) spans too much of the view for its rim light to be drawn from its corners, so CUBE with PLAIN
-// leaves out the rim light, the face rims and the grain, which also spares its many pixels their cost. Without CUBE: the round meshes, lit per pixel. OUTLINE: the
-// inverted hull drawn in the outline colour. CUBE with FACES draws a batch of single cube faces laid out in
-// the world already, lit like the cubes they belong to.
+// leaves out the rim light, the face rims and the grain, which also spares its many pixels their cost.
+// Without CUBE: the round meshes, lit per pixel. OUTLINE: the inverted hull drawn in the outline colour. CUBE
+// with FACES draws a batch of single cube faces laid out in the world already, lit like the cubes they belong
+// to.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 #ifdef FACES
 layout(location = 0) in vec3 aPosition;    // the corner in the world
