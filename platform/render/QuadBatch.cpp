@@ -16,7 +16,7 @@ glm::u8vec4 ToBytes(glm::vec4 color) {
 std::optional<QuadShape> ShapeForSprite(std::string_view name) {
     // A switch's track is a plain rounded rectangle, whichever way it is set; the two names let a switch
     // swap its sprite to show its state, as the kit's haptics switch does.
-    static constexpr std::array<std::pair<std::string_view, QuadShape>, 10> kSprites = {{
+    static constexpr std::array<std::pair<std::string_view, QuadShape>, 14> kSprites = {{
         {"track-on", QuadShape::Rect},
         {"track-off", QuadShape::Rect},
         {"circle", QuadShape::Circle},
@@ -27,6 +27,10 @@ std::optional<QuadShape> ShapeForSprite(std::string_view name) {
         {"star", QuadShape::Star},
         {"heart", QuadShape::Heart},
         {"gear", QuadShape::Gear},
+        {"triangle", QuadShape::Triangle},
+        {"hexagon", QuadShape::Hexagon},
+        {"drop", QuadShape::Drop},
+        {"gem", QuadShape::Gem},
     }};
     for (const auto& [sprite, shape] : kSprites) {
         if (sprite == name) return shape;

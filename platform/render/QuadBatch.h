@@ -25,11 +25,16 @@ enum class QuadShape : std::uint8_t {
     Arrow,
     Star,
     Heart,
-    Gear
+    Gear,
+    Triangle,
+    Hexagon,
+    Drop,
+    Gem,
+    kLastSprite = Gem
 };
 
-// The shape drawn for a sprite name ("circle", "ring", "coin", "hand", "arrow", "star", "heart", "gear", and
-// "track-on" and "track-off", both a plain rectangle);
+// The shape drawn for a sprite name ("circle", "ring", "coin", "hand", "arrow", "star", "heart", "gear",
+// "triangle", "hexagon", "drop", "gem", and "track-on" and "track-off", both a plain rectangle);
 // nothing for names it does not know.
 std::optional<QuadShape> ShapeForSprite(std::string_view name);
 
@@ -38,7 +43,7 @@ std::optional<QuadShape> ShapeForSprite(std::string_view name);
 inline constexpr int kGlyphProgram = 0;
 inline constexpr int kPanelProgram = 1;
 inline constexpr int kQuadProgramCount =
-    2 + static_cast<int>(QuadShape::Gear) - static_cast<int>(QuadShape::Circle) + 1;
+    2 + static_cast<int>(QuadShape::kLastSprite) - static_cast<int>(QuadShape::Circle) + 1;
 
 int ProgramForShape(QuadShape shape);
 

@@ -463,7 +463,7 @@ float Segment(vec2 p, vec2 a, vec2 b) {
     return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
 }
 #endif
-#if defined(SPRITE) && SPRITE == 7
+#if defined(SPRITE) && (SPRITE == 7 || SPRITE == 11 || SPRITE == 13)
 // Isosceles triangle with its tip at the origin and its base of half width q.x at height q.y.
 float Triangle(vec2 p, vec2 q) {
     p.x = abs(p.x);
@@ -543,6 +543,22 @@ void main() {
     float d = Star(q + vec2(0.0, 0.08), 1.0, 0.45);
 #elif SPRITE == 9
     float d = Heart(q * 0.62 + vec2(0.0, 0.5)) / 0.62;
+#elif SPRITE == 11
+    float d = Triangle(vec2(q.x, 0.9 - q.y), vec2(0.95, 1.75)) - 0.04;
+#elif SPRITE == 12
+    // A hexagon standing on a flat side, its corners on the unit circle.
+    vec2 h = abs(q);
+    float d = max(h.y - 0.866, (h.x * 0.866 + h.y * 0.5) - 0.866);
+#elif SPRITE == 13
+    // A drop: a round bottom drawn up to a point.
+    float d = min(length(q - vec2(0.0, -0.3)) - 0.66, Triangle(vec2(q.x, 0.96 - q.y), vec2(0.6, 1.02)));
+#elif SPRITE == 14
+    // A cut gem: a flat table on top, the crown's slopes, and the pavilion down to a point.
+    vec2 g = vec2(abs(q.x), q.y);
+    float crown = max(g.y - 0.62, (g.x * 0.6 + g.y * 0.8) - 0.82);
+    float pavilion = g.x * 0.8 - g.y * 0.6 - 0.6;
+    float d = max(max(crown, pavilion), max(g.x - 0.98, -0.95 - g.y));
+    color.rgb *= q.y > 0.2 ? 1.15 : 0.9;
 #else
     float angle = atan(q.y, q.x);
     float teeth = clamp(cos(angle * 8.0) * 2.5, -1.0, 1.0);

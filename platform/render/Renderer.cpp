@@ -334,7 +334,7 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
         !quadPasses[kPanelProgram].Build("panel", "#define PANEL\n")) {
         return false;
     }
-    for (int shape = static_cast<int>(QuadShape::Circle); shape <= static_cast<int>(QuadShape::Gear);
+    for (int shape = static_cast<int>(QuadShape::Circle); shape <= static_cast<int>(QuadShape::kLastSprite);
          ++shape) {
         const std::string defines = "#define SPRITE " + std::to_string(shape) + "\n";
         if (!quadPasses[ProgramForShape(static_cast<QuadShape>(shape))].Build("sprite", defines.c_str()))

@@ -7,9 +7,9 @@
 // mine's pieces), are drawn face by face: only the faces towards the camera that no neighbour of the
 // same size covers. The picture is the same; the work follows the surface in sight, not the pieces.
 //
-// UiRect sprites are procedural shapes: "circle", "ring", "coin", "hand", "arrow", "star", "heart" and
-// "gear", and a switch's "track-on" and "track-off" (plain rectangles); an unknown name draws a plain
-// rectangle and is reported once.
+// UiRect sprites are procedural shapes: "circle", "ring", "coin", "hand", "arrow", "star", "heart", "gear",
+// "triangle", "hexagon", "drop" and "gem", and a switch's "track-on" and "track-off" (plain rectangles); an
+// unknown name draws a plain rectangle and is reported once.
 
 #include <memory>
 #include <string>

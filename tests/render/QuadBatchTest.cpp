@@ -43,7 +43,7 @@ TEST(QuadBatch, RunsCutWhereTheProgramChangesAndKeepTheOrder) {
 
 TEST(QuadBatch, EverySpriteHasAProgramOfItsOwn) {
     std::set<int> programs;
-    for (int s = static_cast<int>(QuadShape::Circle); s <= static_cast<int>(QuadShape::Gear); ++s) {
+    for (int s = static_cast<int>(QuadShape::Circle); s <= static_cast<int>(QuadShape::kLastSprite); ++s) {
         const int program = ProgramForShape(static_cast<QuadShape>(s));
         EXPECT_GT(program, kPanelProgram);
         EXPECT_LT(program, kQuadProgramCount);

@@ -492,7 +492,8 @@ TEST_F(RendererTest, ShadowAndLipDarkenBelowAPanel) {
 
 TEST_F(RendererTest, SpritesDrawTheirShapes) {
     BlackBackdrop();
-    for (const char* name : {"circle", "coin", "hand", "star", "heart", "gear", "arrow", "ring"}) {
+    for (const char* name : {"circle", "coin", "hand", "star", "heart", "gear", "arrow", "ring", "triangle",
+                             "hexagon", "drop", "gem"}) {
         frame.ui.resize(1);
         UiRect sprite = Rect({340, 760, 400, 400}, {1.0f, 0.85f, 0.2f, 1.0f});
         sprite.sprite = name;

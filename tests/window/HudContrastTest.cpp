@@ -3,7 +3,7 @@
 // interface shapes under it laid over each mine material, at the darkest and the lightest shade the pieces
 // of that material take. A text's own outline, where it has one of at least 2 px, is the background its
 // letters stand on. The HUD's capsules (the money pill and the bars) stand out from every layer too, by
-// their fill or their rim, at the standard's 3:1 for shapes.
+// their fill or their rim, at the standard's 3:1 for shapes, and so do the material chips.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -96,7 +97,9 @@ TEST_P(HudContrastTest, EveryCapsuleStandsOutOnEveryLayer) {
     ASSERT_TRUE(filmed.started());
     const std::vector<dn::UiElement>& ui = filmed.Interface();
     int checked = 0;
-    for (const char* name : {"MoneyPanel", "HeatBar", "PenSlider", "CitySlider"}) {
+    std::vector<std::string> names = {"MoneyPanel", "HeatBar", "PenSlider", "CitySlider"};
+    for (int chip = 1; chip <= 16; ++chip) names.push_back("LootPanel" + std::to_string(chip));
+    for (const std::string& name : names) {
         dn::GameObject* object = filmed.app().world().FindObjectByName(name);
         const dn::RectTransform* transform = object ? object->GetComponent<dn::RectTransform>() : nullptr;
         if (!transform || !object->activeInHierarchy()) continue;
@@ -119,6 +122,7 @@ TEST_P(HudContrastTest, EveryCapsuleStandsOutOnEveryLayer) {
         }
     }
     EXPECT_GE(checked, 3) << screen.name << ": the money pill and the bars are on screen";
+    if (screen.save.contains("MinesAmount")) EXPECT_GE(checked, 3 + 16) << screen.name << ": and every chip";
 }
 
 TEST_P(HudContrastTest, EveryTextStandsOutOnEveryLayer) {
@@ -158,7 +162,10 @@ const Screen kScreens[] = {
     {"the start", "wait 1\n", nlohmann::json::object()},
     {"a player with material and money",
      "wait 1\ntap 6 4\nwait 1\n",
-     {{"totalMoney", 2500}, {"PowerUpIndex", 2}, {"MinesAmount", std::vector<int>(16, 40)}}},
+     {{"totalMoney", 2500},
+      {"PowerUpIndex", 2},
+      {"MinesAmount", std::vector<int>(16, 40)},
+      {"ActiveLootLevelIndex", 15}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudContrastTest, ::testing::ValuesIn(kScreens), [](const auto& info) {
