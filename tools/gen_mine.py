@@ -527,10 +527,15 @@ def cameras():
 
 def effects():
     return {
+        # Chips of the broken piece, and a puff of dust that hangs a moment longer; the piece tints both.
         "DigParticle": {"name": "DigParticle", "components": [
-            {"type": "ParticleEmitter", "startLifetime": 0.35, "startSize": 0.16, "startSpeed": 2.2, "coneAngle": 70,
-             "emissionRate": 0, "burstCount": 6, "color": [0.85, 0.78, 0.62, 1], "endColor": [0.7, 0.62, 0.5, 0],
-             "gravity": 1.0, "maxParticles": 6, "loop": False, "duration": 0.05}]},
+            {"type": "ParticleEmitter", "startLifetime": 0.4, "startSize": 0.14, "startSpeed": 2.6, "coneAngle": 70,
+             "emissionRate": 0, "burstCount": 7, "color": [0.85, 0.78, 0.62, 1], "endColor": [0.7, 0.62, 0.5, 0],
+             "gravity": 1.2, "maxParticles": 7, "loop": False, "duration": 0.05}],
+            "children": [{"name": "Dust", "components": [
+                {"type": "ParticleEmitter", "startLifetime": 0.5, "startSize": 0.42, "startSpeed": 0.7, "coneAngle": 90,
+                 "emissionRate": 0, "burstCount": 3, "color": [0.8, 0.76, 0.7, 0.45], "endColor": [0.8, 0.76, 0.7, 0],
+                 "gravity": -0.05, "maxParticles": 3, "loop": False, "duration": 0.05}]}]},
         "TreasureParticle": {"name": "TreasureParticle", "components": [
             {"type": "ParticleEmitter", "startLifetime": 0.8, "startSize": 0.22, "startSpeed": 4, "coneAngle": 80,
              "emissionRate": 0, "burstCount": 24, "color": [1, 0.9, 0.2, 1], "endColor": [1, 0.6, 0.1, 0],

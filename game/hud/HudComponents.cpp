@@ -3,6 +3,7 @@
 #include "game/hud/UpgradeCard.h"
 
 #include "game/hud/CityView.h"
+#include "game/hud/CoinFlight.h"
 #include "game/hud/DailyReward.h"
 #include "game/hud/Incrementals.h"
 #include "game/hud/MoneyUI.h"
@@ -56,6 +57,14 @@ void RegisterHudComponents(dn::ComponentRegistry& registry) {
         .Method("PanelStart", &DailyReward::PanelStart)
         .Method("GetGift", &DailyReward::GetGift)
         .Method("ExitButton", &DailyReward::ExitButton);
+    registry.Register<CoinFlight>("CoinFlight")
+        .Field("target", &CoinFlight::target)
+        .Field("counter", &CoinFlight::counter)
+        .Field("flightSeconds", &CoinFlight::flightSeconds)
+        .Field("interval", &CoinFlight::interval)
+        .Field("treasureCoins", &CoinFlight::treasureCoins)
+        .Field("pop", &CoinFlight::pop)
+        .Field("popSeconds", &CoinFlight::popSeconds);
     registry.Register<CrashBanner>("CrashBanner")
         .Field("banner", &CrashBanner::banner)
         .Field("flash", &CrashBanner::flash)

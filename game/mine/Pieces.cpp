@@ -6,7 +6,9 @@
 #include "game/mine/GameManager.h"
 #include "game/mine/MoneyLabel.h"
 #include "platform/Log.h"
+#include "platform/MeshRenderer.h"
 #include "platform/World.h"
+#include "platform/media/ParticleEmitter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -22,6 +24,22 @@ const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 // What one break pays now: income of the level times the gift multiplier times the city stage.
 float PieceIncome(const GameData& data, const GameManager& run) {
     return data.IncomeAt(data.IncomeIndex) * data.x2or4Reward * run.LevelIncomeMultiplier;
+}
+
+// Debris takes the colour of the piece it came from; the dust of its children, a paler grey of it.
+void TintDebris(dn::GameObject& effect, glm::vec4 piece) {
+    const glm::vec3 colour(piece);
+    if (auto* debris = effect.GetComponent<dn::ParticleEmitter>()) {
+        debris->color = glm::vec4(colour, debris->color.a);
+        debris->endColor = glm::vec4(colour * 0.7f, debris->endColor.a);
+    }
+    for (int i = 0; i < effect.childCount(); ++i) {
+        if (auto* dust = effect.GetChild(i)->GetComponent<dn::ParticleEmitter>()) {
+            const glm::vec3 pale = glm::mix(colour, glm::vec3(0.8f, 0.78f, 0.74f), 0.55f);
+            dust->color = glm::vec4(pale, dust->color.a);
+            dust->endColor = glm::vec4(pale, dust->endColor.a);
+        }
+    }
 }
 
 bool RunMayStart() {
@@ -76,7 +94,10 @@ void Pieces::Digging(dn::GameObject*, int CountRatio) {
 void Pieces::DigParticleSpawn() {
     dn::World& w = world();
     const glm::vec3 at = transform().position() + glm::vec3(0.f, 0.f, -0.5f);
-    if (dn::GameObject* dust = w.Instantiate("DigParticle", at, kNoRotation)) w.Destroy(dust, kDustLife);
+    if (dn::GameObject* dust = w.Instantiate("DigParticle", at, kNoRotation)) {
+        if (const auto* look = gameObject().GetComponent<dn::MeshRenderer>()) TintDebris(*dust, look->color);
+        w.Destroy(dust, kDustLife);
+    }
     GameManager* run = GameManager::Instance();
     if (run && run->GameReadyToStart)
         data->SetTotalMoney(std::max(0.f, data->TotalMoney() + PieceIncome(*data, *run)));

@@ -1,4 +1,5 @@
 #include "game/hud/CityView.h"
+#include "game/hud/CoinFlight.h"
 #include "game/hud/MoneyUI.h"
 #include "game/hud/PenSlider.h"
 #include "game/hud/TutorialArrow.h"
@@ -119,6 +120,51 @@ TEST_F(HudWidgetsTest, IconPositionIsTheWorldPointDrawnAtTheCoinAtTheTargetsDept
     EXPECT_NEAR(screen.x, icon.x, 0.01f);
     EXPECT_NEAR(screen.y, icon.y, 0.01f);
     EXPECT_NEAR(at.z, target.z, 1e-4f) << "a camera looking along z puts the point at the target's depth";
+}
+
+// Coins fly from the pen into the counter: no more than one per interval however fast pieces break, a
+// treasure's handful at once, none before the run is ready, each landing on the coin icon, and the counter
+// pops and settles back to its own size.
+TEST_F(HudWidgetsTest, CoinsFlyFromThePenIntoTheCounterWhichPopsAsTheyLand) {
+    OpenScene("LevelUpdate1", 5);
+    auto* flight = Hud("CoinFlights")->GetComponent<CoinFlight>();
+    ASSERT_NE(flight, nullptr);
+    const GameManager* run = GameManager::Instance();
+    ASSERT_NE(run, nullptr);
+    ASSERT_FALSE(run->GameReadyToStart);
+    EventManager::Broadcast(GameEvent::OnDig);
+    EXPECT_EQ(flight->CoinsInFlight(), 0) << "no coin before the run may start";
+    ASSERT_TRUE(RunUntil([&] { return run->GameReadyToStart; }));
+
+    const glm::vec2 icon = Hud("MoneyPanel/CoinIcon")->GetComponent<dn::RectTransform>()->Center();
+    dn::GameObject* pill = Hud("MoneyPanel");
+    const float money = Data().TotalMoney();
+    int most = 0;
+    float biggest = 1.f, nearest = 1e9f;
+    for (int frame = 0; frame < 60; ++frame) {
+        EventManager::Broadcast(GameEvent::OnDig);  // a break every frame
+        Frames(1);
+        most = std::max(most, flight->CoinsInFlight());
+        biggest = std::max(biggest, pill->transform().localScale().x);
+        for (int i = 0; i < Hud("CoinFlights")->childCount(); ++i) {
+            dn::GameObject* coin = Hud("CoinFlights")->GetChild(i);
+            if (coin->activeSelf())
+                nearest =
+                    std::min(nearest, glm::distance(coin->GetComponent<dn::RectTransform>()->Center(), icon));
+        }
+    }
+    EXPECT_GE(most, 2);
+    EXPECT_LE(most, int(flight->flightSeconds / flight->interval) + 1) << "at most one coin per interval";
+    EXPECT_LT(nearest, 40.f) << "coins reach the icon";
+    EXPECT_GT(biggest, 1.02f) << "the counter pops";
+    EXPECT_FLOAT_EQ(Data().TotalMoney(), money) << "coins show money; they add none";
+
+    Seconds(1.f);
+    EXPECT_EQ(flight->CoinsInFlight(), 0);
+    EXPECT_FLOAT_EQ(pill->transform().localScale().x, 1.f) << "the counter settles at its own size";
+
+    EventManager::Broadcast(GameEvent::OnFoundTreasure, 50.f);
+    EXPECT_EQ(flight->CoinsInFlight(), flight->treasureCoins) << "a treasure sends a handful at once";
 }
 
 }  // namespace
