@@ -368,11 +368,17 @@ def mine(city, cfg):
                                  "color": [0.55, 0.55, 0.58, 0.8], "endColor": [0.3, 0.3, 0.32, 0.0],
                                  "gravity": -0.1, "maxParticles": 50}]},
             ] + pen_model(PEN_TIERS[tier_index], radius, length, rings)})
+    # The trail of the flight home: a comet's tail while the digger moves faster than any dig.
+    trail = {"name": "Trail", "position": [0, 1.2, 0],
+             "components": [{"type": "ParticleEmitter", "startLifetime": 0.45, "startSize": 0.9, "startSpeed": 0.4,
+                             "coneAngle": 180, "emissionRate": 0, "color": [1.0, 0.92, 0.6, 0.95],
+                             "endColor": [1.0, 0.45, 0.15, 0.0], "maxParticles": 60},
+                            {"type": "SpeedTrail", "minSpeed": 10, "rate": 110}]}
     children.append({"name": "Digger", "tag": "Player",
                      "components": [{"type": "Rigidbody", "useGravity": False},
                                     dict({"type": "PlayerController", "explodePen": "ExplodePen"},
                                          **{"speed%d" % (i + 1): v for i, v in enumerate(SPEED_LADDER)})],
-                     "children": pens})
+                     "children": pens + [trail]})
 
     # Placeholders, material by material, with treasure and hard blocks along the way.
     blocks, treasures, strata = [], [], []
@@ -525,6 +531,19 @@ def cameras():
         ]}
 
 
+def pen_shards():
+    """The pieces a pen bursts into: barrel splinters, bits of its band and cap, and the nib."""
+    parts = [("Body", "Prism", (0.45, 0.7, 0.45), 5), ("Band", "Cylinder", (0.5, 0.12, 0.5), 2),
+             ("Cap", "Prism", (0.4, 0.3, 0.4), 2), ("Tip", "Cone", (0.4, 0.45, 0.4), 1)]
+    shards = []
+    for name, mesh, scale, count in parts:
+        for k in range(count):
+            shards.append({"name": "%s%d" % (name, k), "position": [0, 0.6 + 0.25 * k, 0], "scale": list(scale),
+                           "components": [{"type": "MeshRenderer", "mesh": mesh, "color": [0.8, 0.8, 0.8, 1],
+                                           "outline": True}]})
+    return shards
+
+
 def effects():
     return {
         # Chips of the broken piece, and a puff of dust that hangs a moment longer; the piece tints both.
@@ -540,10 +559,13 @@ def effects():
             {"type": "ParticleEmitter", "startLifetime": 0.8, "startSize": 0.22, "startSpeed": 4, "coneAngle": 80,
              "emissionRate": 0, "burstCount": 24, "color": [1, 0.9, 0.2, 1], "endColor": [1, 0.6, 0.1, 0],
              "gravity": 0.6, "maxParticles": 24, "loop": False, "duration": 0.05}]},
+        # Fire and sparks, and the pen in pieces: shards named after the pen's parts take their look.
         "ExplodePen": {"name": "ExplodePen", "components": [
             {"type": "ParticleEmitter", "startLifetime": 0.7, "startSize": 0.45, "startSpeed": 5, "coneAngle": 180,
              "emissionRate": 0, "burstCount": 36, "color": [1, 0.7, 0.2, 1], "endColor": [0.5, 0.1, 0.05, 0],
-             "gravity": 0.3, "maxParticles": 36, "loop": False, "duration": 0.05}]},
+             "gravity": 0.3, "maxParticles": 36, "loop": False, "duration": 0.05}],
+            "children": [{"name": "Shards", "components": [{"type": "ShardBurst", "life": 1.1}],
+                          "children": pen_shards()}]},
         "EarnAmount": {"name": "EarnAmount", "scale": [0.2, 0.2, 0.2], "components": [
             {"type": "TextMesh", "text": "$", "color": [1, 1, 1, 1], "height": 0.5}]},
     }

@@ -1,6 +1,8 @@
 #include "game/mine/PlayerController.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,6 +15,7 @@
 #include "game/mine/Pieces.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
+#include "platform/MeshRenderer.h"
 #include "platform/World.h"
 #include "platform/media/Haptics.h"
 #include "platform/tween/Tweens.h"
@@ -145,16 +148,38 @@ void PlayerController::OnCityView() {
     dn::MoveTo(gameObject(), previousPosition, kCityViewGlide, Eased(dn::Ease::Linear));
 }
 
+void PlayerController::TakePenLook(dn::GameObject& explosion, const dn::GameObject* pen) {
+    dn::GameObject* shards = explosion.Find("Shards");
+    if (!shards || !pen) return;
+    for (int i = 0; i < shards->childCount(); ++i) {
+        dn::GameObject* shard = shards->GetChild(i);
+        auto* look = shard ? shard->GetComponent<dn::MeshRenderer>() : nullptr;
+        if (!look) continue;
+        // "Body2" is a piece of the pen's "Body".
+        std::string_view part = shard->name();
+        while (!part.empty() && std::isdigit(static_cast<unsigned char>(part.back()))) part.remove_suffix(1);
+        const dn::GameObject* source = pen->Find(part);
+        if (const auto* from = source ? source->GetComponent<dn::MeshRenderer>() : nullptr) {
+            look->color = from->color;
+            look->gloss = from->gloss;
+            look->glow = from->glow;
+        }
+    }
+}
+
 void PlayerController::OnCrash() {
     dn::Haptics::Pulse(kCrashPulseMs);
     AdBreak::AtPause();
     const glm::vec3 fullScale = transform().localScale();
     dn::ScaleTo(gameObject(), glm::vec3(0.f), 0.1f, Eased(dn::Ease::Linear));
-    if (!explodePen.empty()) {
-        if (dn::GameObject* explosion = world().Instantiate(explodePen, transform().position(), kNoRotation))
-            world().Destroy(explosion, 3.f);
-    }
     GameManager* run = manager.Get();
+    if (!explodePen.empty()) {
+        if (dn::GameObject* explosion =
+                world().Instantiate(explodePen, transform().position(), kNoRotation)) {
+            TakePenLook(*explosion, run ? run->CurrentPen.Get() : nullptr);
+            world().Destroy(explosion, 3.f);
+        }
+    }
     if (run) run->PlayerAvailable = false;
     dn::TweenOptions flyHome = Eased(dn::Ease::OutExpo, 2.f);
     const dn::Ref<PlayerController> self(this);

@@ -5,6 +5,8 @@
 #include "game/presentation/MusicPlayer.h"
 #include "game/presentation/RotationAnimation.h"
 #include "game/presentation/ScaleAnimation.h"
+#include "game/presentation/ShardBurst.h"
+#include "game/presentation/SpeedTrail.h"
 #include "platform/World.h"
 #include "platform/media/AudioSource.h"
 #include "platform/tween/TweenFields.h"
@@ -16,6 +18,15 @@ void RegisterPresentationComponents(dn::ComponentRegistry& registry) {
     registry.Register<MusicPlayer>("MusicPlayer")
         .Field("clip", &MusicPlayer::clip)
         .Field("volume", &MusicPlayer::volume);
+    registry.Register<ShardBurst>("ShardBurst")
+        .Field("speedMin", &ShardBurst::speedMin)
+        .Field("speedMax", &ShardBurst::speedMax)
+        .Field("gravity", &ShardBurst::gravity)
+        .Field("spin", &ShardBurst::spin)
+        .Field("life", &ShardBurst::life);
+    registry.Register<SpeedTrail>("SpeedTrail")
+        .Field("minSpeed", &SpeedTrail::minSpeed)
+        .Field("rate", &SpeedTrail::rate);
     registry.Register<HoverAnimation>("HoverAnimation")
         .Field("HoverDirection", &HoverAnimation::hoverDirection)
         .Field("Ease", &HoverAnimation::ease)
