@@ -291,8 +291,9 @@ struct Renderer::Impl {
     GlyphAtlas atlas;
     TextLayout layout{atlas};
     QuadBatch labels, ui;
-    std::vector<glm::vec4> hudBoxes;  // min x, min y, max x, max y in window pixels
-    int depthTestedLabelQuads = 0;    // the labels' quads before the first one on top of the scene
+    std::vector<glm::vec4> hudBoxes;    // min x, min y, max x, max y in window pixels
+    int depthTestedLabelQuads = 0;      // the labels' quads before the first one on top of the scene
+    std::vector<glm::vec4> labelBoxes;  // of the labels drawn, in window pixels
     std::unordered_set<std::string> reportedSprites;
     RenderStats stats;
 
@@ -725,6 +726,7 @@ void Renderer::Impl::BuildLabels(const RenderFrame& frame, const Frustum& frustu
     // The interface's solid shapes, in window pixels: a label never shows under them. Screen-wide ones (a
     // dialog's dimmer) are left out, as the scene under them is meant to show.
     hudBoxes.clear();
+    labelBoxes.clear();
     const glm::vec2 reference = ScreenCanvas::kReferenceSize;
     for (const UiElement& element : frame.ui) {
         const auto* rect = std::get_if<UiRect>(&element);
@@ -762,25 +764,27 @@ void Renderer::Impl::AddLabel(const WorldText& authored, const CameraProjection&
     const auto rightEdge = projection.WorldToWindow(label.position + right * block.x);
     const auto top = projection.WorldToWindow(label.position + up * block.y);
     const auto bottom = projection.WorldToWindow(label.position - up * block.y);
+    std::optional<glm::vec4> box;
     if (left && rightEdge && top && bottom && rightEdge->x > left->x) {
         const float width = rightEdge->x - left->x;
-        // Only a label that crosses an edge moves: one wholly off the screen stays out of sight.
-        const bool crosses = rightEdge->x > 0.0f && left->x < windowWidth;
-        const float inward = !crosses         ? 0.0f
-                             : left->x < 0.0f ? -left->x
-                                              : std::min(0.0f, windowWidth - rightEdge->x);
+        // Only a label that crosses an edge moves: one wholly off the screen stays out of sight, so it is
+        // not drawn at all.
+        if (rightEdge->x <= 0.0f || left->x >= windowWidth) return;
+        const float inward = left->x < 0.0f ? -left->x : std::min(0.0f, windowWidth - rightEdge->x);
         if (width < windowWidth && inward != 0.0f)
             label.position += right * (inward * 2.0f * block.x / width);
-        const glm::vec4 box(left->x + inward, std::min(top->y, bottom->y), rightEdge->x + inward,
-                            std::max(top->y, bottom->y));
+        box = glm::vec4(left->x + inward, std::min(top->y, bottom->y), rightEdge->x + inward,
+                        std::max(top->y, bottom->y));
         const bool covered = std::any_of(hudBoxes.begin(), hudBoxes.end(), [&](const glm::vec4& hud) {
-            return box.x < hud.z && hud.x < box.z && box.y < hud.w && hud.y < box.w;
+            return box->x < hud.z && hud.x < box->z && box->y < hud.w && hud.y < box->w;
         });
         if (covered) return;
     }
     const int before = labels.GetQuadCount();
     layout.AddWorldText(labels, label, right, up, pixelHeight);
-    stats.labelsDrawn += labels.GetQuadCount() > before ? 1 : 0;
+    if (labels.GetQuadCount() == before) return;
+    ++stats.labelsDrawn;
+    if (box) labelBoxes.push_back(*box);
 }
 
 void Renderer::Impl::BuildUi(const RenderFrame& frame, const ScreenCanvas& canvas) {
@@ -923,6 +927,10 @@ bool Renderer::IsReady() const {
 
 const RenderStats& Renderer::GetStats() const {
     return impl_->stats;
+}
+
+const std::vector<glm::vec4>& Renderer::GetLabelBoxes() const {
+    return impl_->labelBoxes;
 }
 
 void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/RenderFrame.h"
 #include "platform/render/ScreenCanvas.h"
@@ -58,6 +59,9 @@ class Renderer {
     void Draw(const RenderFrame& frame, const ScreenCanvas& canvas);
 
     const RenderStats& GetStats() const;
+    // Where the last Draw put each world label it drew, in window pixels (min x, min y, max x, max y): for
+    // checks that labels keep clear of the interface and inside the screen.
+    const std::vector<glm::vec4>& GetLabelBoxes() const;
 
   private:
     struct Impl;

@@ -1,10 +1,12 @@
 #pragma once
 // A screen of the game as a player reaches it, filmed for checks on what it shows: a fresh headless game
 // (seed 3, no ad fill, the review answering with an error) on the authored record with `save` over it,
-// `patch` applied, and `script` played after "date 2027-03-05".
+// `patch` applied, and `script` played after "date 2027-03-05". `eachFrame`, when given, runs after every
+// frame of the script, to look at the screen as it goes by.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,8 @@ namespace deepnib::test {
 
 class FilmedScreen {
   public:
-    FilmedScreen(const nlohmann::json& save, void (*patch)(nlohmann::json&), const std::string& script) {
+    FilmedScreen(const nlohmann::json& save, void (*patch)(nlohmann::json&), const std::string& script,
+                 std::function<void(GameApp&)> eachFrame = {}) {
         nlohmann::json record =
             nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
         record.update(save);
@@ -38,7 +41,10 @@ class FilmedScreen {
         started_ = app_->Start(error);
         EXPECT_TRUE(started_) << error;
         if (!started_) return;
-        app_->SetFrameRunner([this] { app_->Frame(1.f / 60.f); });
+        app_->SetFrameRunner([this, eachFrame] {
+            app_->Frame(1.f / 60.f);
+            if (eachFrame) eachFrame(*app_);
+        });
         auto commands = ParseScript("date 2027-03-05\n" + script, false, error);
         EXPECT_TRUE(commands) << error;
         if (commands) RunScript(*commands, *app_);
