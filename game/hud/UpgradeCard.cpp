@@ -1,13 +1,26 @@
 #include "game/hud/UpgradeCard.h"
 
 #include "game/core/GameData.h"
+#include "game/mine/GameManager.h"
 #include "platform/Log.h"
+#include "platform/NumberFormat.h"
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
 namespace {
 constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
 constexpr float kCardWidth = 320.f;  // the price spans the card when it says MAX
+constexpr const char* kArrow = " \u2192 ";
+
+// The pen in use gives a little hop, whatever was bought, so the player sees the digger take it.
+void BouncePen() {
+    const GameManager* run = GameManager::Instance();
+    dn::GameObject* pen = run ? run->CurrentPen.Get() : nullptr;
+    if (!pen) return;
+    dn::KillTweens(*pen);
+    pen->transform().SetLocalScale(glm::vec3(1.f));
+    dn::PunchScale(*pen, glm::vec3(0.18f), 0.45f, 6);
+}
 }  // namespace
 
 int UpgradeCard::Level() const {
@@ -49,12 +62,23 @@ void UpgradeCard::Update() {
     const double now = world().time().unscaledTime;
     if (shownLevel_ >= 0 && level > shownLevel_) {
         levelUpUntil_ = now + levelUpSeconds;
+        levelUpText_ = Change(shownLevel_, level);
         if (dn::Text* p = price.Get()) dn::PunchScale(p->gameObject(), glm::vec3(0.35f), 0.4f, 6);
+        BouncePen();
     }
     if (level != shownLevel_ || int(maxed) != shownMaxed_ || (levelUpUntil_ >= 0 && now >= levelUpUntil_)) {
         if (levelUpUntil_ >= 0 && now >= levelUpUntil_) levelUpUntil_ = -1.0;
         Show(maxed, level);
     }
+}
+
+std::string UpgradeCard::Change(int from, int to) const {
+    if (index_ == &GameData::IncomeIndex) {
+        const GameData& data = GameData::Shared();
+        return "$" + dn::FormatGeneral(data.IncomeAt(from - 1)) + kArrow + "$" +
+               dn::FormatGeneral(data.IncomeAt(to - 1));
+    }
+    return "LEVEL " + std::to_string(from) + kArrow + std::to_string(to);
 }
 
 void UpgradeCard::Show(bool maxed, int level) {
@@ -75,5 +99,5 @@ void UpgradeCard::Show(bool maxed, int level) {
     }
     if (dn::Text* h = hint.Get())
         h->text =
-            levelUpUntil_ >= 0 ? "LEVEL UP!" : "LEVEL " + std::to_string(level) + (maxed ? " - TOP" : "");
+            levelUpUntil_ >= 0 ? levelUpText_ : "LEVEL " + std::to_string(level) + (maxed ? " - TOP" : "");
 }

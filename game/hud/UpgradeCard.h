@@ -1,6 +1,8 @@
 #pragma once
 // How an upgrade card reads, beside what the upgrade panel sets on it (its price text and whether it can be
-// pressed): the level it has reached under the price, a punch and "LEVEL UP!" when the level rises, and a
+// pressed): the level it has reached under the price; when the level rises, a punch of the price, a hop of
+// the pen in use and, for a moment, what changed ("LEVEL 3 → 4", or the income a piece pays before and
+// after); and a
 // MAX state of its own (the coin faded out, the word in gold across the card, a gold rim), so a finished
 // upgrade no longer looks like one the player cannot afford. The panel still shows and hides the pay look
 // itself; the card only fades the coin's image.
@@ -21,7 +23,7 @@ class UpgradeCard : public dn::Component {
     dn::Ref<dn::Text> hint;
     dn::Ref<dn::Image> coin;
     dn::Ref<dn::Image> card;
-    float levelUpSeconds = 1.2f;  // how long "LEVEL UP!" shows
+    float levelUpSeconds = 1.2f;  // how long the change shows
 
     static constexpr const char* kMaxText = "MAX";
 
@@ -33,6 +35,7 @@ class UpgradeCard : public dn::Component {
 
   private:
     void Show(bool maxed, int level);
+    std::string Change(int from, int to) const;  // levels from 1
 
     glm::vec2 pricePosition_{0.f}, priceSize_{0.f};
     int priceAlignment_ = 0;
@@ -42,4 +45,5 @@ class UpgradeCard : public dn::Component {
     int shownLevel_ = -1;
     int shownMaxed_ = -1;
     double levelUpUntil_ = -1.0;
+    std::string levelUpText_;
 };

@@ -1,4 +1,5 @@
 #include "game/hud/UIManager.h"
+#include "platform/NumberFormat.h"
 #include "tests/hud/HudTestWorld.h"
 
 namespace hud_test {
@@ -417,17 +418,30 @@ TEST_F(UpgradePanelTest, AnyTouchHidesTheDragHand) {
     EXPECT_FALSE(Hud("DragHand")->activeSelf());
 }
 
-// A card tells its level, cheers a new one, and reads as finished, not as unaffordable, at its last level.
+// A card tells its level, shows what a new one changed while the pen hops, and reads as finished, not as
+// unaffordable, at its last level.
 TEST_F(UpgradePanelTest, ACardShowsItsLevelALevelUpAndItsOwnMaxState) {
     Data().SetTotalMoney(1000.f);
     OpenScene("LevelUpdate1", 5, DefaultTables());
     Settle();
     EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 1");
+    const dn::GameObject* pen = GameManager::Instance()->CurrentPen.Get();
+    ASSERT_NE(pen, nullptr);
     ASSERT_TRUE(Tap("ButtonStamina"));
     Frames(2);
-    EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL UP!");
+    EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 1 \u2192 2");
+    Frames(4);
+    EXPECT_NE(pen->transform().localScale(), glm::vec3(1.f)) << "the pen hops";
     Seconds(1.3f);
     EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 2");
+    EXPECT_EQ(pen->transform().localScale(), glm::vec3(1.f)) << "and lands at its own size";
+
+    ASSERT_TRUE(Tap("ButtonIncome"));
+    Frames(2);
+    EXPECT_EQ(
+        HudText("UpgradePanel/ButtonIncome/Hint"),
+        "$" + dn::FormatGeneral(Data().IncomeAt(0)) + " \u2192 $" + dn::FormatGeneral(Data().IncomeAt(1)))
+        << "income shows what a piece pays before and after";
     EXPECT_TRUE(Hud("UpgradePanel/ButtonStamina/PayLook")->activeSelf());
 
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(Tap("ButtonStamina"));  // to the end of the table
