@@ -367,7 +367,9 @@ def mine(city, cfg):
                                  "startSpeed": 1.2, "coneAngle": 30, "emissionRate": 25,
                                  "color": [0.55, 0.55, 0.58, 0.8], "endColor": [0.3, 0.3, 0.32, 0.0],
                                  "gravity": -0.1, "maxParticles": 50}]},
-            ] + pen_model(PEN_TIERS[tier_index], radius, length, rings)})
+                # What the player sees of the pen, in one group so it can hop or glow without its collider.
+                {"name": "Look", "children": pen_model(PEN_TIERS[tier_index], radius, length, rings)},
+            ]})
     # The trail of the flight home: a comet's tail while the digger moves faster than any dig.
     trail = {"name": "Trail", "position": [0, 1.2, 0],
              "components": [{"type": "ParticleEmitter", "startLifetime": 0.45, "startSize": 0.9, "startSpeed": 0.4,
@@ -566,8 +568,10 @@ def effects():
              "gravity": 0.3, "maxParticles": 36, "loop": False, "duration": 0.05}],
             "children": [{"name": "Shards", "components": [{"type": "ShardBurst", "life": 1.1}],
                           "children": pen_shards()}]},
+        # A payout's label: it rises as it lives, so labels made one after another at the dig point part.
         "EarnAmount": {"name": "EarnAmount", "scale": [0.2, 0.2, 0.2], "components": [
-            {"type": "TextMesh", "text": "$", "color": [1, 1, 1, 1], "height": 0.5}]},
+            {"type": "TextMesh", "text": "$", "color": [1, 1, 1, 1], "height": 0.5},
+            {"type": "FloatUp", "speed": 0.9}]},
     }
 
 

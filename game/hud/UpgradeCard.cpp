@@ -12,14 +12,16 @@ constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
 constexpr float kCardWidth = 320.f;  // the price spans the card when it says MAX
 constexpr const char* kArrow = " \u2192 ";
 
-// The pen in use gives a little hop, whatever was bought, so the player sees the digger take it.
+// The pen in use gives a little hop, whatever was bought, so the player sees the digger take it. Only its
+// look hops: the pen's own scale is its collider's, which decides what it digs.
 void BouncePen() {
     const GameManager* run = GameManager::Instance();
     dn::GameObject* pen = run ? run->CurrentPen.Get() : nullptr;
-    if (!pen) return;
-    dn::KillTweens(*pen);
-    pen->transform().SetLocalScale(glm::vec3(1.f));
-    dn::PunchScale(*pen, glm::vec3(0.18f), 0.45f, 6);
+    dn::GameObject* look = pen ? pen->Find("Look") : nullptr;
+    if (!look) return;
+    dn::KillTweens(*look);
+    look->transform().SetLocalScale(glm::vec3(1.f));
+    dn::PunchScale(*look, glm::vec3(0.18f), 0.45f, 6);
 }
 }  // namespace
 

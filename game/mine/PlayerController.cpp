@@ -150,7 +150,8 @@ void PlayerController::OnCityView() {
 
 void PlayerController::TakePenLook(dn::GameObject& explosion, const dn::GameObject* pen) {
     dn::GameObject* shards = explosion.Find("Shards");
-    if (!shards || !pen) return;
+    const dn::GameObject* parts = pen ? pen->Find("Look") : nullptr;
+    if (!shards || !parts) return;
     for (int i = 0; i < shards->childCount(); ++i) {
         dn::GameObject* shard = shards->GetChild(i);
         auto* look = shard ? shard->GetComponent<dn::MeshRenderer>() : nullptr;
@@ -158,7 +159,7 @@ void PlayerController::TakePenLook(dn::GameObject& explosion, const dn::GameObje
         // "Body2" is a piece of the pen's "Body".
         std::string_view part = shard->name();
         while (!part.empty() && std::isdigit(static_cast<unsigned char>(part.back()))) part.remove_suffix(1);
-        const dn::GameObject* source = pen->Find(part);
+        const dn::GameObject* source = parts->Find(part);
         if (const auto* from = source ? source->GetComponent<dn::MeshRenderer>() : nullptr) {
             look->color = from->color;
             look->gloss = from->gloss;

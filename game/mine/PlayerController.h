@@ -42,8 +42,8 @@ class PlayerController : public dn::Component {
     void OnStart();
     void OnPowerUp();  // glides home at 15 units per second
     void OnCrash();    // vanish, explode, wait 2 s, fly home in 1 s, grow back; ready after 3 s
-    // The explosion's "Shards" children named after a part of the pen ("Body2" after "Body") take that
-    // part's look, so the pen bursts into pieces of itself.
+    // The explosion's "Shards" children named after a part of the pen's "Look" ("Body2" after "Body") take
+    // that part's look, so the pen bursts into pieces of itself.
     static void TakePenLook(dn::GameObject& explosion, const dn::GameObject* pen);
     void OnCityView();  // glides home in 2 s
 

@@ -1,6 +1,7 @@
 #include "game/presentation/PresentationComponents.h"
 
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/FloatUp.h"
 #include "game/presentation/HoverAnimation.h"
 #include "game/presentation/MusicPlayer.h"
 #include "game/presentation/RotationAnimation.h"
@@ -18,6 +19,7 @@ void RegisterPresentationComponents(dn::ComponentRegistry& registry) {
     registry.Register<MusicPlayer>("MusicPlayer")
         .Field("clip", &MusicPlayer::clip)
         .Field("volume", &MusicPlayer::volume);
+    registry.Register<FloatUp>("FloatUp").Field("speed", &FloatUp::speed);
     registry.Register<ShardBurst>("ShardBurst")
         .Field("speedMin", &ShardBurst::speedMin)
         .Field("speedMax", &ShardBurst::speedMax)

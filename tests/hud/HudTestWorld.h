@@ -184,7 +184,7 @@ class HudTestWorld : public ::testing::Test {
         nlohmann::json penRefs = nlohmann::json::array(), penObjects = nlohmann::json::array();
         for (int i = 0; i < pens; ++i) {
             penRefs.push_back("Game/Pen" + std::to_string(i));
-            penObjects.push_back({{"name", "Pen" + std::to_string(i)}});
+            penObjects.push_back({{"name", "Pen" + std::to_string(i)}, {"children", {{{"name", "Look"}}}}});
         }
         penObjects.push_back({{"name", "Arrow1"}, {"active", false}});
         penObjects.push_back({{"name", "Arrow2"}, {"active", false}});

@@ -427,14 +427,17 @@ TEST_F(UpgradePanelTest, ACardShowsItsLevelALevelUpAndItsOwnMaxState) {
     EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 1");
     const dn::GameObject* pen = GameManager::Instance()->CurrentPen.Get();
     ASSERT_NE(pen, nullptr);
+    const dn::GameObject* look = pen->Find("Look");
+    ASSERT_NE(look, nullptr);
     ASSERT_TRUE(Tap("ButtonStamina"));
     Frames(2);
     EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 1 \u2192 2");
     Frames(4);
-    EXPECT_NE(pen->transform().localScale(), glm::vec3(1.f)) << "the pen hops";
+    EXPECT_NE(look->transform().localScale(), glm::vec3(1.f)) << "the pen's look hops";
+    EXPECT_EQ(pen->transform().localScale(), glm::vec3(1.f)) << "its collider keeps its size";
     Seconds(1.3f);
     EXPECT_EQ(HudText("UpgradePanel/ButtonStamina/Hint"), "LEVEL 2");
-    EXPECT_EQ(pen->transform().localScale(), glm::vec3(1.f)) << "and lands at its own size";
+    EXPECT_EQ(look->transform().localScale(), glm::vec3(1.f)) << "and lands at its own size";
 
     ASSERT_TRUE(Tap("ButtonIncome"));
     Frames(2);

@@ -22,10 +22,11 @@ class PenBurstTest : public ::testing::Test {
 
 TEST_F(PenBurstTest, TheBurstIsMadeOfThePensOwnParts) {
     dn::GameObject* pen = world->CreateObject("Pen");
-    auto* body = Child(pen, "Body")->AddComponent<dn::MeshRenderer>();
+    dn::GameObject* look = Child(pen, "Look");
+    auto* body = Child(look, "Body")->AddComponent<dn::MeshRenderer>();
     body->color = {0.6f, 0.3f, 0.1f, 1.f};
     body->gloss.value = 0.2f;
-    auto* tip = Child(pen, "Tip")->AddComponent<dn::MeshRenderer>();
+    auto* tip = Child(look, "Tip")->AddComponent<dn::MeshRenderer>();
     tip->color = {0.9f, 0.9f, 0.95f, 1.f};
     tip->gloss.value = 0.9f;
     dn::GameObject* explosion = world->CreateObject("ExplodePen");

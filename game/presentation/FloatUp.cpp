@@ -1,0 +1,8 @@
+#include "game/presentation/FloatUp.h"
+
+#include "platform/World.h"
+
+void FloatUp::Update() {
+    dn::Transform& t = transform();
+    t.SetLocalPosition(t.localPosition() + glm::vec3(0.f, speed * world().time().deltaTime, 0.f));
+}
