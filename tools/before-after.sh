@@ -49,7 +49,7 @@ save material "MinesAmount=[400,400,400,400,400,400,400,400,400,400,400,400,400,
 shot start fresh 'wait 1\n'
 shot heat fresh 'wait 1\ntap 6 1.6\n'
 shot crash fresh 'wait 1\ntap 6 2.05\nframes 10\n'
-shot flight fresh 'wait 1\ntap 6 2.05\nwait 2.45\n'
+shot flight fresh 'wait 1\ntap 6 2.05\nwait 2.15\n'
 shot upgrade rich 'wait 1\npress ButtonStamina\nframes 10\n'
 shot deep midgame 'wait 2\ntap 6 6\nwait 8\ntap 6 6\nwait 8\ntap 6 5\n'
 shot gift material 'wait 1\npress CityViewButton\nwait 2\n'
