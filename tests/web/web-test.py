@@ -88,6 +88,22 @@ def wait_saved(browser, timeout=30):
         timeout)
 
 
+def settle_and_save(browser, tries=40):
+    """Waits until the money stops changing (the digger may dig on a moment after the last tap) and every
+    write since has reached IndexedDB; the storage state and the money then, or (None, None)."""
+    for _ in range(tries):
+        money = browser.eval("deepnib.state()")["money"]
+        saved = wait_saved(browser)
+        if saved and browser.eval("deepnib.state()")["money"] == money:
+            # One more save period, so a save of this money is among the writes that reached the store.
+            time.sleep(0.6)
+            saved = wait_saved(browser)
+            if saved and browser.eval("deepnib.state()")["money"] == money:
+                return saved, money
+        time.sleep(0.5)
+    return None, None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("source", nargs="?", default=SOURCE)
@@ -149,14 +165,13 @@ def main():
               "the %dx%d screenshot holds %d colours, the commonest on %.0f%% of it" % (size[0], size[1], colours, top * 100))
 
         # 8. Reload once the save is stored; it comes back.
-        saved = wait_saved(browser)
+        saved, stored = settle_and_save(browser)
         check(bool(saved), "the save reached IndexedDB (%s)" % json.dumps(saved))
-        stored = browser.eval("deepnib.state()")["money"]
         browser.reload()
         frames = wait_first_frame(browser)
         check(bool(frames), "the reloaded page draws")
         back = browser.eval("deepnib.state()")["money"] if frames else None
-        check(back is not None and back >= stored > 0, "after the reload the money is %s (stored: %s)" % (back, stored))
+        check(back is not None and stored is not None and back >= stored > 0, "after the reload the money is %s (stored: %s)" % (back, stored))
 
         # 9. Hide the page (another tab in front) and show it again: the session report is posted.
         posts = len(collector.posts)
