@@ -33,7 +33,7 @@ void FieldCodec<MeshShape>::Read(const Json& j, MeshShape& out, FieldContext&) {
 void FieldCodec<Share>::Read(const Json& j, Share& out, FieldContext&) {
     if (!j.is_number() || !(j.get<float>() >= 0.f && j.get<float>() <= 1.f))
         detail::FieldTypeError(j, "a number from 0 to 1");
-    out.value = j.get<float>();
+    out = Share(j.get<float>());
 }
 
 }  // namespace dn

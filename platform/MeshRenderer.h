@@ -3,6 +3,9 @@
 // [-0.5, 0.5]^3 before the object's transform) or, for "Custom", the mesh of the object's MeshFilter; its
 // colour and whether it gets an outline. It has no
 // per-frame cost; the renderer walks the live MeshRenderers when it draws.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -19,22 +22,28 @@ enum class MeshShape : uint8_t { Cube, Sphere, Cylinder, Cone, Capsule, Plane, P
 bool MeshShapeFromName(std::string_view name, MeshShape& out);
 const char* MeshShapeName(MeshShape shape);
 
-// A share from 0 to 1; content outside that range stops the load.
-struct Share {
-    float value = 0.f;
-    operator float() const { return value; }
+// A share from 0 to 1, kept in a byte: the renderer's own precision, and a piece of the mine holds three of
+// them. Content outside 0..1 stops the load.
+class Share {
+  public:
+    Share() = default;
+    explicit Share(float value)
+        : byte_(static_cast<uint8_t>(std::lround(std::clamp(value, 0.f, 1.f) * 255.f))) {}
+    operator float() const { return float(byte_) / 255.f; }
+
+  private:
+    uint8_t byte_ = 0;
 };
 
 class MeshRenderer final : public Component {
   public:
     MeshShape mesh = MeshShape::Cube;
-    glm::vec4 color{1.f};  // sRGB 0..1; alpha below 1 is drawn see-through
     bool outline = false;
-    // How the surface takes the light, each 0..1: a polished highlight, light of its own, a speckle over
-    // cube faces.
+    // How the surface takes the light: a polished highlight, light of its own, a speckle over cube faces.
     Share gloss;
     Share glow;
     Share grain;
+    glm::vec4 color{1.f};  // sRGB 0..1; alpha below 1 is drawn see-through
 };
 
 template <>

@@ -25,10 +25,10 @@ TEST_F(PenBurstTest, TheBurstIsMadeOfThePensOwnParts) {
     dn::GameObject* look = Child(pen, "Look");
     auto* body = Child(look, "Body")->AddComponent<dn::MeshRenderer>();
     body->color = {0.6f, 0.3f, 0.1f, 1.f};
-    body->gloss.value = 0.2f;
+    body->gloss = dn::Share(0.2f);
     auto* tip = Child(look, "Tip")->AddComponent<dn::MeshRenderer>();
     tip->color = {0.9f, 0.9f, 0.95f, 1.f};
-    tip->gloss.value = 0.9f;
+    tip->gloss = dn::Share(0.9f);
     dn::GameObject* explosion = world->CreateObject("ExplodePen");
     dn::GameObject* shards = Child(explosion, "Shards");
     auto* body0 = Child(shards, "Body0")->AddComponent<dn::MeshRenderer>();
@@ -40,9 +40,9 @@ TEST_F(PenBurstTest, TheBurstIsMadeOfThePensOwnParts) {
     PlayerController::TakePenLook(*explosion, pen);
     EXPECT_EQ(body0->color, body->color);
     EXPECT_EQ(body12->color, body->color);
-    EXPECT_FLOAT_EQ(body12->gloss, 0.2f);
+    EXPECT_NEAR(body12->gloss, 0.2f, 1.f / 255.f);
     EXPECT_EQ(tip0->color, tip->color);
-    EXPECT_FLOAT_EQ(tip0->gloss, 0.9f);
+    EXPECT_NEAR(tip0->gloss, 0.9f, 1.f / 255.f);
     EXPECT_EQ(other->color, glm::vec4(0.1f, 0.2f, 0.3f, 1.f)) << "a shard of no part keeps its own look";
     PlayerController::TakePenLook(*explosion, nullptr);  // no pen: nothing to take, nothing breaks
 }
