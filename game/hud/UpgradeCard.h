@@ -2,10 +2,9 @@
 // How an upgrade card reads, beside what the upgrade panel sets on it (its price text and whether it can be
 // pressed): the level it has reached under the price; when the level rises, a punch of the price, a hop of
 // the pen in use and, for a moment, what changed ("LEVEL 3 → 4", or the income a piece pays before and
-// after); and a
-// MAX state of its own (the coin faded out, the word in gold across the card, a gold rim), so a finished
-// upgrade no longer looks like one the player cannot afford. The panel still shows and hides the pay look
-// itself; the card only fades the coin's image.
+// after); and a MAX state of its own (the coin faded out, the word in gold across the card, a gold rim), so
+// a finished upgrade no longer looks like one the player cannot afford. The panel still shows and hides the
+// pay look itself; the card only fades the coin's image.
 #include <string>
 
 #include "platform/Component.h"

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
 void ShardBurst::Start() {
     shards_.clear();
     age_ = 0.f;
+    // Its own stream, seeded by the object, so no two bursts fly alike and a replay flies the same.
+    random_.Seed(0x5eed5eedull ^ gameObject().creationOrder());
     for (int i = 0; i < gameObject().childCount(); ++i) {
         dn::GameObject* child = gameObject().GetChild(i);
         if (!child) continue;

@@ -1,11 +1,11 @@
 #pragma once
 // Flings this object's children apart when it starts, as a thing bursting: each flies out and up, turns,
 // falls under gravity and shrinks away within `life` seconds, then rests inactive. It draws on a random
-// stream of its own, so a burst never shifts the game's draws, and it stops working once every piece rests.
+// stream of its own, seeded by its object, so a burst never shifts the game's draws; it stops working once
+// every piece rests.
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
 #include "platform/Random.h"
@@ -34,5 +34,5 @@ class ShardBurst : public dn::Component {
     };
     std::vector<Shard> shards_;
     float age_ = 0.f;
-    dn::Random random_{0x5eed5eedull};
+    dn::Random random_{0};
 };

@@ -76,7 +76,7 @@ inline constexpr int kMeshKindCount = 7;
 // How a surface takes the light beyond its colour, each 0..1.
 struct SurfaceLook {
     float gloss = 0.0f;  // a sharp highlight of the lights: 0 matte, 1 polished metal or glass
-    float glow = 0.0f;   // light of its own, in its colour, unaffected by shadow and vignette
+    float glow = 0.0f;   // light of its own, in its colour, whatever the lights and the contact shadow
     float grain = 0.0f;  // a speckle across each cube face (earth and stone); other meshes ignore it
 };
 
