@@ -153,14 +153,17 @@ def wall_detail(kind, band_top, height, rng):
     camera in world units (the plane is 1 thick)."""
     colour = MATERIALS[kind][1]
     parts = []
-    for k in range(2):
-        y = rng.uniform(-0.4, 0.4)
-        parts.append({"name": "Seam%d" % k, "position": [0, r3(y), -0.52], "scale": [1, r3(0.06 / height), 0.02],
-                      "components": [{"type": "MeshRenderer", "color": rgba(shade(colour, 0.38))}]})
-    for k in range(int(height / 2) + 2):
+    # Seams run along the band, dark and light by turns, each a little thicker or thinner.
+    for k in range(4):
+        y = -0.45 + 0.9 * (k + rng.uniform(0.2, 0.8)) / 4
+        tone = 0.4 if k % 2 == 0 else 0.75
+        parts.append({"name": "Seam%d" % k, "position": [0, r3(y), -0.52],
+                      "scale": [1, r3(rng.uniform(0.2, 0.45) / height), 0.02],
+                      "components": [{"type": "MeshRenderer", "color": rgba(shade(colour, tone))}]})
+    for k in range(int(height) + 3):
         side = -1 if k % 2 == 0 else 1
         x = side * rng.uniform(2.2, 7.0)
-        size = rng.uniform(0.5, 1.1)
+        size = rng.uniform(0.8, 1.8)
         parts.append({"name": "Rock%d" % k, "position": [r3(x / 40), r3(rng.uniform(-0.45, 0.45)), r3(-rng.uniform(0.8, 1.6))],
                       "rotation": [0, 0, rng.randrange(0, 90)],
                       "scale": [r3(size * 1.6 / 40), r3(size / height), r3(size)],
