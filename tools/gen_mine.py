@@ -165,9 +165,9 @@ def wall_detail(kind, band_top, height, rng):
         x = side * rng.uniform(2.2, 7.0)
         size = rng.uniform(0.8, 1.8)
         parts.append({"name": "Rock%d" % k, "position": [r3(x / 40), r3(rng.uniform(-0.45, 0.45)), r3(-rng.uniform(0.8, 1.6))],
-                      "rotation": [0, 0, rng.randrange(0, 90)],
+                      "rotation": [rng.randrange(10, 50), rng.randrange(0, 90), rng.randrange(10, 80)],
                       "scale": [r3(size * 1.6 / 40), r3(size / height), r3(size)],
-                      "components": [dict({"type": "MeshRenderer", "mesh": "Sphere",
+                      "components": [dict({"type": "MeshRenderer",
                                            "color": rgba(shade(colour, rng.uniform(0.45, 0.7)))}, **surface(kind))]})
     return parts
 
