@@ -80,9 +80,9 @@ uniform float uRim;
 uniform vec3 uFogColor;
 uniform float uPixelsPerUnit;  // window pixels per world unit at unit depth
 #ifdef PLAIN
-const float uDetail = 0.0;
+const float kDetail = 0.0;
 #else
-const float uDetail = 1.0;
+const float kDetail = 1.0;
 #endif
 uniform vec3 uToFill;
 uniform vec3 uFillColor;
@@ -171,7 +171,7 @@ void main() {
     float facing = 1.0 - max(dot(n, eye), 0.0);
     vec3 light = ambient + uLightColor * diffuse + uFillColor * max(dot(n, uToFill), 0.0);
     vec3 color = base * light * ContactShadow(world.xyz, uShadow, uShadowDepthStrength) +
-                 (facing * facing * facing * uRim * uDetail) * uAmbientSky;
+                 (facing * facing * facing * uRim * kDetail) * uAmbientSky;
     // A gem's face catches the key light as a gloss that slides across it as the view moves.
     float h = max(dot(n, normalize(uToLight + eye)), 0.0);
     float highlight = h / (40.0 - 40.0 * h + h);
@@ -184,7 +184,7 @@ void main() {
     // fewer than about five pixels).
     float facePixels = sqrt(side2) * uPixelsPerUnit / max(gl_Position.w, 1e-4);
     // The encoded colour darkens by about half as much as linear light: 20% here is 40% of the light.
-    vEdge = 0.2 * uDetail * (1.0 - fog) * (1.0 - smoothstep(0.08, 0.3, 2.0 / max(facePixels, 1e-4)));
+    vEdge = 0.2 * kDetail * (1.0 - fog) * (1.0 - smoothstep(0.08, 0.3, 2.0 / max(facePixels, 1e-4)));
 #endif
 }
 )";
