@@ -91,7 +91,7 @@ uniform vec2 uShadowDepthStrength;
 out vec3 vColor;
 out vec2 vFace;
 flat out float vEdge;
-flat out vec2 vGrain;          // the speckle's strength and seed
+flat out vec3 vGrain;          // the speckle's strength and seed, and the facets' strength
 )" DN_GLSL_ENCODE DN_GLSL_CONTACT_SHADOW R"(
 #endif
 
@@ -178,7 +178,7 @@ void main() {
     color += uLightColor * (aLook.x * highlight) + base * (aLook.y * 1.5);
     float fog = smoothstep(uFog.x, uFog.y, distance) * uFog.z;
     vColor = Encode(mix(color, uFogColor, fog));
-    vGrain = vec2(aLook.z, Hash(centre * 1.7));
+    vGrain = vec3(aLook.z, Hash(centre * 1.7), aLook.x);
     // Darken the rim of every face so neighbouring pieces read apart, less so in the fog, and not at all
     // where the face is too small on screen for the rim to show without shimmering (the rim's ramp across
     // fewer than about five pixels).
@@ -201,7 +201,7 @@ in vec3 vColor;
 in vec2 vFace;
 flat in float vEdge;
 flat in float vAlpha;
-flat in vec2 vGrain;
+flat in vec3 vGrain;
 uniform vec3 uVignette;
 )" DN_GLSL_VIGNETTE R"(
 void main() {
@@ -217,7 +217,11 @@ void main() {
     vec2 cell = fract(floor(vFace * 4.5 + 4.5) * vec2(0.1031, 0.1137) + vGrain.y);
     cell += dot(cell, cell.yx + 33.33);
     float speckle = fract((cell.x + cell.y) * cell.x) - 0.5;
-    oColor = vec4(vColor * bevel * (1.0 + vGrain.x * 0.22 * speckle) * Vignette(uVignette), vAlpha);
+    // Facets: a glossy piece (a gem) is cut into four triangles a face, meeting in its middle, each catching
+    // the light a little differently.
+    float facet = abs(vFace.x) > abs(vFace.y) ? vFace.x * 0.12 : vFace.y * -0.07;
+    float surface = 1.0 + vGrain.x * 0.22 * speckle + vGrain.z * sign(facet) * (0.06 + abs(facet) * 0.3);
+    oColor = vec4(vColor * bevel * surface * Vignette(uVignette), vAlpha);
 #endif
 }
 #else
