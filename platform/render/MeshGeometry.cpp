@@ -32,19 +32,19 @@ class Builder {
         Triangle(a, c, d);
     }
 
-    // A flat disc at height y, facing up or down.
-    void Disc(float y, float radius, bool up) {
+    // A flat disc at height y, facing up or down, of `segments` sides.
+    void Disc(float y, float radius, bool up, int segments = kSegments) {
         const glm::vec3 normal(0.0f, up ? 1.0f : -1.0f, 0.0f);
         const std::uint16_t centre = Vertex({0.0f, y, 0.0f}, normal);
-        for (int i = 0; i < kSegments; ++i) {
-            const std::uint16_t a = Vertex(Ring(i, radius, y), normal);
-            const std::uint16_t b = Vertex(Ring(i + 1, radius, y), normal);
+        for (int i = 0; i < segments; ++i) {
+            const std::uint16_t a = Vertex(Ring(i, radius, y, segments), normal);
+            const std::uint16_t b = Vertex(Ring(i + 1, radius, y, segments), normal);
             Triangle(centre, a, b);
         }
     }
 
-    static glm::vec3 Ring(int i, float radius, float y) {
-        const float angle = 2.0f * kPi * static_cast<float>(i) / kSegments;
+    static glm::vec3 Ring(int i, float radius, float y, int segments = kSegments) {
+        const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
         return {std::cos(angle) * radius, y, std::sin(angle) * radius};
     }
 
@@ -140,22 +140,16 @@ MeshGeometry BuildMeshGeometry(MeshKind kind) {
         case MeshKind::Prism: {
             // Six flat sides, each with its own normal so the edges stay sharp, and two flat ends.
             constexpr int kSides = 6;
-            auto corner = [](int i, float y) {
-                const float angle = 2.0f * kPi * static_cast<float>(i) / kSides;
-                return glm::vec3(std::cos(angle) * 0.5f, y, std::sin(angle) * 0.5f);
-            };
             for (int i = 0; i < kSides; ++i) {
-                const float middle = 2.0f * kPi * (static_cast<float>(i) + 0.5f) / kSides;
-                const glm::vec3 n(std::cos(middle), 0.0f, std::sin(middle));
-                b.Quad(b.Vertex(corner(i, -0.5f), n), b.Vertex(corner(i + 1, -0.5f), n),
-                       b.Vertex(corner(i + 1, 0.5f), n), b.Vertex(corner(i, 0.5f), n));
+                const glm::vec3 n = glm::normalize(Builder::Ring(i, 1.0f, 0.0f, kSides) +
+                                                   Builder::Ring(i + 1, 1.0f, 0.0f, kSides));
+                b.Quad(b.Vertex(Builder::Ring(i, 0.5f, -0.5f, kSides), n),
+                       b.Vertex(Builder::Ring(i + 1, 0.5f, -0.5f, kSides), n),
+                       b.Vertex(Builder::Ring(i + 1, 0.5f, 0.5f, kSides), n),
+                       b.Vertex(Builder::Ring(i, 0.5f, 0.5f, kSides), n));
             }
-            for (const float y : {0.5f, -0.5f}) {
-                const glm::vec3 n(0.0f, y * 2.0f, 0.0f);
-                const std::uint16_t centre = b.Vertex({0.0f, y, 0.0f}, n);
-                for (int i = 0; i < kSides; ++i)
-                    b.Triangle(centre, b.Vertex(corner(i, y), n), b.Vertex(corner(i + 1, y), n));
-            }
+            b.Disc(0.5f, 0.5f, true, kSides);
+            b.Disc(-0.5f, 0.5f, false, kSides);
             break;
         }
         case MeshKind::Plane: {
