@@ -178,10 +178,6 @@ struct QuadPass {
 // Cubes up to this edge get the rim light and face rims; a bigger one (a wall, the ground) is drawn
 // without either.
 constexpr float kDetailedCubeLimit = 3.0f;
-// An interface shape at least this opaque, and covering at most this share of the screen, hides the world
-// labels under it.
-constexpr float kSolidHud = 0.5f;
-constexpr float kLargestHud = 0.4f;
 
 // The draw lists: one per mesh kind, and one more for the big cubes.
 constexpr int kListCount = kMeshKindCount + 1;
@@ -723,16 +719,12 @@ void Renderer::Impl::BuildLabels(const RenderFrame& frame, const Frustum& frustu
     // Pixels on screen per world unit at unit depth: the label's cut size follows its size on screen.
     const float pixelsPerUnit =
         projection.GetProjection()[1][1] * 0.5f * static_cast<float>(canvas.GetWindowSize().y);
-    // The interface's solid shapes, in window pixels: a label never shows under them. Screen-wide ones (a
-    // dialog's dimmer) are left out, as the scene under them is meant to show.
+    // The interface's solid shapes, in window pixels: a label never shows under them.
     hudBoxes.clear();
     labelBoxes.clear();
-    const glm::vec2 reference = ScreenCanvas::kReferenceSize;
     for (const UiElement& element : frame.ui) {
         const auto* rect = std::get_if<UiRect>(&element);
-        if (!rect || rect->color.a < kSolidHud ||
-            rect->rect.z * rect->rect.w > kLargestHud * reference.x * reference.y)
-            continue;
+        if (!rect || !HidesWorldLabels(*rect)) continue;
         const glm::vec2 a = canvas.ToWindow(glm::vec2(rect->rect.x, rect->rect.y));
         const glm::vec2 b =
             canvas.ToWindow(glm::vec2(rect->rect.x + rect->rect.z, rect->rect.y + rect->rect.w));
@@ -927,6 +919,11 @@ bool Renderer::IsReady() const {
 
 const RenderStats& Renderer::GetStats() const {
     return impl_->stats;
+}
+
+bool HidesWorldLabels(const UiRect& rect) {
+    const glm::vec2 reference = ScreenCanvas::kReferenceSize;
+    return rect.color.a >= 0.5f && rect.rect.z * rect.rect.w <= 0.4f * reference.x * reference.y;
 }
 
 const std::vector<glm::vec4>& Renderer::GetLabelBoxes() const {

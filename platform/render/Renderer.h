@@ -20,6 +20,11 @@
 
 namespace dn {
 
+// Whether an interface shape hides the world labels under it: one at least half opaque that covers at most
+// 40 % of the screen. A dialog's dimmer over the whole screen does not, as the scene under it is meant to
+// show.
+bool HidesWorldLabels(const UiRect& rect);
+
 struct RendererConfig {
     std::string fontDir;  // empty: the system's DejaVu fonts (GlyphAtlas::FindFontFolder)
 };

@@ -25,12 +25,6 @@ struct Moment {
     const char* script;
 };
 
-// A shape a label must keep clear of: one the player reads as interface, solid enough to hide what is under
-// it, and not a dimmer over the whole screen.
-bool Solid(const dn::UiRect& rect) {
-    return rect.color.a >= 0.5f && rect.rect.z * rect.rect.w <= 0.4f * 1080.f * 1920.f;
-}
-
 class LabelClearanceTest : public ::testing::TestWithParam<Moment> {};
 
 TEST_P(LabelClearanceTest, NoLabelIsDrawnOverTheInterfaceOrPastTheScreensSides) {
@@ -54,7 +48,7 @@ TEST_P(LabelClearanceTest, NoLabelIsDrawnOverTheInterfaceOrPastTheScreensSides) 
                 faults.push_back("frame " + std::to_string(frames) + ": a label runs off the side");
             for (const dn::UiElement& element : frame.ui) {
                 const auto* rect = std::get_if<dn::UiRect>(&element);
-                if (!rect || !Solid(*rect)) continue;
+                if (!rect || !dn::HidesWorldLabels(*rect)) continue;
                 const glm::vec2 a = canvas.ToWindow(glm::vec2(rect->rect.x, rect->rect.y));
                 const glm::vec2 b =
                     canvas.ToWindow(glm::vec2(rect->rect.x + rect->rect.z, rect->rect.y + rect->rect.w));
