@@ -3,7 +3,8 @@
 // as each one lands. Breaks come faster than an eye can follow coins, so at most one coin leaves every
 // `interval` seconds, and a treasure sends `treasureCoins` at once. The money itself is the game's to add
 // when it is earned; the coins only show where it goes. The coins are this object's children, woken while
-// they fly, so nothing is made or destroyed during play, and nothing runs while none is in the air.
+// they fly, so nothing is made or destroyed during play; while none is in the air a frame costs a glance
+// at each of them.
 #include <vector>
 
 #include "game/core/EventManager.h"

@@ -34,7 +34,8 @@ void TintDebris(dn::GameObject& effect, glm::vec4 piece) {
         debris->endColor = glm::vec4(colour * 0.7f, debris->endColor.a);
     }
     for (int i = 0; i < effect.childCount(); ++i) {
-        if (auto* dust = effect.GetChild(i)->GetComponent<dn::ParticleEmitter>()) {
+        dn::GameObject* child = effect.GetChild(i);
+        if (auto* dust = child ? child->GetComponent<dn::ParticleEmitter>() : nullptr) {
             const glm::vec3 pale = glm::mix(colour, glm::vec3(0.8f, 0.78f, 0.74f), 0.55f);
             dust->color = glm::vec4(pale, dust->color.a);
             dust->endColor = glm::vec4(pale, dust->endColor.a);
