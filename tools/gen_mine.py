@@ -146,7 +146,7 @@ def pen_model(tier, radius, length, rings):
     return parts
 
 
-def wall_detail(kind, band_top, height, rng):
+def wall_detail(kind, height, rng):
     """What breaks up a band of the mine's wall: darker seams along it, and rocks jutting from the wall at the
     sides of the shaft, nearer the camera than the wall so they slide past it as the camera goes down. Children
     of the band's plane, so placed in its units: x and y across it (40 wide, `height` high), z towards the
@@ -423,7 +423,7 @@ def mine(city, cfg):
                        "scale": [40, r3(height), 1],
                        "components": [{"type": "MeshRenderer", "color": rgba(shade(MATERIALS[kind][1], 0.55))}],
                        # A generator of its own, so the wall's look never moves the mine's layout.
-                       "children": wall_detail(kind, band_top, height, random.Random(cfg["seed"] * 100 + kind))})
+                       "children": wall_detail(kind, height, random.Random(cfg["seed"] * 100 + kind))})
     children.append({"name": "Blocks", "children": blocks})
     children.append({"name": "Treasures", "children": treasures})
 
