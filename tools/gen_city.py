@@ -441,7 +441,8 @@ def arrows():
     out = []
     b1 = SITES[0]
     for k, (x, z) in enumerate([(6.2, b1[2]), (0, 5.2)]):
-        out.append({"name": "TutorialArrow%d" % (k + 1), "active": False, "position": [x, 4.5, z],
+        # Authored shown: the arrow's own component hides it at load unless its step is under way.
+        out.append({"name": "TutorialArrow%d" % (k + 1), "position": [x, 4.5, z],
                     "components": [{"type": "TutorialArrow", "tutorialArrowEnum": k}],
                     "children": [{"name": "Bob", "components": [
                         {"type": "HoverAnimation", "HoverDirection": 0, "Ease": "InOutSine", "Duration": 0.6, "HoverDistance": 0.35}],

@@ -15,7 +15,7 @@
 
 namespace {
 constexpr float kFillTime = 1.5f;
-constexpr float kPulse = 1.2f;
+constexpr float kPulse = 0.2f;  // the punch goes towards 1.2 times the scale
 constexpr float kPulseTime = 1.2f;
 constexpr float kButtonScale = 0.65f;
 constexpr float kButtonTime = 0.4f;
@@ -30,6 +30,12 @@ void BuildingSlider::Awake() {
         for (bool purchased : level->BuildingPurchased)
             if (purchased) UnlockedBuildingCount += 1.f;
     SetImageFillAmount();
+    // A player who left with every site built comes back to the button that leads on.
+    if (EveryBuildingDone()) PopNextCityButton();
+}
+
+bool BuildingSlider::EveryBuildingDone() const {
+    return UnlockedBuildingCount == CityBuildingCount && data->UpdateLevelCount < 3;
 }
 
 void BuildingSlider::SetImageFillAmount() {
@@ -49,7 +55,10 @@ void BuildingSlider::OnUnlockBuild() {
     SetImageFillAmount();
     if (dn::GameObject* parent = gameObject().parent())
         dn::PunchScale(*parent, transform().localScale() * kPulse, kPulseTime);
-    if (UnlockedBuildingCount != CityBuildingCount || data->UpdateLevelCount >= 3) return;
+    if (EveryBuildingDone()) PopNextCityButton();
+}
+
+void BuildingSlider::PopNextCityButton() {
     dn::GameObject* button = NextCityButton.Get();
     if (!button) return;
     dn::TweenOptions pop;

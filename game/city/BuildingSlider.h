@@ -21,13 +21,17 @@ class BuildingSlider : public dn::Component {
     float UnlockedBuildingCount = 0.f;
     dn::ObjectRef NextCityButton;
 
-    void Awake() override;  // counts the finished buildings of the record, tweens the bar
+    // Counts the finished buildings of the record and tweens the bar; with every site of the first or second
+    // city built (a relaunch after the last one), pops up the next-city button at once.
+    void Awake() override;
 
     void SetImageFillAmount();  // tweens the fill to the finished share over 1.5 s
     void OnUnlockBuild();
     void NextCity();
 
   private:
+    bool EveryBuildingDone() const;  // in the first or second city
+    void PopNextCityButton();
     void AdvanceCity();
 
   private:

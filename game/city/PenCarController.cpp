@@ -9,6 +9,7 @@
 #include "platform/Outline.h"
 #include "platform/World.h"
 #include "platform/media/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "services/AdBreak.h"
@@ -19,7 +20,7 @@ constexpr float kFlowChance = 0.2f;
 constexpr float kPieceJumpPower = 3.f;
 constexpr float kPieceJumpTime = 1.f;
 constexpr float kTargetSpread = 3.f;
-constexpr float kMinePulse = 1.2f;
+constexpr float kMinePulse = 0.2f;  // the punch goes towards 1.2 times the scale
 constexpr float kMinePulseTime = 0.8f;
 constexpr float kSoundPeriod = 0.5f;
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
@@ -47,6 +48,24 @@ void PenCarController::Update() {
     transform().SetPosition(p);
     transform().SetRotation(
         dn::Slerp(transform().rotation(), dn::LookRotation(d), std::min(1.f, dt * kTurnRate)));
+    if (!mineAreaClear_ && ClearOfMineArea()) mineAreaClear_ = true;
+}
+
+bool PenCarController::ClearOfMineArea() const {
+    dn::GameObject* area = mineArea_.Get();
+    const auto* trigger = area ? area->GetComponent<dn::BoxCollider>() : nullptr;
+    const auto* own = gameObject().GetComponent<dn::BoxCollider>();
+    if (!trigger || !own) return true;
+    // The city's triggers are never turned, so the area's box is its x-z rectangle; the car's box reaches at
+    // most its half diagonal from its centre whichever way it faces.
+    const glm::vec3 centre = area->transform().TransformPoint(trigger->center);
+    const glm::vec3 half = glm::abs(trigger->size * 0.5f * area->transform().lossyScale());
+    const glm::vec3 ownHalf = glm::abs(own->size * 0.5f * transform().lossyScale());
+    const float reach = glm::length(glm::vec2(ownHalf.x, ownHalf.z));
+    const glm::vec3 p = transform().TransformPoint(own->center);
+    const float outX = std::max(0.f, std::abs(p.x - centre.x) - half.x);
+    const float outZ = std::max(0.f, std::abs(p.z - centre.z) - half.z);
+    return glm::length(glm::vec2(outX, outZ)) > reach;
 }
 
 void PenCarController::PieceFlow(dn::GameObject& target) {
@@ -102,17 +121,15 @@ void PenCarController::SetOutlines(bool on) {
 }
 
 void PenCarController::OnTriggerEnter(dn::GameObject& other) {
-    if (!other.CompareTag("MineArea") || mineViewPending_) return;
-    mineViewPending_ = true;
+    if (!other.CompareTag("MineArea") || !mineAreaClear_) return;
+    mineAreaClear_ = false;
+    mineArea_ = &other;
     AdBreak::AtPause();
     const dn::ObjectRef self(&gameObject());
     dn::TweenOptions options;
     options.onComplete = [self] {
         if (dn::GameObject* car = self.Get())
-            if (auto* controller = car->GetComponent<PenCarController>()) {
-                controller->mineViewPending_ = false;
-                controller->MineView();
-            }
+            if (auto* controller = car->GetComponent<PenCarController>()) controller->MineView();
     };
     dn::PunchScale(other, other.transform().localScale() * kMinePulse, kMinePulseTime, 10, 1.f,
                    std::move(options));

@@ -28,7 +28,7 @@ class PenCarController : public dn::Component {
     static constexpr float kMinX = -125.f, kMaxX = 113.f, kMinZ = 4.f, kMaxZ = 70.f, kMaxZWide = 102.f;
 
     void Awake() override;
-    void Update() override;  // driving
+    void Update() override;  // driving, and noting when the car is clear of the mine area
 
     void PieceFlow(dn::GameObject& target);  // one transfer in five shows a piece jumping to the target
     void MineView();                         // raises OnMineView
@@ -40,9 +40,13 @@ class PenCarController : public dn::Component {
 
   private:
     void SetOutlines(bool on);
-    // The area's pulse also scales its trigger, so a car at its edge leaves and enters again while it pulses;
-    // one visit takes the player back once.
-    bool mineViewPending_ = false;
+    // True once no turn of the car could touch the mine area it last drove into.
+    bool ClearOfMineArea() const;
+    // A visit to the mine area counts once. The car then waits on it; turning there moves its box out of
+    // the trigger and back in, and the area's pulse scales the trigger too, so the next visit counts only
+    // after the car has driven clear of it.
+    dn::ObjectRef mineArea_;
+    bool mineAreaClear_ = true;
 
   private:
     // Bus handlers, added while the component is enabled.

@@ -1,5 +1,7 @@
 #include "game/hud/DailyReward.h"
 
+#include <algorithm>
+
 #include <glm/glm.hpp>
 
 #include "game/core/EventManager.h"
@@ -129,7 +131,8 @@ void DailyReward::GetGift() {
             data->x2or4Reward = 4.f;
             break;
         case 6:
-            data->SetPenIndex(kSeventhGiftPen);
+            // At least the fourth pen, then one more; a player already past it keeps the bigger pen.
+            data->SetPenIndex(std::max(data->PenIndex(), kSeventhGiftPen));
             EventManager::Broadcast(GameEvent::OnPowerUp);
             break;
         default:

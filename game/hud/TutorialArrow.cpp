@@ -8,12 +8,14 @@ void TutorialArrow::Awake() {
 
 void TutorialArrow::EnumCheck() {
     const dn::KeyValueStore& prefs = world().prefs();
+    // The arrows are authored shown, so this runs whenever the scene loads: each stays only while its
+    // step is under way, as it was when the player left.
     switch (tutorialArrowEnum) {
         case TutorialArrowEnum::Arrow1:
-            if (prefs.GetInt("FirstBuild") == 1) gameObject().SetActive(false);
+            gameObject().SetActive(prefs.GetInt("FirstBuild") != 1 && prefs.GetInt("FirstCityView") == 1);
             break;
         case TutorialArrowEnum::Arrow2:
-            if (prefs.GetInt("FirstMineArea") == 1) gameObject().SetActive(false);
+            gameObject().SetActive(prefs.GetInt("FirstMineArea") != 1 && prefs.GetInt("FirstBuild") == 1);
             break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A tutorial arrow of the city. The run controller's references show and hide it during play; this
-// component only keeps the arrow of a finished step hidden when the scene loads again.
+// component, on an arrow authored shown, sets it as its step stands when the scene loads: hidden before the
+// step starts and once it is done, shown while it is under way (a relaunch mid-tutorial).
 #include "platform/Component.h"
 
 enum class TutorialArrowEnum : int {
@@ -13,5 +14,5 @@ class TutorialArrow : public dn::Component {
     TutorialArrowEnum tutorialArrowEnum = TutorialArrowEnum::Arrow1;
 
     void Awake() override;  // EnumCheck
-    void EnumCheck();       // hides the arrow when its step is done
+    void EnumCheck();       // shows the arrow only while its step is under way
 };

@@ -5,13 +5,16 @@
 #include "platform/World.h"
 
 void Blocks::Start() {
+    pieces_ = gameObject().GetChild(1);
     const int quarterTurns = world().random().Range(0, 4);
     transform().Rotate(glm::vec3(0.f, 0.f, 1.f), 90.f * float(quarterTurns), dn::Space::Self);
 }
 
 void Blocks::Update() {
-    dn::GameObject* pieces = gameObject().GetChild(1);
-    if (pieces && pieces->childCount() == 0) world().Destroy(&gameObject());
+    // The pieces' own block removes itself once dug out, so a container that is gone counts as empty.
+    if (pieces_.handle().IsNull()) return;
+    const dn::GameObject* pieces = pieces_.Get();
+    if (!pieces || pieces->childCount() == 0) world().Destroy(&gameObject());
 }
 
 void Blocks::ActivateCourotine() {

@@ -1,7 +1,9 @@
 #pragma once
 // A block whose pieces are revealed on demand: child 0 is its intact shell, child 1 holds its pieces.
-// It turns by a random quarter turn about z when it starts and removes itself once child 1 is empty.
+// It turns by a random quarter turn about z when it starts and removes itself once child 1 is empty or gone
+// (the pieces' block destroys itself when its last piece is dug).
 #include "platform/Component.h"
+#include "platform/Ref.h"
 #include "platform/Routine.h"
 
 class Blocks : public dn::Component {
@@ -17,4 +19,5 @@ class Blocks : public dn::Component {
 
   private:
     dn::Routine Reveal();
+    dn::ObjectRef pieces_;  // child 1 at start; null when the block had none
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The loot bar: counts the material mined per kind and shows each count, revealing the panels of every
 // kind up to the highest one collected. Its MinesAmount is the state record's own list, so each loot
-// event raises a kind's count twice: once through this widget and once through the record.
+// event raises a kind's count twice: once through this widget and once through the record. It sits on an
+// object that stays active in both views: the pen still digs while it glides home under the city view, and
+// that material must count.
 #include <vector>
 
 #include "game/core/EventManager.h"

@@ -171,7 +171,8 @@ void PlayerController::TakePenLook(dn::GameObject& explosion, const dn::GameObje
 void PlayerController::OnCrash() {
     dn::Haptics::Pulse(kCrashPulseMs);
     AdBreak::AtPause();
-    const glm::vec3 fullScale = transform().localScale();
+    if (crashesRunning_++ == 0) crashScale_ = transform().localScale();
+    const glm::vec3 fullScale = crashScale_;
     dn::ScaleTo(gameObject(), glm::vec3(0.f), 0.1f, Eased(dn::Ease::Linear));
     GameManager* run = manager.Get();
     if (!explodePen.empty()) {
@@ -187,7 +188,11 @@ void PlayerController::OnCrash() {
     flyHome.onComplete = [self, fullScale] {
         PlayerController* player = self.Get();
         if (!player) return;
-        dn::ScaleTo(player->gameObject(), fullScale, 0.5f, Eased(dn::Ease::Spring));
+        dn::TweenOptions grow = Eased(dn::Ease::Spring);
+        grow.onComplete = [self] {
+            if (PlayerController* grown = self.Get()) grown->crashesRunning_ = std::max(0, grown->crashesRunning_ - 1);
+        };
+        dn::ScaleTo(player->gameObject(), fullScale, 0.5f, std::move(grow));
         if (GameManager* owner = player->manager.Get()) owner->PlayerAvailable = true;
     };
     dn::MoveTo(gameObject(), previousPosition, 1.f, std::move(flyHome));

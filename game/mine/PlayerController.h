@@ -41,7 +41,9 @@ class PlayerController : public dn::Component {
 
     void OnStart();
     void OnPowerUp();  // glides home at 15 units per second
-    void OnCrash();    // vanish, explode, wait 2 s, fly home in 1 s, grow back; ready after 3 s
+    // Vanish, explode, wait 2 s, fly home in 1 s, grow back; ready after 3 s. A crash while an earlier
+    // crash's sequence runs grows back to the size the pen had before the first, not to its shrunken size.
+    void OnCrash();
     // The explosion's "Shards" children named after a part of the pen's "Look" ("Body2" after "Body") take
     // that part's look, so the pen bursts into pieces of itself.
     static void TakePenLook(dn::GameObject& explosion, const dn::GameObject* pen);
@@ -53,6 +55,8 @@ class PlayerController : public dn::Component {
     void SpawnBelow(dn::GameObject& trigger);
 
     dn::Ref<GameManager> manager;
+    int crashesRunning_ = 0;        // crash sequences not yet grown back
+    glm::vec3 crashScale_{1.f};     // the size to grow back to, taken by the first of them
 
   private:
     // Bus handlers, added while the component is enabled.

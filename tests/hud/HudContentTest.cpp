@@ -86,7 +86,8 @@ TEST_F(HudContentTest, EveryNamedControlIsThereWithTheChildrenItsCodeReads) {
     EXPECT_EQ(DailyReward::Instance()->RewardButtons.size(), 7u);
     EXPECT_EQ(Hud("DailyRewardPanel")->transform().localScale(), glm::vec3(0.f));
 
-    auto* loot = Hud("LootBar")->GetComponent<MineLootBar>();
+    auto* loot = hud->GetComponent<MineLootBar>();
+    ASSERT_NE(loot, nullptr) << "the loot counter sits on the HUD itself, active in both views";
     ASSERT_EQ(loot->Mines.size(), 16u);
     for (const dn::ObjectRef& entry : loot->Mines) {
         ASSERT_TRUE(entry);

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "game/hud/CityView.h"
 #include "game/hud/CoinFlight.h"
 #include "game/hud/MoneyUI.h"
@@ -62,7 +64,7 @@ TEST_F(HudWidgetsTest, UpgradeButtonShinesWhileItCanBePressedAndPulsesEveryFourS
     EXPECT_NEAR(button->transform().localScale().x, 1.f, 1e-4f) << "the pulse settles back";
 }
 
-TEST_F(HudWidgetsTest, ArrowOfAFinishedStepStaysHidden) {
+TEST_F(HudWidgetsTest, ArrowShowsOnlyWhileItsStepIsUnderWay) {
     OpenScene("LevelUpdate1", 5);
     auto makeArrow = [&](TutorialArrowEnum arrow) {
         dn::GameObject* o = world->CreateObject("Arrow");
@@ -71,17 +73,23 @@ TEST_F(HudWidgetsTest, ArrowOfAFinishedStepStaysHidden) {
         o->SetActive(true);
         return o->activeSelf();
     };
+    // Each arrow shows only while its own step is under way, so a relaunch mid-tutorial brings back the
+    // one the player was following and never both.
     struct Case {
+        int firstCityView;
         int firstBuild;
         int firstMineArea;
         bool arrow1Shown;
         bool arrow2Shown;
-    } cases[] = {{0, 0, true, true}, {1, 0, false, true}, {0, 1, true, false}, {1, 1, false, false}};
+    } cases[] = {{0, 0, 0, false, false}, {1, 0, 0, true, false}, {1, 1, 0, false, true}, {1, 1, 1, false, false}};
     for (const Case& c : cases) {
+        world->prefs().SetInt("FirstCityView", c.firstCityView);
         world->prefs().SetInt("FirstBuild", c.firstBuild);
         world->prefs().SetInt("FirstMineArea", c.firstMineArea);
-        EXPECT_EQ(makeArrow(TutorialArrowEnum::Arrow1), c.arrow1Shown) << c.firstBuild << c.firstMineArea;
-        EXPECT_EQ(makeArrow(TutorialArrowEnum::Arrow2), c.arrow2Shown) << c.firstBuild << c.firstMineArea;
+        const std::string where = std::to_string(c.firstCityView) + std::to_string(c.firstBuild) +
+                                  std::to_string(c.firstMineArea);
+        EXPECT_EQ(makeArrow(TutorialArrowEnum::Arrow1), c.arrow1Shown) << where;
+        EXPECT_EQ(makeArrow(TutorialArrowEnum::Arrow2), c.arrow2Shown) << where;
     }
 }
 
