@@ -49,20 +49,20 @@ using Json = nlohmann::ordered_json;
 struct Kind {
     const char* name;
     double tapRate;
-    bool buysAll;             // all it can once a minute; else the cheapest once per crash
-    bool watchesAds;          // interstitials shown and rewarded upgrades taken
-    double relaunchMinutes;   // 0: never quits
+    bool buysAll;            // all it can once a minute; else the cheapest once per crash
+    bool watchesAds;         // interstitials shown and rewarded upgrades taken
+    double relaunchMinutes;  // 0: never quits
 };
 
 constexpr std::array kKinds{
-    Kind{"steady", 6.0, true, false, 0.0},      Kind{"lazy", 3.0, false, false, 0.0},
-    Kind{"half-rate", 3.0, true, false, 0.0},   Kind{"ad-watcher", 6.0, true, true, 0.0},
+    Kind{"steady", 6.0, true, false, 0.0},     Kind{"lazy", 3.0, false, false, 0.0},
+    Kind{"half-rate", 3.0, true, false, 0.0},  Kind{"ad-watcher", 6.0, true, true, 0.0},
     Kind{"relauncher", 6.0, true, false, 4.0},
 };
 
 constexpr int kCities = 3;
-constexpr double kSlice = 5.0;       // seconds of digging between looks at the state
-constexpr double kCityEvery = 3.0;   // minutes of digging between city visits
+constexpr double kSlice = 5.0;      // seconds of digging between looks at the state
+constexpr double kCityEvery = 3.0;  // minutes of digging between city visits
 constexpr double kFirstMinutes = 10.0;
 
 struct Outcome {
@@ -228,7 +228,8 @@ class Bot {
     }
 
     void DigAMinute() {
-        const std::string slice = "tap " + std::to_string(kind_.tapRate) + " " + std::to_string(kSlice) + "\n";
+        const std::string slice =
+            "tap " + std::to_string(kind_.tapRate) + " " + std::to_string(kSlice) + "\n";
         const int slices = int(60.0 / kSlice);
         for (int i = 0; i < slices; ++i) {
             happenings_.crashes = 0;
@@ -260,9 +261,9 @@ class Bot {
         const double money = State()["money"];
         const char* cheapest = nullptr;
         int best = 0;
-        for (const auto& [button, price] : {std::pair{"ButtonIncome", ui->IncomePrice()},
-                                            std::pair{"ButtonStamina", ui->StaminaPrice()},
-                                            std::pair{"ButtonPower", ui->AtLastPen() ? nullptr : ui->PowerUpPrice()}}) {
+        for (const auto& [button, price] :
+             {std::pair{"ButtonIncome", ui->IncomePrice()}, std::pair{"ButtonStamina", ui->StaminaPrice()},
+              std::pair{"ButtonPower", ui->AtLastPen() ? nullptr : ui->PowerUpPrice()}}) {
             if (price && *price <= money && (!cheapest || *price < best)) {
                 cheapest = button;
                 best = *price;
@@ -294,7 +295,8 @@ class Bot {
         if (site["purchased"] == true || site["open"] != true) return false;
         for (size_t i = 0; i < site["materials"].size(); ++i) {
             const int kind = site["materials"][i];
-            if (int(site["counts"][i]) < int(site["needs"][i]) && int(s["minesAmount"][kind]) > 0) return true;
+            if (int(site["counts"][i]) < int(site["needs"][i]) && int(s["minesAmount"][kind]) > 0)
+                return true;
         }
         return false;
     }
@@ -407,14 +409,16 @@ pid_t StartRun(const Kind& kind, int seed, double hours, bool log, int& readEnd)
         return pid;
     }
     close(fds[0]);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("deepnib_pacing_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("deepnib_pacing_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const Outcome o = Bot(kind, seed, hours, dir.string()).Play(log);
     std::filesystem::remove_all(dir);
-    const Json line = {{"seed", o.seed},          {"cityDone", o.cityDone},
-                       {"quiet", o.longestQuiet}, {"early", o.earlyPurchases},
+    const Json line = {{"seed", o.seed},
+                       {"cityDone", o.cityDone},
+                       {"quiet", o.longestQuiet},
+                       {"early", o.earlyPurchases},
                        {"finished", o.finished}};
     const std::string text = line.dump() + "\n";
     (void)!write(fds[1], text.data(), text.size());
@@ -467,7 +471,8 @@ std::vector<Outcome> PlayCrowd(const Kind& kind, int first, int last, double hou
         outcomes.push_back(ReadOutcome(r.fd, r.seed));
         waitpid(r.pid, nullptr, 0);
     }
-    std::sort(outcomes.begin(), outcomes.end(), [](const Outcome& a, const Outcome& b) { return a.seed < b.seed; });
+    std::sort(outcomes.begin(), outcomes.end(),
+              [](const Outcome& a, const Outcome& b) { return a.seed < b.seed; });
     return outcomes;
 }
 
@@ -479,10 +484,10 @@ void PrintTable(const Kind& kind, const std::vector<Outcome>& outcomes) {
             const double a = o.cityDone[size_t(c - 1)], b = o.cityDone[size_t(c)];
             return a < 0 || b < 0 ? -1.0 : b - a;
         };
-        std::printf("%-10s %4d %7s %7s %7s %7s %7s %7s %6d %8s\n", kind.name, o.seed, Minute(o.cityDone[0]).c_str(),
-                    Minute(o.cityDone[1]).c_str(), Minute(o.cityDone[2]).c_str(), Minute(length(1)).c_str(),
-                    Minute(length(2)).c_str(), Minute(o.longestQuiet).c_str(), o.earlyPurchases,
-                    o.finished ? "yes" : "NO");
+        std::printf("%-10s %4d %7s %7s %7s %7s %7s %7s %6d %8s\n", kind.name, o.seed,
+                    Minute(o.cityDone[0]).c_str(), Minute(o.cityDone[1]).c_str(),
+                    Minute(o.cityDone[2]).c_str(), Minute(length(1)).c_str(), Minute(length(2)).c_str(),
+                    Minute(o.longestQuiet).c_str(), o.earlyPurchases, o.finished ? "yes" : "NO");
     }
 }
 
@@ -501,11 +506,13 @@ void PrintSummary(const Kind& kind, const std::vector<Outcome>& outcomes) {
     }
     const auto range = [](const std::vector<double>& v) {
         if (v.empty()) return std::string("-");
-        return Minute(*std::min_element(v.begin(), v.end())) + "-" + Minute(*std::max_element(v.begin(), v.end()));
+        return Minute(*std::min_element(v.begin(), v.end())) + "-" +
+               Minute(*std::max_element(v.begin(), v.end()));
     };
     std::printf("%-10s %4zu %6d %7s %11s %11s %7s %11s %5s %7s\n", kind.name, outcomes.size(), never,
-                Minute(Median(city1)).c_str(), range(later).c_str(), range(end).c_str(), Minute(Median(end)).c_str(),
-                range(quiet).c_str(), Minute(Median(buys)).c_str(), range(buys).c_str());
+                Minute(Median(city1)).c_str(), range(later).c_str(), range(end).c_str(),
+                Minute(Median(end)).c_str(), range(quiet).c_str(), Minute(Median(buys)).c_str(),
+                range(buys).c_str());
 }
 
 bool ParseSeeds(const std::string& text, int& first, int& last) {
@@ -546,8 +553,10 @@ int main(int argc, char** argv) {
     for (const Kind& k : kKinds)
         if (kindName == "all" || kindName == k.name) kinds.push_back(&k);
     if (kinds.empty()) {
-        std::fprintf(stderr, "pacing_bot: no player kind \"%s\" (steady, lazy, half-rate, ad-watcher, relauncher, all)\n",
-                     kindName.c_str());
+        std::fprintf(
+            stderr,
+            "pacing_bot: no player kind \"%s\" (steady, lazy, half-rate, ad-watcher, relauncher, all)\n",
+            kindName.c_str());
         return 2;
     }
 
@@ -556,13 +565,13 @@ int main(int argc, char** argv) {
         results.emplace_back(k, PlayCrowd(*k, first, last, hours, jobs, log));
         PrintTable(*k, results.back().second);
     }
-    std::printf("\n%-10s %4s %6s %7s %11s %11s %7s %11s %5s %7s\n", "kind", "runs", "never", "city1", "later city",
-                "whole game", "median", "quiet", "buys", "range");
+    std::printf("\n%-10s %4s %6s %7s %11s %11s %7s %11s %5s %7s\n", "kind", "runs", "never", "city1",
+                "later city", "whole game", "median", "quiet", "buys", "range");
     int never = 0;
     for (const auto& [k, outcomes] : results) {
         PrintSummary(*k, outcomes);
         for (const Outcome& o : outcomes) never += !o.finished;
     }
-    std::printf("\nruns that never finish within %.0f hours: %d\n", hours, never);
+    std::printf("\nruns that never finish within %g hours: %d\n", hours, never);
     return 0;
 }

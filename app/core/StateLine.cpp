@@ -8,6 +8,7 @@
 #include "app/core/GameApp.h"
 #include "game/city/BuildingSlider.h"
 #include "game/city/CityBuildings.h"
+#include "game/city/CityComplete.h"
 #include "game/city/PenCarController.h"
 #include "game/city/RequiredBox.h"
 #include "game/core/GameData.h"
@@ -169,12 +170,18 @@ nlohmann::ordered_json BuildStateLine(GameApp& app) {
     s["nextCityButton"] =
         next ? nlohmann::ordered_json(next->activeInHierarchy() && next->transform().localScale().x > 0.01f)
              : null;
+    CityComplete* card = w.FindObjectOfType<CityComplete>();
+    dn::Text* cardTitle = card ? card->Title.Get() : nullptr;
+    s["cityComplete"] = card && card->transform().localScale().x > 0.5f && cardTitle
+                            ? nlohmann::ordered_json(cardTitle->text)
+                            : null;
     CityView* cityButton = w.FindObjectOfType<CityView>();
     s["cityButton"] =
         cityButton ? nlohmann::ordered_json(cityButton->transform().localScale().x > 0.5f) : null;
     nlohmann::ordered_json prefs;
-    for (const char* key : {"CityButtonActive", "FirstUpdate", "FirstCityView", "FirstBuild", "FirstMineArea",
-                            "ReviewShown", "AdsOpened", "Haptic"})
+    for (const char* key :
+         {"CityButtonActive", "FirstUpdate", "FirstCityView", "FirstBuild", "FirstMineArea", "ReviewShown",
+          "AdsOpened", "Haptic", "CityComplete1", "CityComplete2", "CityComplete3"})
         prefs[key] = w.prefs().GetInt(key);
     s["prefs"] = prefs;
     return s;

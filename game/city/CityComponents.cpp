@@ -2,12 +2,14 @@
 
 #include "game/city/BuildingSlider.h"
 #include "game/city/CityBuildings.h"
+#include "game/city/CityComplete.h"
 #include "game/city/NewZone.h"
 #include "game/city/PenCarController.h"
 #include "game/city/RequiredBox.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Text.h"
 
 void RegisterCityComponents(dn::ComponentRegistry& registry) {
     registry.Register<CityBuildings>("CityBuildings")
@@ -43,4 +45,13 @@ void RegisterCityComponents(dn::ComponentRegistry& registry) {
         .Field("UnlockedBuildingCount", &BuildingSlider::UnlockedBuildingCount)
         .Field("NextCityButton", &BuildingSlider::NextCityButton)
         .Method("NextCity", &BuildingSlider::NextCity);
+    registry.Register<CityComplete>("CityComplete")
+        .Field("Title", &CityComplete::Title)
+        .Field("Body", &CityComplete::Body)
+        .Field("ButtonLabel", &CityComplete::ButtonLabel)
+        .Field("Titles", &CityComplete::Titles)
+        .Field("Bodies", &CityComplete::Bodies)
+        .Field("ButtonLabels", &CityComplete::ButtonLabels)
+        .Field("OpenDelay", &CityComplete::OpenDelay)
+        .Method("Continue", &CityComplete::Continue);
 }

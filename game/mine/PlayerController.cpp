@@ -190,7 +190,8 @@ void PlayerController::OnCrash() {
         if (!player) return;
         dn::TweenOptions grow = Eased(dn::Ease::Spring);
         grow.onComplete = [self] {
-            if (PlayerController* grown = self.Get()) grown->crashesRunning_ = std::max(0, grown->crashesRunning_ - 1);
+            if (PlayerController* grown = self.Get())
+                grown->crashesRunning_ = std::max(0, grown->crashesRunning_ - 1);
         };
         dn::ScaleTo(player->gameObject(), fullScale, 0.5f, std::move(grow));
         if (GameManager* owner = player->manager.Get()) owner->PlayerAvailable = true;

@@ -140,6 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
                       GiftCase{6, 50.5f, 1, 4, 1.f, 0, 1}),
     [](const auto& info) { return "Day" + std::to_string(info.param.index + 1); });
 
+// The first city has sixteen pens: the seventh gift lifts a player to at least the fifth and never takes a
+// pen away.
+TEST_F(DailyRewardTest, TheSeventhGiftNeverGivesASmallerPen) {
+    const struct {
+        int before;
+        int after;
+    } cases[] = {{0, 4}, {3, 4}, {10, 11}, {14, 15}};
+    for (const auto& c : cases) {
+        LastGift(2024, 4, 4);
+        Data().RewardedIndex = 6;
+        Data().SetPenIndex(c.before);
+        dn::SetDateOverride(dn::LocalDate{2024, 4, 14});
+        Open(16);
+        ASSERT_FLOAT_EQ(OpenedScale(), 1.f);
+        ASSERT_TRUE(Tap("RewardButton7"));
+        EXPECT_EQ(Data().PenIndex(), c.after) << "from pen " << c.before;
+    }
+}
+
 TEST_F(DailyRewardTest, TheGiftClosesThePanelInHalfASecond) {
     Open();
     ASSERT_FLOAT_EQ(OpenedScale(), 1.f);

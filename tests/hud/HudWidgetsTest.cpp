@@ -81,16 +81,30 @@ TEST_F(HudWidgetsTest, ArrowShowsOnlyWhileItsStepIsUnderWay) {
         int firstMineArea;
         bool arrow1Shown;
         bool arrow2Shown;
-    } cases[] = {{0, 0, 0, false, false}, {1, 0, 0, true, false}, {1, 1, 0, false, true}, {1, 1, 1, false, false}};
+    } cases[] = {
+        {0, 0, 0, false, false}, {1, 0, 0, true, false}, {1, 1, 0, false, true}, {1, 1, 1, false, false}};
     for (const Case& c : cases) {
         world->prefs().SetInt("FirstCityView", c.firstCityView);
         world->prefs().SetInt("FirstBuild", c.firstBuild);
         world->prefs().SetInt("FirstMineArea", c.firstMineArea);
-        const std::string where = std::to_string(c.firstCityView) + std::to_string(c.firstBuild) +
-                                  std::to_string(c.firstMineArea);
+        const std::string where =
+            std::to_string(c.firstCityView) + std::to_string(c.firstBuild) + std::to_string(c.firstMineArea);
         EXPECT_EQ(makeArrow(TutorialArrowEnum::Arrow1), c.arrow1Shown) << where;
         EXPECT_EQ(makeArrow(TutorialArrowEnum::Arrow2), c.arrow2Shown) << where;
     }
+}
+
+// The pen still breaks pieces while it glides home under the city view, which hides the loot bar: that
+// material must reach the stock, or the city's last sites can never be filled.
+TEST_F(HudWidgetsTest, MaterialMinedWhileTheCityShowsStillCounts) {
+    OpenScene("LevelUpdate1", 5);
+    Settle();
+    EventManager::Broadcast(GameEvent::OnCityView);
+    Seconds(0.5f);
+    ASSERT_FALSE(Hud("LootBar")->activeInHierarchy()) << "the city view hides the loot bar";
+    const int before = Data().MinesAmount[2];
+    EventManager::Broadcast(GameEvent::OnMineLootBar, 2);
+    EXPECT_EQ(Data().MinesAmount[2], before + 2);
 }
 
 TEST_F(HudWidgetsTest, CityButtonAppearsWithItsKeyAndLosesItsHandAfterTheFirstVisit) {

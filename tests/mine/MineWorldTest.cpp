@@ -203,6 +203,22 @@ TEST_F(MineWorldTest, APatternWithNoPiecesLeftRecordsItsPlaceholderAndGoes) {
     EXPECT_EQ(Data().DestroyedBlocks, std::vector<std::string>{"Block042"});
 }
 
+// A geode's pieces sit in a block of their own, which removes itself once its last piece is gone: the geode
+// and its large trigger must go with it.
+TEST_F(MineWorldTest, AGeodeGoesOnceItsPiecesAreDugOut) {
+    OpenMini();
+    dn::GameObject* geode = Pattern("GeodeDiamond");
+    const dn::ObjectRef ref(geode);
+    Seconds(0.3f);
+    ASSERT_GE(geode->childCount(), 2);
+    dn::GameObject* block = geode->GetChild(1);
+    Seconds(0.5f);
+    EXPECT_TRUE(ref) << "a geode with its pieces stays";
+    for (int i = 0; i < block->childCount(); ++i) PieceOf(block, i)->ExplodePiece(1);
+    Seconds(2.5f);
+    EXPECT_FALSE(ref) << "the empty geode is gone";
+}
+
 TEST_F(MineWorldTest, TheEndlessSpawnerAddsItsPatternWhenItsTriggerIsEntered) {
     OpenMini("MiniMine", {{{"name", "Endless"},
                            {"position", {0, -20, 0}},

@@ -399,6 +399,28 @@ TEST_F(RunTest, CrashVanishesWaitsFliesHomeAndIsReadyThreeSecondsLater) {
     EXPECT_EQ(world->FindObjectByName("ExplodePen"), nullptr) << "the explosion lives 3 s";
 }
 
+// A hard block hit with the heat bar nearly full crashes twice within a few frames; the pen must still come
+// back at its own size, and so after every later crash.
+TEST_F(RunTest, ACrashDuringACrashStillGrowsThePenBackToItsSize) {
+    OpenMini();
+    UntilReady();
+    const glm::vec3 size = digger->transform().localScale();
+    for (float gap : {0.017f, 0.05f, 0.083f}) {
+        Run().GameStarted = true;
+        EventManager::Broadcast(GameEvent::OnCrash);
+        Seconds(gap);
+        ASSERT_LT(digger->transform().localScale().x, size.x) << "shrinking when the second crash comes";
+        EventManager::Broadcast(GameEvent::OnCrash);
+        Seconds(4.f);
+        EXPECT_NEAR(digger->transform().localScale().x, size.x, 1e-4f) << gap;
+        EXPECT_NEAR(digger->transform().localScale().y, size.y, 1e-4f) << gap;
+    }
+    Run().GameStarted = true;
+    EventManager::Broadcast(GameEvent::OnCrash);
+    Seconds(4.f);
+    EXPECT_NEAR(digger->transform().localScale().x, size.x, 1e-4f) << "a lone crash after the double ones";
+}
+
 TEST_F(RunTest, PowerUpAndCityViewGlideHomeAndStayAvailable) {
     struct Case {
         GameEvent event;

@@ -164,6 +164,26 @@ TEST(CityTest, TheMineAreaPulsesAndReturnsToTheMineAfterPointEightSeconds) {
     EXPECT_EQ(r.states[1]["camera"], "CMMining");
 }
 
+// Back in the city the car still stands on the mine area's pad. Turning there moves its box out of the
+// pad's trigger and in again: that must not send the player back to the mine; only a visit after driving
+// clear does.
+TEST(CityTest, TurningOnTheMineAreaStaysInTheCityUntilTheCarComesBack) {
+    HeadlessRun game;
+    game.WriteSave(CityPlayer());
+    const RunResult r =
+        game.Run(std::string(kIntoCity) +
+                 "drive MineArea 20\nwait 2\nstate\npress CityViewButton\nwait 2\n"
+                 "press DailyRewardExit\nwait 1\nstick 0.2 0 0.5\nstick -0.2 0 0.5\nwait 1.5\n"
+                 "state\nstick 0 1 1\nwait 1\nstate\ndrive MineArea 20\nwait 2\nstate\n");
+    ASSERT_TRUE(Played(r));
+    ASSERT_EQ(r.states.size(), 4u);
+    EXPECT_EQ(r.states[0]["camera"], "CMMining");
+    EXPECT_EQ(r.states[1]["camera"], "CMCity") << "turning on the pad " << r.Describe();
+    EXPECT_EQ(r.states[2]["camera"], "CMCity") << "driving off it";
+    EXPECT_EQ(r.states[3]["camera"], "CMMining") << "coming back after driving clear";
+    EXPECT_EQ(r.Count("event", "OnMineView"), 2u) << "one per visit";
+}
+
 // The last site of the first city is already full when the city opens: its first tick finishes it.
 nlohmann::ordered_json LastSiteFull(double money) {
     nlohmann::ordered_json record = CityPlayer(money);
