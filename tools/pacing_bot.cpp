@@ -213,10 +213,15 @@ class Bot {
 
     bool OnScreen(const char* name) { return app_->ui().ElementCenter(name).has_value(); }
 
-    // A person closes the review prompt, takes the daily gift and goes on past the city-complete card.
+    // A person sits through a full-screen ad, closes the review prompt, takes the daily gift and goes on past
+    // the city-complete card.
     void Dismiss() {
+        for (int i = 0; i < 120 && State()["adVisible"] == true; ++i) Run("wait 0.5\n");
         if (OnScreen("NotNow")) app_->Press("NotNow");
-        if (OnScreen("CityCompleteContinue")) app_->Press("CityCompleteContinue");
+        if (OnScreen("CityCompleteContinue")) {
+            app_->Press("CityCompleteContinue");
+            Run("wait 0.5\n");  // the card shrinks away
+        }
         const Json s = State();
         if (s["dailyGiftOpen"] == true) {
             // Only the day's gift button is enabled; a press on the others does nothing.
@@ -233,6 +238,7 @@ class Bot {
         const int slices = int(60.0 / kSlice);
         for (int i = 0; i < slices; ++i) {
             happenings_.crashes = 0;
+            Dismiss();
             Run(slice);
             if (!kind_.buysAll && happenings_.crashes > 0) BuyCheapest();
         }
@@ -311,6 +317,7 @@ class Bot {
         for (size_t index = 0; index < sites; ++index) {
             const Json before = State();
             if (!CanTake(before, before["sites"][index])) continue;
+            Dismiss();
             if (!app_->Drive("Building" + std::to_string(index + 1), 40)) continue;
             // Stay while the material flows: until the counts stand still for half a second.
             std::string last;
@@ -338,6 +345,7 @@ class Bot {
         }
         if (int(s["stage"]) == kCities && AllBuilt(s)) return;
         // The car waits where it left the city, touching the mine area: a player drives out and back in.
+        Dismiss();
         if (double(State()["car"]["z"]) < 10.0) Run("stick 0 1 0.5\n");
         app_->Drive("MineArea", 40);
         Run("wait 1.5\n");
@@ -360,6 +368,7 @@ class Bot {
         if (s["newAreaAvailable"] == true || !SavingForTheZone(s) ||
             double(s["money"]) < double(s["newZoneCost"]))
             return;
+        Dismiss();
         if (!app_->Drive("NewZone", 40)) return;
         Run("wait 3\n");
         if (State()["newAreaAvailable"] == true) Say("the new zone is paid");
