@@ -40,17 +40,25 @@ BOXES = [2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4]  # per site; the saved record ha
 
 # --- what each site asks for ---------------------------------------------------------------------------
 # The material kinds each site's boxes ask for, in box order, as the mine gives them: the first sites take the
-# top layers a new player digs in the first minutes, the last ones the deep kinds that the endless mine keeps
-# giving (the later mines' deep layers are harder to reach, so they ask for less). A finite layer's stock (about PER_BLOCK pieces a block of it, tools/gen_mine.py) is shared evenly
-# among the boxes that ask for it, leaving SPARE of it over; a deep kind is asked for by DEEP[site] x
-# DEEP_CITY[city], which a steady player digs in a few minutes each.
-SITE_KINDS = [[0, 1], [0, 1], [0, 2], [0, 1, 2], [3, 4, 2], [3, 5, 6], [4, 6, 7], [5, 7, 8], [8, 9, 10, 11],
-              [9, 11, 12, 13], [10, 12, 14, 15], [12, 13, 14, 15], [12, 13, 14, 15]]
+# top layers a new player digs in the first minutes, the last ones the deep kinds. The last city asks for its
+# own mix, gems from the middle sites on. A finite layer's stock (about PER_BLOCK pieces a block of it,
+# tools/gen_mine.py) is shared evenly among the boxes that ask for it, leaving SPARE of it over, so pieces
+# broken past a site's need or lost to a crash never make a site impossible; a deep kind is asked for by
+# DEEP[site] x DEEP_CITY[city], which the deep layers of every mine hold with room to spare, so no city
+# sends a player far into the endless mine.
+FIRST_CITIES_KINDS = [[0, 1], [0, 1], [0, 2], [0, 1, 2], [3, 4, 2], [3, 5, 6], [4, 6, 7], [5, 7, 8], [8, 9, 10, 11],
+                      [9, 11, 12, 13], [10, 12, 14, 15], [12, 13, 14, 15], [12, 13, 14, 15]]
+SITE_KINDS = {
+    1: FIRST_CITIES_KINDS,
+    2: FIRST_CITIES_KINDS,
+    3: [[0, 2], [1, 3], [2, 4], [3, 5, 6], [4, 6, 7], [5, 7, 9], [6, 8, 10], [7, 9, 11], [8, 10, 11, 12],
+        [9, 11, 13, 14], [10, 12, 14, 15], [11, 13, 14, 15], [12, 13, 14, 15]],
+}
 PER_BLOCK = 25
-SPARE = 0.1
-FIRST_DEEP = 12  # kinds from here on come from the endless mine
-DEEP = {9: 120, 10: 150, 11: 200, 12: 250}
-DEEP_CITY = {1: 1.0, 2: 0.3, 3: 0.25}
+SPARE = 0.25
+FIRST_DEEP = 12  # kinds from here on are asked for by DEEP, not by their layer's stock
+DEEP = {8: 80, 9: 120, 10: 150, 11: 200, 12: 250}
+DEEP_CITY = {1: 0.22, 2: 0.22, 3: 0.25}
 
 # --- looks ---------------------------------------------------------------------------------------------
 GRASS = {1: (0.47, 0.72, 0.36), 2: (0.58, 0.70, 0.42), 3: (0.66, 0.62, 0.48)}
@@ -203,11 +211,11 @@ def box_needs(n, i):
     """(kind, amount) for each box of site i in city n."""
     blocks = CITIES[n]["blocks"]
     uses = {}
-    for kinds in SITE_KINDS:
+    for kinds in SITE_KINDS[n]:
         for k in kinds:
             uses[k] = uses.get(k, 0) + 1
     out = []
-    for kind in SITE_KINDS[i]:
+    for kind in SITE_KINDS[n][i]:
         if kind < FIRST_DEEP:
             amount = (1 - SPARE) * PER_BLOCK * blocks[kind] / uses[kind]
         else:
@@ -494,9 +502,24 @@ def write(path, doc):
         f.write("\n")
 
 
+def check_stock(n, needs):
+    """Stops when a city asks for more of a kind than its mine's layers hold less SPARE: such a city could only
+    be finished far down the endless mine, where every run starts with a long fall."""
+    asked = {}
+    for site_needs in needs:
+        for kind, amount in site_needs:
+            asked[kind] = asked.get(kind, 0) + amount
+    for kind, amount in sorted(asked.items()):
+        stock = PER_BLOCK * CITIES[n]["blocks"][kind]
+        if amount > (1 - SPARE) * stock + 1e-9:
+            sys.exit("gen_city.py: city %d asks for %d %s, but its layer holds about %d and %d%% of it is kept spare"
+                     % (n, amount, MATERIALS[kind][0], stock, round(SPARE * 100)))
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
     for n in (1, 2, 3):
+        check_stock(n, [box_needs(n, i) for i in range(len(SITES))])
         write(os.path.join(content, "templates", "City%d.json" % n), city(n))
         doc, needs = scene(n)
         write(os.path.join(content, "scenes", "LevelUpdate%d.json" % n), doc)

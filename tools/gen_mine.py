@@ -60,12 +60,14 @@ FIRST_TOP = -1.0   # top of the first block; the pen's tip starts at 0
 
 # --- cities --------------------------------------------------------------------------------------------
 CITIES = {
-    1: dict(seed=11, blocks=[10, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 12], endless=60,
-            obsidian_from=4, obsidian_every=5, treasure_every=4, treasure_value=(40, 90), pens=16),
+    1: dict(seed=11, blocks=[8, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 8, 8, 9, 9, 10], endless=60,
+            obsidian_from=4, obsidian_every=5, treasure_every=3, treasure_value=(40, 90), pens=16),
     2: dict(seed=22, blocks=[2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10], endless=60,
             obsidian_from=3, obsidian_every=4, treasure_every=4, treasure_value=(80, 180), pens=5),
-    3: dict(seed=33, blocks=[2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 10], endless=60,
-            obsidian_from=2, obsidian_every=3, treasure_every=3, treasure_value=(120, 270), pens=5),
+    # The last city's mine is its own: thin top layers, thick gem layers, hard rock from the third layer on
+    # and richer, more frequent treasure, dug with eight pens.
+    3: dict(seed=33, blocks=[2, 2, 2, 3, 3, 3, 4, 4, 5, 6, 7, 8, 9, 10, 11, 12], endless=60,
+            obsidian_from=2, obsidian_every=3, treasure_every=3, treasure_value=(150, 320), pens=8),
 }
 # The speed ladder: piece counts (touched in the last 1.5 s) at which the digger slows a step.
 SPEED_LADDER = [10, 13, 16, 19, 22, 25, 28]
