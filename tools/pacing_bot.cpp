@@ -206,7 +206,8 @@ class Bot {
         const bool deeper = int(s["activeLootLevel"]) > int(last_["activeLootLevel"]);
         const bool zone = s["newAreaAvailable"] == true && last_["newAreaAvailable"] != true;
         if (bought > 0 && Minutes() <= kFirstMinutes) outcome_.earlyPurchases += bought;
-        if (deeper) Say("layer %d reached (best depth %.0f)", int(s["activeLootLevel"]), double(s["highScoreDepth"]));
+        if (deeper)
+            Say("layer %d reached (best depth %.0f)", int(s["activeLootLevel"]), double(s["highScoreDepth"]));
         if (bought > 0)
             Say("bought %d: size %d, heat %d, income %d; money %.0f", bought, int(s["powerUpIndex"]),
                 int(s["staminaIndex"]), int(s["incomeIndex"]), double(s["money"]));

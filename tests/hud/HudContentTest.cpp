@@ -39,7 +39,11 @@ TEST_F(HudContentTest, PriceTablesCoverEveryLevelThePlayerCanReach) {
     // Income levels are bought up to the table's last entry, and each one must pay something.
     EXPECT_EQ(income.size(), GameData::Shared().IncomeList.size());
     EXPECT_GE(stamina.size(), 2u);
-    for (const auto* table : {&power, &stamina, &income}) {
+    // The size prices rise; the next city's price stands apart from them and only has to be a price.
+    ASSERT_GE(power.size(), 2u);
+    const std::vector<int> sizes(power.begin(), power.end() - 1);
+    EXPECT_GT(power.back(), 0) << "the next city's price";
+    for (const auto* table : {&sizes, &stamina, &income}) {
         ASSERT_FALSE(table->empty());
         EXPECT_GT(table->front(), 0);
         for (size_t i = 1; i < table->size(); ++i) EXPECT_GT((*table)[i], (*table)[i - 1]) << "entry " << i;

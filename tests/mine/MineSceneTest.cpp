@@ -94,7 +94,7 @@ TEST_F(MineContentTest, EveryCityLoadsWithPensCamerasAndEffectsForEveryGroup) {
         const char* scene;
         size_t pens;
     };
-    for (const Case c : {Case{"LevelUpdate1", 16}, Case{"LevelUpdate2", 5}, Case{"LevelUpdate3", 5}}) {
+    for (const Case c : {Case{"LevelUpdate1", 16}, Case{"LevelUpdate2", 5}, Case{"LevelUpdate3", 8}}) {
         SCOPED_TRACE(c.scene);
         Open(c.scene);
         GameManager& run = Run();

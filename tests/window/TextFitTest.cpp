@@ -1,7 +1,7 @@
 // Every interface text the player can reach fits the rectangle it is laid out in, at the reference
 // resolution, measured with the desktop's own font and the layout's own line measure. Each case opens one
 // screen (the start, a rich player, every upgrade at its last level, the settings and its privacy page, the
-// city with the daily gift) and checks every text on it.
+// city with the daily gift, a finished city and the end of the game) and checks every text on it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -32,6 +32,11 @@ struct Screen {
 void AllButOneSiteBuilt(nlohmann::json& record) {
     auto& purchased = record["levels"][0]["BuildingPurchased"];
     for (size_t i = 0; i < purchased.size(); ++i) purchased[i] = i > 0;
+}
+
+// Every site of the city built, as a player finds it who left after the last one.
+void AllSitesBuilt(nlohmann::json& record) {
+    for (auto& purchased : record["levels"][0]["BuildingPurchased"]) purchased = true;
 }
 
 // A pixel of slack: whole-pixel placement may round a centred line outwards.
@@ -90,6 +95,10 @@ const Screen kScreens[] = {
       {"NewZoneCost", 0},
       {"NewAreaAvailable", true}},
      AllButOneSiteBuilt},
+    {"the end of the game",
+     "wait 1.5\n",
+     {{"UpdateLevelCount", 3}, {"NewZoneCost", 0}, {"NewAreaAvailable", true}},
+     AllSitesBuilt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextFitTest, ::testing::ValuesIn(kScreens), [](const auto& info) {
