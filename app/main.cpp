@@ -1,10 +1,16 @@
 // deepnib: opens the game in a window, or with --headless runs the same game without one, at a fixed
 // 60 frames per second of simulated time and as fast as the machine allows.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
+
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/WindowRunner.h"
@@ -56,14 +62,24 @@ const CLI::Validator kSeed(
     "0 TO 2^64-1");
 
 bool ReadScript(const std::string& file, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (file != "-" && std::filesystem::is_directory(file, ec)) {
+    // A script may come from a pipe (standard input, or a shell's process substitution), so any readable
+    // file but a folder is taken; the read stops one byte past the limit, so an endless input (a pipe from
+    // /dev/zero) ends here.
+    const int fd = file == "-" ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "--script: cannot read " + dn::Excerpt(file) + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (fd != STDIN_FILENO) ::close(fd);
         error = "--script: " + dn::Excerpt(file) + " is a folder, not a script";
         return false;
     }
-    // The read stops one byte past the limit, so an endless input (a pipe from /dev/zero) ends here.
     std::string reason;
-    switch (dn::ReadTextFile(file == "-" ? "/dev/stdin" : file, deepnib::kMaxScriptBytes, text, reason)) {
+    const dn::ReadStatus status = dn::ReadTextFd(fd, deepnib::kMaxScriptBytes, text, reason);
+    if (fd != STDIN_FILENO) ::close(fd);
+    switch (status) {
         case dn::ReadStatus::Ok:
             return true;
         case dn::ReadStatus::TooLarge:
@@ -106,6 +122,10 @@ int RunHeadless(const AppOptions& options, const std::vector<deepnib::ScriptComm
         return 1;
     }
     if (!app.quitRequested()) app.Quit();
+    if (!trace.Close(error)) {
+        DN_ERROR("%s", error.c_str());
+        return 2;
+    }
     return 0;
 }
 

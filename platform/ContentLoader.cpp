@@ -99,6 +99,15 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
     return true;
 }
 
+// Whether a content file is there, without throwing: a path the system cannot look at (a symbolic link loop,
+// a folder the user may not search) counts as there, so reading it reports why it cannot be read.
+bool ContentFileThere(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    return st.type() != std::filesystem::file_type::not_found &&
+           (st.type() != std::filesystem::file_type::none || ec);
+}
+
 // The name an object of a file is shown by in messages, whatever the object holds.
 std::string ShownName(const Json& j, const std::string& fallback) {
     if (!j.is_object()) return fallback;
@@ -328,7 +337,7 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
 std::vector<std::string> ContentLoader::ReadBuildScenes() {
     std::vector<std::string> out;
     std::string path = world_.contentDir() + "/scenes/BuildSettings.json";
-    if (!std::filesystem::exists(path)) return out;
+    if (!ContentFileThere(path)) return out;
     Json j;
     std::string error;
     if (!ReadJsonFile(path, j, error)) {
@@ -347,7 +356,7 @@ std::vector<std::string> ContentLoader::ReadBuildScenes() {
 bool ContentLoader::TemplateExists(const std::string& name) {
     auto it = templateExists_.find(name);
     if (it != templateExists_.end()) return it->second;
-    bool exists = std::filesystem::exists(world_.contentDir() + "/templates/" + name + ".json");
+    bool exists = ContentFileThere(world_.contentDir() + "/templates/" + name + ".json");
     templateExists_[name] = exists;
     return exists;
 }
@@ -365,7 +374,7 @@ bool ContentLoader::BuildScene(const std::string& name, int sceneId, std::vector
                                std::string& error) {
     std::string file = world_.contentDir() + "/scenes/" + name + ".json";
     Json j;
-    if (!std::filesystem::exists(file)) {
+    if (!ContentFileThere(file)) {
         error = "the scene \"" + name + "\" does not exist (looked for " + file + ")";
         return false;
     }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Log.h"
+
 namespace dn {
 
 namespace {
@@ -38,12 +40,26 @@ void DurableFile::SetAfterWrite(AfterWrite hook) {
 bool DurableFile::Write(const std::string& folder, const std::string& name, std::string_view text,
                         std::string& error) {
     const std::string path = folder + "/" + name;
-    const std::string temp = path + ".tmp";
     // The temporary file is always a new file of our own: never a link planted in its place (which would
-    // make the write land wherever it points) nor a file left by a run that was killed mid-save.
+    // make the write land wherever it points) nor a file left by a run that was killed mid-save. Something
+    // that cannot be removed from its name (a folder) is left alone, and the second name is used instead.
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temp.c_str(), kFlags, 0644);
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0644);
+    std::string temp;
+    int fd = -1;
+    for (const char* suffix : {kTempSuffix, kSecondTempSuffix}) {
+        temp = path + suffix;
+        fd = ::open(temp.c_str(), kFlags, 0644);
+        if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0644);
+        if (fd >= 0 || (errno != EISDIR && errno != EEXIST && errno != EPERM)) break;
+        thread_local std::string warned;  // the save's writer thread and the settings' main thread
+        if (warned != temp) {
+            warned = temp;
+            DN_WARN(
+                "%s is in the way of the save's temporary file and is left alone; saving through another "
+                "name",
+                temp.c_str());
+        }
+    }
     if (fd < 0) {
         error = Why("cannot create", temp);
         return false;

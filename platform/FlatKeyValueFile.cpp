@@ -140,6 +140,7 @@ KeyValueOpen FlatKeyValueFile::Open(const std::string& path, KeyValueMap& values
             }
             break;  // a first launch: the file appears with the first change
         case ReadStatus::CannotRead:
+        case ReadStatus::NotAFile:
             why = reason;
             return KeyValueOpen::Failed;
     }

@@ -46,6 +46,7 @@ bool ReadJsonText(const std::string& path, const JsonLimits& limits, std::string
             error = path + ": cannot be opened (" + reason + ")";
             return false;
         case ReadStatus::CannotRead:
+        case ReadStatus::NotAFile:
             error = path + ": cannot be read (" + reason + ")";
             return false;
         case ReadStatus::TooLarge:

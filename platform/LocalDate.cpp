@@ -28,9 +28,14 @@ void SetDateOverride(std::optional<LocalDate> date) {
 }
 
 std::optional<LocalDate> ParseDate(const char* text) {
+    // Exactly four, two and two digits: "2027-1-1" or " 2027-01-01" are not the form a date is written in.
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return std::nullopt;
+    }
+    if (text[10] != '\0') return std::nullopt;
     int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
+    if (std::sscanf(text, "%4d-%2d-%2d", &y, &m, &d) != 3) return std::nullopt;
     if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
     return LocalDate{y, m, d};
 }

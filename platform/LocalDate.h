@@ -14,7 +14,8 @@ struct LocalDate {
 // Today by the machine's local clock, unless an override is set.
 LocalDate Today();
 void SetDateOverride(std::optional<LocalDate> date);
-// Parses "YYYY-MM-DD" into a real calendar date (month lengths and leap years checked).
+// Parses exactly "YYYY-MM-DD" (four, two and two digits) into a real calendar date (month lengths and leap
+// years checked).
 std::optional<LocalDate> ParseDate(const char* text);
 
 }  // namespace dn

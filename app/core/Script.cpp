@@ -94,10 +94,13 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, b
                 return fail("touch takes an optional finger count from 1 to 10");
             c.kind = K::Touch;
         } else if (verb == "tap") {
-            if (!args(2, 2) || !ParseNumber(w[1], c.number) || c.number <= 0 || c.number > 30 ||
+            // Below one tap an hour the interval between taps stops being a frame count the runner can hold.
+            constexpr double kMinTapRate = 1.0 / 3600.0;
+            if (!args(2, 2) || !ParseNumber(w[1], c.number) || c.number < kMinTapRate || c.number > 30 ||
                 !ParseSeconds(w[2], c.number2, false))
-                return fail("tap takes a rate in taps per second (0 to 30) and seconds, e.g. \"tap 6 2\"" +
-                            limits);
+                return fail(
+                    "tap takes a rate in taps per second (from 1/3600 to 30) and seconds, e.g. \"tap 6 2\"" +
+                    limits);
             c.kind = K::Tap;
         } else if (verb == "press") {
             if (!args(1, 1)) return fail("press takes one object name");

@@ -10,6 +10,7 @@
 
 #include "game/core/GameDataJson.h"
 #include "platform/DataFolder.h"
+#include "platform/DurableFile.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
@@ -30,12 +31,17 @@ std::string CurrentFolder(const char* operation) {
 }
 
 // Reads the whole file; false with `error` saying why when it cannot be read or is too large for a save.
-bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
+// `untouchable` is set when the file is there but may not be read (its permissions): such a file is the
+// player's to mend, so it is neither moved nor written over. Something that is not a file at all (a FIFO, a
+// folder) is moved aside like a damaged save.
+bool ReadWhole(const std::string& path, std::string& text, std::string& error, bool& untouchable) {
     std::string reason;
+    untouchable = false;
     switch (dn::ReadTextFile(path, dn::kSaveJsonLimits.maxBytes, text, reason)) {
         case dn::ReadStatus::Ok:
             return true;
         case dn::ReadStatus::CannotOpen:
+            untouchable = errno == EACCES || errno == EPERM;
             error = "cannot be opened: " + reason;
             return false;
         case dn::ReadStatus::CannotRead:
@@ -45,8 +51,24 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
             error = "is larger than the " + std::to_string(dn::kSaveJsonLimits.maxBytes) +
                     " bytes a save may have";
             return false;
+        case dn::ReadStatus::NotAFile:
+            error = "cannot be read: " + reason;
+            return false;
     }
     return false;
+}
+
+// The data folder whose save may not be written this session, because the file there could not be read
+// and is kept as the player left it.
+std::string& HeldFolder() {
+    static std::string folder;
+    return folder;
+}
+[[maybe_unused]] const bool kHeldRegistered =
+    dn::ProcessState::Register("held save", [] { HeldFolder().clear(); });
+
+bool Held(const std::string& folder) {
+    return !HeldFolder().empty() && HeldFolder() == folder;
 }
 
 }  // namespace
@@ -101,6 +123,7 @@ SaveWriter& SaveManager::Writer() {
 }
 
 bool SaveManager::SaveData(const GameData& gameData, const std::string& folder) {
+    if (Held(folder)) return false;
     std::string text;
     GameDataJson::Write(gameData, text);
     Writer().Queue(folder, kFileName, std::move(text));
@@ -109,7 +132,7 @@ bool SaveManager::SaveData(const GameData& gameData, const std::string& folder) 
 
 void SaveManager::SaveInBackground(const GameData& gameData) {
     const std::string folder = CurrentFolder("SaveInBackground");
-    if (folder.empty()) return;
+    if (folder.empty() || Held(folder)) return;
     Report(Writer().TakeErrors());
     std::string text;
     GameDataJson::Write(gameData, text);
@@ -127,19 +150,23 @@ SaveManager::LoadResult SaveManager::LoadData(GameData& gameData) {
 
 SaveManager::LoadResult SaveManager::LoadData(GameData& gameData, const std::string& folder) {
     const std::string path = FilePath(folder);
+    if (Held(folder)) HeldFolder().clear();  // a new look at the file decides again
     // Whatever happens below, the file is now what was read (or moved aside), not what was last written.
     Writer().Wait();
     Writer().Forget(folder, kFileName);
     // A run killed mid-save leaves its temporary file; it never holds anything the player has not saved.
-    const std::string temp = path + ".tmp";
     struct stat st;
-    if (::lstat(temp.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(temp.c_str());
+    for (const char* suffix : {dn::DurableFile::kTempSuffix, dn::DurableFile::kSecondTempSuffix}) {
+        const std::string temp = path + suffix;
+        if (::lstat(temp.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(temp.c_str());
+    }
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         SaveData(gameData, folder);
         return LoadResult::Created;
     }
     std::string text, fault;
-    if (ReadWhole(path, text, fault)) {
+    bool untouchable = false;
+    if (ReadWhole(path, text, fault, untouchable)) {
         std::vector<std::string> dropped;
         if (text.empty()) {
             fault = "it is empty";
@@ -150,6 +177,14 @@ SaveManager::LoadResult SaveManager::LoadData(GameData& gameData, const std::str
             fault = "these fields were dropped and keep the values they had: ";
             for (size_t i = 0; i < dropped.size(); ++i) fault += (i ? "; " : "") + dropped[i];
         }
+    }
+    if (untouchable) {
+        HeldFolder() = folder;
+        DN_ERROR(
+            "%s %s; it is left as it is and this session is not saved, so nothing is written over it. "
+            "Make it a readable file again (or move it away) to go on from it",
+            path.c_str(), fault.c_str());
+        return LoadResult::Held;
     }
     std::string movedTo, error;
     if (!dn::MoveAside(path, movedTo, error)) {

@@ -8,7 +8,11 @@
 // as GameData.txt.corrupt-<UTC time> (never overwritten), an error says so, the record keeps the values it
 // had (at launch the authored ones) and a fresh file is written from them. A file that is valid JSON but
 // holds some values of the wrong type is moved aside the same way, but every other field is taken, and the
-// error names the dropped ones. A save that keeps failing for one reason is logged once, not every time.
+// error names the dropped ones. Something that is not a file at all (a FIFO, a folder) is never opened for
+// long enough to block, and is moved aside the same way. A save file that may not be read (its permissions)
+// is left as it is: an error says so, and nothing is saved into that folder for the rest of the session, so
+// the player's file is never written over. A save that keeps failing for one reason is
+// logged once, not every time.
 #include <string>
 
 #include "game/core/GameData.h"
@@ -23,11 +27,13 @@ class SaveManager {
         Created,    // there was no file; it was written from the record
         Recovered,  // the file was unusable, in whole or in some fields, and moved aside; a fresh one was
                     // written from the record (with every field of the file that could be read)
+        Held,       // the file could not be read and is kept as it is; this session saves nothing there
         NoFolder,   // there is no data folder (no World, or one without a data folder); nothing happened
     };
 
     // Writes the whole record and waits until it is durable; false (logged, record unchanged) when the file
-    // cannot be written. A record equal to the last one saved is not written again.
+    // cannot be written, or may not be (a held file). A record equal to the last one saved is not written
+    // again.
     static bool SaveData(const GameData& gameData);  // into the current World's data folder
     static bool SaveData(const GameData& gameData, const std::string& folder);
     // The periodic save: serialises the record and returns; the writer makes it durable. Failures of

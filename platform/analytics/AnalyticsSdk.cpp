@@ -1,11 +1,18 @@
 #include "platform/analytics/AnalyticsSdk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/TextFile.h"
 
 namespace dn {
 
@@ -32,12 +39,34 @@ void AnalyticsSdk::LogEvent(const std::string& name, const AnalyticsParams& para
 
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::FILE* f = std::fopen(path_.c_str(), "ab");
-    bool ok = f && std::fprintf(f, "{\"time\":%.3f,%s\n", now, text.c_str() + 1) > 0;
-    if (f) ok = (std::fclose(f) == 0) && ok;
+    // Appended only to a regular file of its own: not through a symbolic link (which could point anywhere)
+    // and not into a FIFO or a device, whose open or write could block the frame.
+    std::string why;
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat st {};
+    bool ok = false;
+    if (fd < 0) {
+        const int error = errno;
+        const bool odd = ::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        why = odd ? std::string("it is ") + FileKindName(st.st_mode) + ", not a regular file"
+                  : std::strerror(error);
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = std::string("it is ") + FileKindName(st.st_mode) + ", not a regular file";
+    } else {
+        char stamp[48];
+        const int n = std::snprintf(stamp, sizeof stamp, "{\"time\":%.3f,", now);
+        std::string out(stamp, size_t(n));
+        out.append(text, 1, std::string::npos);
+        out.push_back('\n');
+        ok = ::write(fd, out.data(), out.size()) == ssize_t(out.size());
+        if (!ok) why = std::strerror(errno);
+    }
+    if (fd >= 0) ::close(fd);
     if (!ok && !writeFailureLogged_) {
         writeFailureLogged_ = true;
-        DN_WARN("analytics: cannot append to %s; events of this session are not kept on disk", path_.c_str());
+        DN_WARN("analytics: cannot append to %s (%s); events of this session are not kept on disk",
+                path_.c_str(), why.c_str());
     }
 }
 

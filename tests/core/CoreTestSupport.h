@@ -50,12 +50,8 @@ class LogCapture {
     LogCapture& operator=(const LogCapture&) = delete;
 
     // Every error line, joined, for matching.
-    std::string Errors() const {
-        std::string all;
-        for (const auto& l : lines)
-            if (l.level == dn::LogLevel::Error) all += l.text + "\n";
-        return all;
-    }
+    std::string Errors() const { return Joined(dn::LogLevel::Error); }
+    std::string Warnings() const { return Joined(dn::LogLevel::Warning); }
 
     struct Line {
         dn::LogLevel level;
@@ -64,6 +60,12 @@ class LogCapture {
     std::vector<Line> lines;
 
   private:
+    std::string Joined(dn::LogLevel level) const {
+        std::string all;
+        for (const auto& l : lines)
+            if (l.level == level) all += l.text + "\n";
+        return all;
+    }
     dn::LogSink previous_;
 };
 

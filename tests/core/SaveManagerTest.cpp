@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,13 @@ class SaveFileTest : public ::testing::Test {
                 out.push_back(e.path().string());
         std::sort(out.begin(), out.end());
         return out;
+    }
+    // Folders at both temporary names, which no save may remove: every write fails before the rename.
+    void BlockTemporaryNames() const {
+        for (const char* suffix : {".tmp", ".tmp2"}) std::filesystem::create_directory(FilePath() + suffix);
+    }
+    void UnblockTemporaryNames() const {
+        for (const char* suffix : {".tmp", ".tmp2"}) std::filesystem::remove(FilePath() + suffix);
     }
     TempDir dir_;
 };
@@ -324,19 +332,56 @@ TEST_F(SaveFileTest, AWholeNumberWrittenWithAFractionIsAnInteger) {
     EXPECT_TRUE(MovedAside().empty());
 }
 
-// Whatever sits at the temporary file's name, a save never writes through it.
-TEST_F(SaveFileTest, ALinkAtTheTemporaryNameIsNeverFollowed) {
-    const std::string victim = dir_.path() + "/victim.txt";
-    WriteText(victim, "precious");
-    std::filesystem::create_symlink(victim, FilePath() + ".tmp");
+// A save the player's own account may not read is the player's to mend: it is left exactly as it is, never
+// taken for a damaged save, and nothing is written over it. A FIFO in its place is never opened for long
+// enough to block: it is moved aside as a damaged save is, and saving goes on.
+TEST_F(SaveFileTest, ASaveThatMayNotBeReadIsLeftAsItIsAndNotWrittenOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    const std::string path = FilePath();
+    WriteText(path, "{\"totalMoney\":5000}");
+    ::chmod(path.c_str(), 0200);
     GameData d = Authored();
-    d.SetTotalMoney(42.f);
     LogCapture log;
-    ASSERT_TRUE(SaveManager::SaveData(d, dir_.path())) << log.Errors();
-    EXPECT_EQ(ReadText(victim), "precious");
-    EXPECT_FALSE(std::filesystem::is_symlink(FilePath()));
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Held);
+    EXPECT_NE(log.Errors().find("Permission denied"), std::string::npos) << log.Errors();
+    EXPECT_NE(log.Errors().find("left as it is"), std::string::npos) << log.Errors();
+    d.SetTotalMoney(77.f);
+    EXPECT_FALSE(SaveManager::SaveData(d, dir_.path()));
+    SaveManager::SaveInBackground(d);
+    SaveManager::FinishWriting();
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path())) ++entries;
+    EXPECT_EQ(entries, 1u) << "nothing moved aside, no temporary file, no fresh save";
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadText(path), "{\"totalMoney\":5000}");
+}
+
+TEST_F(SaveFileTest, AFifoInPlaceOfTheSaveNeverBlocksAndIsMovedAside) {
+    ASSERT_EQ(::mkfifo(FilePath().c_str(), 0644), 0);
+    GameData d = Authored();
+    LogCapture log;
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
+    EXPECT_NE(log.Errors().find("it is a FIFO"), std::string::npos) << log.Errors();
+    ASSERT_EQ(MovedAside().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_fifo(MovedAside()[0]));
     EXPECT_EQ(ReadText(FilePath()), TextOf(d));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(FilePath() + ".tmp")));
+}
+
+// A folder at the temporary file's name is not the game's to remove: it is named once, and every save still
+// lands through the second name.
+TEST_F(SaveFileTest, AFolderAtTheTemporaryNameIsNamedAndTheSaveStillLands) {
+    std::filesystem::create_directory(FilePath() + ".tmp");
+    GameData d = Authored();
+    LogCapture log;
+    for (float money : {42.f, 43.f}) {
+        d.SetTotalMoney(money);
+        ASSERT_TRUE(SaveManager::SaveData(d, dir_.path())) << log.Errors();
+        EXPECT_EQ(ReadText(FilePath()), TextOf(d));
+    }
+    EXPECT_NE(log.Warnings().find(FilePath() + ".tmp is in the way"), std::string::npos) << log.Warnings();
+    EXPECT_EQ(log.Warnings().find("in the way"), log.Warnings().rfind("in the way")) << "said once";
+    EXPECT_TRUE(std::filesystem::is_directory(FilePath() + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(FilePath() + ".tmp2"));
 }
 
 TEST_F(SaveFileTest, ATemporaryFileLeftByAKilledRunIsRemovedAtLoad) {
@@ -348,11 +393,11 @@ TEST_F(SaveFileTest, ATemporaryFileLeftByAKilledRunIsRemovedAtLoad) {
     EXPECT_FALSE(std::filesystem::exists(FilePath() + ".tmp"));
 }
 
-// A data folder that cannot take the save (here a folder sits at the temporary name) is said once per
+// A data folder that cannot take the save (here folders sit at both temporary names) is said once per
 // reason, not twice a second for the rest of the session.
 TEST_F(SaveFileTest, ASaveThatKeepsFailingIsReportedOnceUntilItWorksAgain) {
     GameData d = Authored();
-    std::filesystem::create_directory(FilePath() + ".tmp");
+    BlockTemporaryNames();
     LogCapture log;
     for (int i = 0; i < 20; ++i) {
         d.SetTotalMoney(float(i));
@@ -365,17 +410,17 @@ TEST_F(SaveFileTest, ASaveThatKeepsFailingIsReportedOnceUntilItWorksAgain) {
     };
     EXPECT_EQ(count(dn::LogLevel::Error, "could not be saved"), 1) << log.Errors();
 
-    std::filesystem::remove(FilePath() + ".tmp");
+    UnblockTemporaryNames();
     d.SetTotalMoney(100.f);
     EXPECT_TRUE(SaveManager::SaveData(d, dir_.path()));
     d.SetTotalMoney(101.f);
     EXPECT_TRUE(SaveManager::SaveData(d, dir_.path()));
-    std::filesystem::create_directory(FilePath() + ".tmp");
+    BlockTemporaryNames();
     d.SetTotalMoney(102.f);
     EXPECT_FALSE(SaveManager::SaveData(d, dir_.path()));
     EXPECT_EQ(count(dn::LogLevel::Warning, "being saved again"), 1);
     EXPECT_EQ(count(dn::LogLevel::Error, "could not be saved"), 2) << "a failure after a recovery is news";
-    std::filesystem::remove(FilePath() + ".tmp");
+    UnblockTemporaryNames();
     EXPECT_TRUE(SaveManager::SaveData(d, dir_.path()));
 }
 
@@ -408,14 +453,14 @@ TEST_F(SaveFileTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
     GameData d = Authored();
     ASSERT_TRUE(SaveManager::SaveData(d, dir_.path()));
     const std::string old = ReadText(FilePath());
-    // A folder in the way of the temporary file makes the write fail before anything is replaced.
-    std::filesystem::create_directory(FilePath() + ".tmp");
+    // Folders in the way of both temporary names make the write fail before anything is replaced.
+    BlockTemporaryNames();
     d.SetTotalMoney(5.f);
     LogCapture log;
     EXPECT_FALSE(SaveManager::SaveData(d, dir_.path()));
     EXPECT_NE(log.Errors().find(FilePath() + ".tmp"), std::string::npos) << log.Errors();
     EXPECT_EQ(ReadText(FilePath()), old);
-    std::filesystem::remove(FilePath() + ".tmp");
+    UnblockTemporaryNames();
     EXPECT_TRUE(SaveManager::SaveData(d, dir_.path())) << "the next save tries again";
 }
 
@@ -535,7 +580,8 @@ GameData GoldenRecord() {
                          "caf\xc3\xa9 \xe2\x9b\x8f", "broken \xff\xfe"};
     d.MinesAmount = {0, 1, -1, 2147483647};
     d.CollectedRewardDayBools = {true, false, true};
-    d.levels = {Levels{{1, 2}, {true, false}, {LevelBuildingCount{{3, 4}}, LevelBuildingCount{{}}}}, Levels{}};
+    d.levels = {Levels{{1, 2}, {true, false}, {LevelBuildingCount{{3, 4}}, LevelBuildingCount{{}}}},
+                Levels{}};
     return d;
 }
 

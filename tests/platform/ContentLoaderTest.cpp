@@ -3,6 +3,8 @@
 #include "platform/ContentLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/ComponentRegistry.h"
+#include "platform/Log.h"
 #include "platform/SceneComponents.h"
 #include "platform/World.h"
 #include "tests/support/TempDir.h"
@@ -124,5 +127,73 @@ TEST(ContentRefused, ATemplateThatIsNotAnObjectCannotBePlacedFromCode) {
     dn::ContentLoader loader(world);
     EXPECT_EQ(loader.BuildTemplate("Odd", nullptr), nullptr);
 }
+
+// What stands where a content file should be: a symbolic link loop, a FIFO (which would block a plain
+// open until some writer came), or a folder the user may not search. Each is refused with the path and the
+// reason, and the game goes on.
+struct SpecialFile {
+    const char* name;
+    const char* where;  // "scene", "template" or "settings" (BuildSettings.json)
+    const char* kind;   // "loop", "fifo" or "locked"
+    const char* reason;
+};
+
+class SpecialContentFile : public ::testing::TestWithParam<SpecialFile> {};
+
+TEST_P(SpecialContentFile, IsRefusedWithItsPathAndNeverBlocksOrCrashes) {
+    const SpecialFile& c = GetParam();
+    if (std::string(c.kind) == "locked" && ::geteuid() == 0)
+        GTEST_SKIP() << "root may search any folder, so the folder cannot be locked against it";
+    auto& registry = dn::ComponentRegistry::Instance();
+    if (!registry.Find("MeshRenderer")) dn::RegisterSceneComponents(registry);
+    dn::test::TempDir content("dn_special"), data("dn_special_data");
+    std::filesystem::create_directories(content / "scenes");
+    std::filesystem::create_directories(content / "templates");
+    const std::string where = c.where;
+    const std::filesystem::path file = where == "scene"      ? content / "scenes/Odd.json"
+                                       : where == "template" ? content / "templates/Odd.json"
+                                                             : content / "scenes/BuildSettings.json";
+    if (where == "template")
+        std::ofstream(content / "scenes/Odd.json") << R"({"objects":[{"template":"Odd"}]})";
+    const std::string kind = c.kind;
+    if (kind == "loop") {
+        std::filesystem::create_symlink(file.filename().string() + ".other", file);
+        std::filesystem::create_symlink(file.filename(), file.string() + ".other");
+    } else if (kind == "fifo") {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    } else {
+        std::ofstream(file) << R"({"objects":[]})";
+        ::chmod(file.parent_path().c_str(), 0);
+    }
+    std::string logged;
+    auto previous =
+        dn::SetLogSink([&logged](dn::LogLevel, const std::string& line) { logged += line + "\n"; });
+    {
+        dn::World world(dn::WorldOptions{content.path(), data.path(), 1, false});
+        dn::ContentLoader loader(world);
+        std::vector<dn::GameObject*> built;
+        std::string error;
+        if (where != "settings") {
+            EXPECT_FALSE(loader.BuildScene("Odd", 0, built, error));
+            logged += error;
+        }
+    }
+    dn::SetLogSink(std::move(previous));
+    ::chmod(file.parent_path().c_str(), 0755);
+    EXPECT_NE(logged.find(file.filename().string()), std::string::npos) << logged;
+    EXPECT_NE(logged.find(c.reason), std::string::npos) << logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SpecialContentFile,
+    ::testing::Values(SpecialFile{"SceneLoop", "scene", "loop", "symbolic links"},
+                      SpecialFile{"TemplateLoop", "template", "loop", "symbolic links"},
+                      SpecialFile{"SettingsLoop", "settings", "loop", "symbolic links"},
+                      SpecialFile{"SceneFifo", "scene", "fifo", "a FIFO"},
+                      SpecialFile{"TemplateFifo", "template", "fifo", "a FIFO"},
+                      SpecialFile{"SettingsFifo", "settings", "fifo", "a FIFO"},
+                      SpecialFile{"SceneFolderLocked", "scene", "locked", "Permission denied"},
+                      SpecialFile{"TemplateFolderLocked", "template", "locked", "Permission denied"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

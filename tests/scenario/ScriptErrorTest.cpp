@@ -1,6 +1,7 @@
 // A script with a bad line is refused whole: the game never starts, so not even the commands before the
 // bad line run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"NoSuchDate", "date 2027-02-30\n", "script:1: \"2027-02-30\" is not a calendar date"},
         BadScript{"DateInAnotherForm", "date 05.03.2027\n",
                   "script:1: \"05.03.2027\" is not a calendar date"},
+        BadScript{"DateWithoutLeadingZeros", "date 2027-1-1\n",
+                  "script:1: \"2027-1-1\" is not a calendar date"},
         BadScript{"ScreenshotWithoutWindow", "wait 1\nscreenshot shot.png\n",
                   "script:2: screenshot needs a window"},
         BadScript{"TooManyArguments", "state now\n", "script:1: state takes no arguments"},
@@ -65,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"YearLongWait", "wait 3e7\n", "(at most 36000 s)"},
         BadScript{"EndlessTapping", "tap 6 1e15\n", "script:1: tap takes a rate"},
         BadScript{"TappingPastAnInt", "tap 6 1e308\n", "script:1: tap takes a rate"},
+        // Its interval between taps overflowed, and the runner tapped every second frame instead.
+        BadScript{"RateTooSmallForItsInterval", "tap 1e-300 20\n", "script:1: tap takes a rate"},
         BadScript{"HoldForever", "hold MoundLeft inf\n", "script:1: hold takes an object name"},
         BadScript{"TooMuchInAll",
                   [] {
@@ -127,6 +132,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"NegativeSeed", {"--seed", "-1"}, "--seed: must be a whole number"},
         BadOption{"ScriptIsAFolder", {"--script", "@data"}, "is a folder, not a script"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace deepnib::test
+
+namespace deepnib::test {
+namespace {
+
+// A trace goes only into a regular file: a symbolic link, a FIFO (which would block the run until a reader
+// came) or a device is refused with the reason before anything runs, and a trace that could not be written
+// in full fails the run instead of reporting success.
+TEST(TraceFileTest, OnlyARegularFileTakesATraceAndAShortWriteFailsTheRun) {
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    for (const Case& c : {Case{"symlink", "it is a symbolic link"}, Case{"fifo", "it is a FIFO"},
+                          Case{"device", "cannot write /dev/full"}}) {
+        SCOPED_TRACE(c.name);
+        HeadlessRun game;
+        const std::string kind = c.name;
+        std::string path = game.DataDir() + "/trace.jsonl";
+        if (kind == "symlink") std::filesystem::create_symlink(game.DataDir() + "/elsewhere.jsonl", path);
+        if (kind == "fifo") ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        if (kind == "device") path = "/dev/full";
+        const RunResult r =
+            game.RunCommandLine({"--seconds", "1", "--trace", path}, std::chrono::seconds(20));
+        EXPECT_EQ(r.exitCode, 2) << r.Describe();
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(game.DataDir() + "/elsewhere.jsonl"));
+    }
+}
 
 }  // namespace
 }  // namespace deepnib::test
