@@ -97,12 +97,12 @@ void CityBuildings::SaveData() {
 int CityBuildings::SumOfBoxes() const {
     int sum = 0;
     for (const dn::ObjectRef& ref : RequirementsPanel)
-        if (const RequiredBox* box = BoxOf(ref)) sum += box->CurrentCount;
+        if (const RequiredBox* box = BoxOf(ref)) sum = dn::SaturatingAdd(sum, box->CurrentCount);
     return sum;
 }
 
 void CityBuildings::BuildingUpdateLaunchVersion() {
-    CollectedBuildingCount += SumOfBoxes();
+    CollectedBuildingCount = dn::SaturatingAdd(CollectedBuildingCount, SumOfBoxes());
     const int pieceCount = int(BuildingPieces.size());
     const int shown =
         TruncateOrMin(float(CollectedBuildingCount) / float(TotalBuildingCount) * float(pieceCount));
@@ -113,7 +113,7 @@ void CityBuildings::BuildingUpdateLaunchVersion() {
 }
 
 void CityBuildings::BuildingUpdateBigUpdateVersion() {
-    CollectedBuildingCount += SumOfBoxes();
+    CollectedBuildingCount = dn::SaturatingAdd(CollectedBuildingCount, SumOfBoxes());
     const float ratio = float(CollectedBuildingCount) / float(TotalBuildingCount);
     if (dn::GameObject* plane = RisingPlane.Get(); plane && std::isfinite(ratio)) {
         glm::vec3 p = plane->transform().position();
@@ -136,13 +136,14 @@ void CityBuildings::EndOfTick() {
 void CityBuildings::Completion() {
     Levels* level = data->CurrentLevel();
     const int site = int(buildingEnum);
-    if (level && !ListValue(level->BuildingPurchased, site)) {
+    // A site the record has no place for could never be marked finished, so it would pay on every tick.
+    if (level && !ListValue(level->BuildingPurchased, site) &&
+        ListSet(level->BuildingPurchased, site, true)) {
         if (BVManager* kit = BVManager::instance.Get()) {
             kit->OnGameStarted(data->BuildingLevel);
             kit->OnGameFinished(true, 0.f);
         }
         data->BuildingLevel = dn::SaturatingAdd(data->BuildingLevel, 1);
-        ListSet(level->BuildingPurchased, site, true);
         data->SetTotalMoney(data->TotalMoney() + float(BuildingValue));
         SpawnValueLabel();
         EventManager::Broadcast(GameEvent::OnUnlockBuild);

@@ -1,5 +1,6 @@
 #include "game/core/GameDataJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -279,6 +280,9 @@ struct Reader {
             if (requireAll) throw ReadFault(std::string("key \"") + key + "\": is missing");
             return;
         }
+        if constexpr (std::is_same_v<T, std::vector<Levels>>) {
+            if (dropped && it->is_array()) return EachLevel(key, *it, field);
+        }
         try {
             Value(*it, field);
         } catch (const ReadFault& e) {
@@ -287,7 +291,98 @@ struct Reader {
             dropped->push_back(std::move(fault));
         }
     }
+
+    // A fault inside one city's entry costs that entry only: it keeps the values it had, and the other
+    // entries are taken.
+    void EachLevel(const char* key, const Json& list, std::vector<Levels>& field) {
+        std::vector<Levels> read(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            try {
+                Value(list[i], read[i]);
+            } catch (const ReadFault& e) {
+                if (i < field.size()) read[i] = field[i];
+                dropped->push_back(std::string("key \"") + key + "\": element " + std::to_string(i) + ": " +
+                                   e.what() + " (that entry keeps the values it had)");
+            }
+        }
+        field = std::move(read);
+    }
 };
+
+// Names a mend the way a dropped field is named.
+void Note(std::vector<std::string>& notes, const std::string& where, const std::string& what) {
+    notes.push_back("key \"" + where + "\": " + what);
+}
+
+// A list of the save that is shorter or longer than the game's own (the record it is read over) is padded
+// from the game's values or cut; an empty reference list has no shape to keep.
+template <class T>
+void KeepShape(std::vector<T>& list, const std::vector<T>& shape, const std::string& where,
+               std::vector<std::string>& notes) {
+    if (shape.empty() || list.size() == shape.size()) return;
+    Note(notes, where,
+         "holds " + std::to_string(list.size()) + " entries where the game has " +
+             std::to_string(shape.size()) +
+             (list.size() < shape.size() ? "; the missing ones take the game's values"
+                                         : "; the extra ones are cut"));
+    const size_t kept = list.size();
+    list.resize(shape.size());
+    for (size_t i = kept; i < shape.size(); ++i) list[i] = shape[i];
+}
+
+void KeepInRange(int& value, int low, int high, const char* where, std::vector<std::string>& notes) {
+    if (high < low || (value >= low && value <= high)) return;
+    const int mended = std::clamp(value, low, high);
+    Note(notes, where,
+         std::to_string(value) + " is outside what the game has (" + std::to_string(low) + " to " +
+             std::to_string(high) + "); it becomes " + std::to_string(mended));
+    value = mended;
+}
+
+// Holds the read record to the game's shape and ranges, so no value of a save can reach past a list (which
+// once paid a finished building again every tick) or open a city the game does not have.
+void Mend(GameData& read, const GameData& game, std::vector<std::string>& notes) {
+    KeepShape(read.MinesAmount, game.MinesAmount, "MinesAmount", notes);
+    KeepShape(read.CollectedRewardDayBools, game.CollectedRewardDayBools, "CollectedRewardDayBools", notes);
+    // What the game authors and no play changes is the game's, whatever the file says: a save's own pay
+    // table would pay money play never earned.
+    if (!game.IncomeList.empty() && read.IncomeList != game.IncomeList) {
+        Note(notes, "IncomeList", "differs from the game's pay per piece, which it takes");
+        read.IncomeList = game.IncomeList;
+    }
+    if (game.HowManyLevel > 0 && read.HowManyLevel != game.HowManyLevel) {
+        Note(notes, "HowManyLevel",
+             std::to_string(read.HowManyLevel) + " is not the game's " + std::to_string(game.HowManyLevel));
+        read.HowManyLevel = game.HowManyLevel;
+    }
+    KeepShape(read.levels, game.levels, "levels", notes);
+    for (size_t i = 0; i < read.levels.size() && i < game.levels.size(); ++i) {
+        Levels& level = read.levels[i];
+        const Levels& shape = game.levels[i];
+        const std::string at = "levels\": element " + std::to_string(i) + ": key \"";
+        KeepShape(level.BuildingCollected, shape.BuildingCollected, at + "BuildingCollected", notes);
+        KeepShape(level.BuildingPurchased, shape.BuildingPurchased, at + "BuildingPurchased", notes);
+        KeepShape(level.BuildingCount, shape.BuildingCount, at + "BuildingCount", notes);
+        for (size_t b = 0; b < level.BuildingCount.size() && b < shape.BuildingCount.size(); ++b)
+            KeepShape(level.BuildingCount[b].BuildingCount, shape.BuildingCount[b].BuildingCount,
+                      at + "BuildingCount\": element " + std::to_string(b) + ": key \"BuildingCount", notes);
+    }
+    if (game.HowManyLevel > 0)
+        KeepInRange(read.UpdateLevelCount, 1, game.HowManyLevel, "UpdateLevelCount", notes);
+    if (!game.levels.empty() && read.LevelCount != game.LevelCount) {
+        Note(notes, "LevelCount",
+             std::to_string(read.LevelCount) + " is not the game's entry of \"levels\"; it becomes " +
+                 std::to_string(game.LevelCount));
+        read.LevelCount = game.LevelCount;
+    }
+    if (!read.IncomeList.empty())
+        KeepInRange(read.IncomeIndex, 0, int(read.IncomeList.size()) - 1, "IncomeIndex", notes);
+    if (!read.MinesAmount.empty())
+        KeepInRange(read.ActiveLootLevelIndex, 0, int(read.MinesAmount.size()) - 1, "ActiveLootLevelIndex",
+                    notes);
+    if (!read.CollectedRewardDayBools.empty())
+        KeepInRange(read.RewardedIndex, 0, int(read.CollectedRewardDayBools.size()), "RewardedIndex", notes);
+}
 
 }  // namespace
 
@@ -354,6 +449,7 @@ bool GameDataJson::Read(GameData& data, std::string_view text, std::string& erro
         error = e.what();
         return false;
     }
+    if (dropped) Mend(read, data, faults);
     data = std::move(read);
     if (dropped) *dropped = std::move(faults);
     return true;

@@ -20,7 +20,11 @@ class GameDataJson {
     // Without `dropped`, any fault (malformed JSON, a wrong-typed or out-of-range value) leaves `data` as
     // it was, with `error` naming the field and what was wrong. With `dropped`, a field whose value is
     // wrong keeps its old value and is named in `dropped` (one "key ...: reason" each) while every other
-    // field is taken; only text that is not one JSON object still fails.
+    // field is taken; a fault inside one entry of `levels` costs only that entry. Then the record is held to
+    // the shape of `data` as it was (the game's own values at launch): a list shorter or longer than that
+    // one is padded from it or cut, and UpdateLevelCount, LevelCount and the indexes into the record's
+    // lists are clamped to what the game has; each mend is named in `dropped` too. Only text that is not one
+    // JSON object still fails.
     static bool Read(GameData& data, std::string_view text, std::string& error, bool requireAll = false,
                      std::vector<std::string>* dropped = nullptr);
 

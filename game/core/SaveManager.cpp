@@ -174,7 +174,7 @@ SaveManager::LoadResult SaveManager::LoadData(GameData& gameData, const std::str
             if (dropped.empty()) return LoadResult::Loaded;
             // The rest of the file was taken; keep it as it was, so a hand edit can be mended and copied
             // back.
-            fault = "these fields were dropped and keep the values they had: ";
+            fault = "these values were dropped (each keeps the value it had) or mended: ";
             for (size_t i = 0; i < dropped.size(); ++i) fault += (i ? "; " : "") + dropped[i];
         }
     }

@@ -148,15 +148,53 @@ TEST_F(SaveFileTest, AbsentKeysKeepTheirValueAndUnknownKeysAreIgnored) {
     EXPECT_EQ(d.levels.size(), 3u);
 }
 
-TEST_F(SaveFileTest, ListsAreReplacedWholeAndLevelsRebuilt) {
-    WriteText(FilePath(), R"({"MinesAmount":[7,8],"levels":[{"BuildingPurchased":[true]}]})");
-    GameData d = Authored();
-    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Loaded);
-    EXPECT_EQ(d.MinesAmount, (std::vector<int>{7, 8}));
-    ASSERT_EQ(d.levels.size(), 1u);
-    EXPECT_EQ(d.levels[0].BuildingPurchased, std::vector<bool>{true});
-    EXPECT_TRUE(d.levels[0].BuildingCollected.empty()) << "an entry is built afresh, not merged";
-    EXPECT_TRUE(d.levels[0].BuildingCount.empty());
+// A list of the wrong length takes the game's shape: what the file has is kept, the rest comes from the
+// game's own record, the extra is cut; the file is kept aside and written back mended.
+TEST_F(SaveFileTest, ListsOfTheWrongLengthTakeTheGamesShape) {
+    WriteText(FilePath(),
+              R"({"MinesAmount":[7,8],"levels":[{"BuildingPurchased":[true]}],"IncomeList":[1,2,3]})");
+    const GameData game = Authored();
+    GameData d = game;
+    LogCapture log;
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
+    ASSERT_EQ(d.MinesAmount.size(), game.MinesAmount.size());
+    EXPECT_EQ(d.MinesAmount[0], 7);
+    EXPECT_EQ(d.MinesAmount[1], 8);
+    EXPECT_EQ(d.MinesAmount[2], game.MinesAmount[2]);
+    ASSERT_EQ(d.levels.size(), game.levels.size());
+    ASSERT_EQ(d.levels[0].BuildingPurchased.size(), game.levels[0].BuildingPurchased.size());
+    EXPECT_TRUE(d.levels[0].BuildingPurchased[0]);
+    EXPECT_FALSE(d.levels[0].BuildingPurchased[1]);
+    EXPECT_EQ(d.levels[0].BuildingCount.size(), game.levels[0].BuildingCount.size());
+    EXPECT_EQ(d.IncomeList, game.IncomeList) << "the pay per piece is the game's, never the file's";
+    for (const char* named : {"MinesAmount", "BuildingPurchased", "IncomeList"})
+        EXPECT_NE(log.Errors().find(named), std::string::npos) << named << " in " << log.Errors();
+    EXPECT_EQ(MovedAside().size(), 1u);
+    GameData back = game;
+    EXPECT_EQ(SaveManager::LoadData(back, dir_.path()), SaveManager::LoadResult::Loaded)
+        << "written back mended";
+    EXPECT_EQ(back.levels[0].BuildingPurchased, d.levels[0].BuildingPurchased);
+}
+
+// A wrong value inside one city's entry costs that entry only.
+TEST_F(SaveFileTest, AWrongValueInOneCityCostsOnlyThatCity) {
+    GameData game = Authored();
+    ASSERT_GE(game.levels.size(), 3u);
+    GameData saved = game;
+    saved.levels[0].BuildingPurchased[4] = true;
+    saved.levels[0].BuildingCount[5].BuildingCount[0] = 12;
+    saved.levels[1].BuildingPurchased[2] = true;
+    nlohmann::json file = nlohmann::json::parse(TextOf(saved));
+    file["levels"][2]["BuildingCount"][3]["BuildingCount"][1] = 0.5;
+    WriteText(FilePath(), file.dump());
+    GameData d = game;
+    LogCapture log;
+    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
+    EXPECT_TRUE(d.levels[0].BuildingPurchased[4]);
+    EXPECT_EQ(d.levels[0].BuildingCount[5].BuildingCount[0], 12);
+    EXPECT_TRUE(d.levels[1].BuildingPurchased[2]);
+    EXPECT_EQ(d.levels[2].BuildingCount[3].BuildingCount, game.levels[2].BuildingCount[3].BuildingCount);
+    EXPECT_NE(log.Errors().find("element 2"), std::string::npos) << log.Errors();
 }
 
 TEST(SaveFloats, WrittenInTheShortestFormThatReadsBackExactly) {
@@ -322,12 +360,12 @@ TEST_F(SaveFileTest, AWronglyTypedFieldIsDroppedAndEveryOtherFieldIsKept) {
 }
 
 TEST_F(SaveFileTest, AWholeNumberWrittenWithAFractionIsAnInteger) {
-    WriteText(FilePath(), R"({"IncomeIndex":2.0,"LevelCount":1e0,"BuildingLevel":-3.0})");
+    WriteText(FilePath(), R"({"IncomeIndex":2.0,"UpdateLevelCount":2e0,"BuildingLevel":-3.0})");
     GameData d = Authored();
     LogCapture log;
     ASSERT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Loaded) << log.Errors();
     EXPECT_EQ(d.IncomeIndex, 2);
-    EXPECT_EQ(d.LevelCount, 1);
+    EXPECT_EQ(d.UpdateLevelCount, 2);
     EXPECT_EQ(d.BuildingLevel, -3);
     EXPECT_TRUE(MovedAside().empty());
 }
@@ -486,40 +524,46 @@ TEST_F(SaveInWorldTest, UsesTheWorldsDataFolder) {
 }
 
 // The worst a save file can hold within the right types: every index out of range, every list empty.
+// The worst values a file can hold are mended to what the game has before anything reads them, so no
+// index reaches past a list and no stage opens a city the game does not have.
 TEST_F(SaveFileTest, TheWorstFileCannotMakeTheGameReadOutOfRange) {
     WriteText(FilePath(),
               R"({"IncomeIndex":-5,"penIndex":2147483647,"StaminaIndex":-2147483648,)"
               R"("PowerUpIndex":99999,"LevelCount":-1,"HowManyLevel":2147483647,"RewardedIndex":500,)"
               R"("ActiveLootLevelIndex":-7,"IncomeList":[],"MinesAmount":[],"levels":[],)"
-              R"("CollectedRewardDayBools":[],"totalMoney":-50})");
-    GameData d = Authored();
-    ASSERT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Loaded);
+              R"("UpdateLevelCount":15,"CollectedRewardDayBools":[],"totalMoney":-50})");
+    const GameData game = Authored();
+    GameData d = game;
+    LogCapture log;
+    ASSERT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
 
-    EXPECT_EQ(d.TotalMoney(), -50.f) << "loading does not validate; the next write through TotalMoney does";
-    EXPECT_EQ(d.PenIndex(), 2147483647);
-    EXPECT_EQ(d.IncomeAt(d.IncomeIndex), 0.f);
-    EXPECT_EQ(d.CurrentLevel(), nullptr);
-    EXPECT_EQ(ListAt(d.MinesAmount, d.ActiveLootLevelIndex), nullptr);
-    EXPECT_FALSE(ListSet(d.CollectedRewardDayBools, d.RewardedIndex, true));
+    EXPECT_EQ(d.TotalMoney(), -50.f) << "loading leaves money to the next write through TotalMoney";
+    EXPECT_EQ(d.IncomeIndex, 0);
+    EXPECT_EQ(d.LevelCount, game.LevelCount);
+    EXPECT_EQ(d.HowManyLevel, game.HowManyLevel);
+    EXPECT_EQ(d.UpdateLevelCount, game.HowManyLevel) << "the last city the game has";
+    EXPECT_EQ(d.RewardedIndex, int(game.CollectedRewardDayBools.size()));
+    EXPECT_EQ(d.ActiveLootLevelIndex, 0);
+    EXPECT_EQ(d.IncomeList, game.IncomeList);
+    EXPECT_EQ(d.MinesAmount, game.MinesAmount);
+    EXPECT_EQ(d.levels.size(), game.levels.size());
+    EXPECT_NE(d.CurrentLevel(), nullptr);
     const std::vector<int> prices{100, 200};
-    EXPECT_EQ(ListValue(prices, d.PowerUpIndex, -1), -1);
+    EXPECT_EQ(ListValue(prices, d.PowerUpIndex, -1), -1) << "an upgrade past its table is simply at its end";
     EXPECT_EQ(ListValue(prices, d.StaminaIndex, -1), -1);
-    // The resets walk HowManyLevel entries of levels; with none there they must not walk at all.
+    for (const char* named : {"IncomeIndex", "LevelCount", "UpdateLevelCount", "RewardedIndex"})
+        EXPECT_NE(log.Errors().find(named), std::string::npos) << named;
     d.NextCityReset();
     d.ResetData();
     d.FullSource();
-    EXPECT_TRUE(d.MinesAmount.empty());
 
-    // Indices just past the ends of non-empty lists.
-    WriteText(FilePath(), R"({"IncomeIndex":40,"LevelCount":3,"HowManyLevel":4})");
-    GameData e = Authored();
-    ASSERT_EQ(SaveManager::LoadData(e, dir_.path()), SaveManager::LoadResult::Loaded);
-    EXPECT_EQ(e.IncomeAt(e.IncomeIndex), e.IncomeList.back());
-    EXPECT_EQ(e.IncomeAt(-1), e.IncomeList.front());
-    EXPECT_EQ(e.CurrentLevel(), nullptr);
-    e.levels[2].BuildingPurchased[0] = true;
-    e.ResetData();
-    EXPECT_FALSE(e.levels[2].BuildingPurchased[0]);
+    // Stages below the first city.
+    for (int stage : {-1, 0}) {
+        WriteText(FilePath(), R"({"UpdateLevelCount":)" + std::to_string(stage) + "}");
+        GameData e = game;
+        ASSERT_EQ(SaveManager::LoadData(e, dir_.path()), SaveManager::LoadResult::Recovered);
+        EXPECT_EQ(e.UpdateLevelCount, 1) << stage;
+    }
 }
 
 // A child process saves over and over and is killed at random moments; the file must always parse.

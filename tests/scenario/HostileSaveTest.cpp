@@ -40,5 +40,62 @@ TEST(HostileSave, ADeeplyNestedSaveIsKeptAsideAndTheGamePlaysOnAtEveryLaunch) {
     EXPECT_EQ(second.states.at(0)["money"], first.states.at(0)["money"]) << "what was played is kept";
 }
 
+// Saves whose values once paid money that play never earned. A finished-building list shorter than the city
+// made every finished building pay again each tick; a box count at the top of the int range overflowed the
+// site's sum. Each is mended at load and the city pays nothing on its own.
+TEST(HostileSave, NoValueInASavePaysMoneyThatPlayDidNotEarn) {
+    struct Case {
+        const char* name;
+        void (*edit)(nlohmann::ordered_json& record);
+    };
+    const Case cases[] = {
+        {"ShortFinishedList",
+         [](nlohmann::ordered_json& r) {
+             r["levels"][0]["BuildingPurchased"] =
+                 nlohmann::ordered_json::array({true, true, true, true, true});
+         }},
+        {"CountAtTheTopOfTheRange",
+         [](nlohmann::ordered_json& r) {
+             r["levels"][0]["BuildingCount"][3]["BuildingCount"][0] = 2147483647;
+         }},
+        {"CollectedAtTheTopOfTheRange",
+         [](nlohmann::ordered_json& r) { r["levels"][0]["BuildingCollected"][3] = 2147483647; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessRun game;
+        nlohmann::ordered_json record = HeadlessRun::NewPlayerRecord();
+        record["totalMoney"] = 380;
+        for (auto& stock : record["MinesAmount"]) stock = 400;
+        c.edit(record);
+        game.WriteSave(record);
+        const RunResult r = game.Run(
+            "ads nofill\nreview error\ndate 2027-03-05\nwait 1\nstate\npress CityViewButton\nframes "
+            "120\nstate\nquit\n");
+        ASSERT_TRUE(Played(r));
+        ASSERT_EQ(r.states.size(), 2u);
+        const double before = r.states[0]["money"], after = r.states[1]["money"];
+        EXPECT_LE(after, before + 1000) << "a finished site pays once at most: " << before << " -> " << after;
+        const nlohmann::ordered_json saved = game.ReadSave();
+        EXPECT_EQ(saved["levels"][0]["BuildingPurchased"].size(), 13u) << "written back in the game's shape";
+    }
+}
+
+// A stage the game does not have opens the nearest city it has, and says so.
+TEST(HostileSave, AStageOutsideTheGameOpensTheNearestCity) {
+    for (int stage : {-1, 15}) {
+        SCOPED_TRACE(stage);
+        HeadlessRun game;
+        nlohmann::ordered_json record = HeadlessRun::NewPlayerRecord();
+        record["UpdateLevelCount"] = stage;
+        game.WriteSave(record);
+        const RunResult r = game.Run("wait 1\nstate\nquit\n");
+        ASSERT_TRUE(Played(r));
+        EXPECT_EQ(r.states.at(0)["stage"], stage < 1 ? 1 : 3);
+        EXPECT_EQ(r.states.at(0)["scene"], stage < 1 ? "LevelUpdate1" : "LevelUpdate3");
+        EXPECT_NE(r.err.find("UpdateLevelCount"), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace deepnib::test
