@@ -87,9 +87,10 @@ std::unique_ptr<Component> ComponentRegistry::Make(const TypeInfo& info) const {
 
 namespace {
 
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
+bool ReadJsonFile(const std::string& path, Json& out, std::string& error, size_t* bytes = nullptr) {
     std::string text;
     if (!ReadJsonText(path, kContentJsonLimits, text, error)) return false;
+    if (bytes) *bytes = text.size();
     try {
         out = Json::parse(text);
     } catch (const Json::exception& e) {  // a syntax fault, or a number past what a double holds
@@ -181,9 +182,30 @@ class FileBuild : public FieldContext {
 
     static constexpr int kMaxTemplateDepth = 16;
 
+    // What one load has made so far, kept by the file that started it.
+    struct Budget {
+        size_t objects = 0, components = 0, bytes = 0;
+    };
+    Budget& budget() { return outer_ ? outer_->own_ : own_; }
+    // Counts one more of what `used` points at, and stops the load past `limit`.
+    void Spend(size_t Budget::*used, size_t amount, size_t limit, const char* what) {
+        Budget& b = budget();
+        b.*used += amount;
+        if (b.*used > limit)
+            Fail("one load may make at most " + std::to_string(limit) + " " + what + "; the files " +
+                 Chain() + " went past it");
+    }
+    // The files that placed this one, outermost first.
+    std::string Chain() const {
+        std::string chain = file_;
+        for (const FileBuild* p = placedBy_; p; p = p->placedBy_) chain = p->file_ + " > " + chain;
+        return chain;
+    }
+
     GameObject* templateRoot_ = nullptr;
-    FileBuild* outer_ = nullptr;  // the file that started this build
-    int templateDepth_ = 0;       // templates this file is placed inside
+    FileBuild* outer_ = nullptr;     // the file that started this build
+    FileBuild* placedBy_ = nullptr;  // the file whose object placed this template
+    int templateDepth_ = 0;          // templates this file is placed inside
     std::vector<GameObject*> roots_;
 
   private:
@@ -199,6 +221,7 @@ class FileBuild : public FieldContext {
     std::string file_;
     Where where_;
     std::vector<Fixup> fixups_;
+    Budget own_;
 
     friend class dn::ContentLoader;
 };
@@ -231,6 +254,9 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
                  " deep; is \"" + name + "\" inside itself?");
         auto sub = std::make_unique<FileBuild>(world_, loader_, "templates/" + name + ".json");
         sub->outer_ = outer_ ? outer_ : this;
+        sub->placedBy_ = this;
+        sub->Spend(&Budget::bytes, loader_.TemplateBytes(name), ContentLoader::kMaxBytes,
+                   "bytes of templates");
         sub->templateDepth_ = templateDepth_ + 1;
         FileBuild& s = *sub;
         nested.push_back(std::move(sub));
@@ -244,6 +270,7 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
             Fail("expected a text, got " + JsonExcerpt(j["name"]));
         }
         const std::string name = ShownName(j, "Object");
+        Spend(&Budget::objects, 1, ContentLoader::kMaxObjects, "objects");
         o = world_.CreateObject(name, parent, true);
         built.push_back(o);
         if (!parent) roots_.push_back(o);
@@ -299,6 +326,7 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
             std::string type = cj["type"];
             const TypeInfo* info = ComponentRegistry::Instance().Find(type);
             if (!info) Fail("unknown component type \"" + type + "\"");
+            Spend(&Budget::components, 1, ContentLoader::kMaxComponents, "components");
             where_.component = type;
             Component* c = o->AddComponent(ComponentRegistry::Instance().Make(*info), info->type);
             for (auto it = cj.begin(); it != cj.end(); ++it) {
@@ -366,8 +394,15 @@ const Json* ContentLoader::LoadTemplateJson(const std::string& name, std::string
     if (it != templateCache_.end()) return &it->second;
     if (!TemplateExists(name)) return nullptr;
     Json j;
-    if (!ReadJsonFile(world_.contentDir() + "/templates/" + name + ".json", j, error)) return nullptr;
+    size_t bytes = 0;
+    if (!ReadJsonFile(world_.contentDir() + "/templates/" + name + ".json", j, error, &bytes)) return nullptr;
+    templateBytes_[name] = bytes;
     return &(templateCache_[name] = std::move(j));
+}
+
+size_t ContentLoader::TemplateBytes(const std::string& name) const {
+    auto it = templateBytes_.find(name);
+    return it == templateBytes_.end() ? 0 : it->second;
 }
 
 bool ContentLoader::BuildScene(const std::string& name, int sceneId, std::vector<GameObject*>& built,

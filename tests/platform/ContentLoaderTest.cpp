@@ -26,6 +26,29 @@ struct BadContent {
     std::vector<const char*> message;                        // each part must appear in the error
 };
 
+// Six small templates, each placing the next twenty times: 20^6 objects from a few kilobytes.
+std::vector<std::pair<std::string, std::string>> FanOut() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int level = 0; level < 6; ++level) {
+        std::string children;
+        for (int i = 0; i < 20; ++i)
+            children += std::string(i ? "," : "") +
+                        (level == 5 ? R"({"name":"Leaf"})"
+                                    : R"({"template":"Fan)" + std::to_string(level + 1) + R"("})");
+        files.push_back({"templates/Fan" + std::to_string(level) + ".json",
+                         R"({"name":"Fan","children":[)" + children + "]}"});
+    }
+    return files;
+}
+
+// A template of about 600 KB placed two hundred times: few objects, but far more text than a load may build.
+std::vector<std::pair<std::string, std::string>> HeavyTemplate() {
+    std::string placed;
+    for (int i = 0; i < 200; ++i) placed += std::string(i ? "," : "") + R"({"template":"Heavy"})";
+    return {{"templates/Heavy.json", R"({"name":"Heavy)" + std::string(600000, 'y') + R"("})"},
+            {"templates/Many.json", R"({"name":"Many","children":[)" + placed + "]}"}};
+}
+
 std::string NestedChildren(int depth) {
     std::string s = R"({"objects":[)";
     for (int i = 0; i < depth; ++i) s += R"({"name":"N","children":[)";
@@ -84,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                    NestedChildren(20000),
                    {},
                    {"nests arrays and objects more than 64"}},
+        BadContent{"TemplatesThatFanOut",
+                   R"({"objects":[{"name":"Good"},{"template":"Fan0"}]})",
+                   FanOut(),
+                   {"at most 100000 objects", "scenes/Bad.json > templates/Fan0.json > templates/Fan1.json"}},
+        BadContent{"TemplatePlacedTooOften",
+                   R"({"objects":[{"name":"Good"},{"template":"Many"}]})",
+                   HeavyTemplate(),
+                   {"bytes of templates", "scenes/Bad.json > templates/Many.json > templates/Heavy.json"}},
         BadContent{"TemplateInsideItself",
                    R"({"objects":[{"template":"Loop"}]})",
                    {{"templates/Loop.json", R"({"name":"Loop","children":[{"template":"Loop"}]})"}},
