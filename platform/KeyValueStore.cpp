@@ -1,5 +1,7 @@
 #include "platform/KeyValueStore.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -45,6 +47,8 @@ KeyValueStore::~KeyValueStore() {
 bool KeyValueStore::Open(const std::string& path) {
     Close();
     path_ = path;
+    failing_ = false;
+    reasonsSaid_.clear();
     backend_ = MakeKeyValueBackend(format_);
     std::string why = "this build has no such store";
     KeyValueOpen result = backend_ ? backend_->Open(path, cache_, why) : KeyValueOpen::Failed;
@@ -148,15 +152,24 @@ void KeyValueStore::DeleteAll() {
     Report(backend_->EraseAll(why), "delete every key", nullptr, why);
 }
 
-void KeyValueStore::Report(bool ok, const char* what, const std::string_view* key,
-                           const std::string& why) const {
-    if (ok) return;
+void KeyValueStore::Report(bool ok, const char* what, const std::string_view* key, const std::string& why) {
+    if (ok) {
+        if (failing_) DN_WARN("[store] changes reach \"%s\" again", path_.c_str());
+        failing_ = false;
+        return;
+    }
+    failing_ = true;
+    if (std::find(reasonsSaid_.begin(), reasonsSaid_.end(), why) != reasonsSaid_.end()) return;
+    reasonsSaid_.push_back(why);
     if (key)
-        DN_WARN("[store] cannot %s \"%s\" in \"%s\": %s; the change is kept in memory only", what,
-                Excerpt(*key).c_str(), path_.c_str(), why.c_str());
+        DN_WARN(
+            "[store] cannot %s \"%s\" in \"%s\": %s; the change is kept in memory only (said once for this "
+            "reason)",
+            what, Excerpt(*key).c_str(), path_.c_str(), why.c_str());
     else
-        DN_WARN("[store] cannot %s in \"%s\": %s; the change is kept in memory only", what, path_.c_str(),
-                why.c_str());
+        DN_WARN(
+            "[store] cannot %s in \"%s\": %s; the change is kept in memory only (said once for this reason)",
+            what, path_.c_str(), why.c_str());
 }
 
 }  // namespace dn

@@ -57,9 +57,13 @@ class KeyValueStore {
     template <typename T>
     const T* Find(std::string_view key) const;
     void Store(std::string_view key, KeyValue v);
-    void Report(bool ok, const char* what, const std::string_view* key, const std::string& why) const;
+    // A failed change is said once per reason in a session (a full disk fails every write alike), and a line
+    // says when changes land again.
+    void Report(bool ok, const char* what, const std::string_view* key, const std::string& why);
 
     KeyValueFormat format_;
+    bool failing_ = false;
+    std::vector<std::string> reasonsSaid_;
     std::unique_ptr<KeyValueBackend> backend_;
     bool open_ = false;
     std::string path_;

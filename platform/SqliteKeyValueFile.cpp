@@ -1,8 +1,18 @@
 #include "platform/SqliteKeyValueFile.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <limits>
+
+namespace {
+
+bool IsSymlink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
 
 namespace dn {
 
@@ -10,11 +20,13 @@ namespace {
 
 // The value column has no declared type, so SQLite keeps each value's storage class (INTEGER, REAL, TEXT):
 // that class is the value's type, and no separate type column can disagree with it.
-// WAL makes a durable commit one fsync instead of several; synchronous=FULL makes that fsync happen at every
-// commit. The busy timeout only matters when a second copy of the game holds the file, and stays short so a
-// write never stalls a frame for long.
+// The rollback journal is deleted after every commit and temporary tables stay in memory, so between two
+// changes the store holds no side file: on a full disk it never keeps space the save file needs (a WAL file
+// and its index would, for good). synchronous=FULL makes every commit durable. The busy timeout only matters
+// when a second copy of the game holds the file, and stays short so a write never stalls a frame for long.
 constexpr const char* kSetupSql =
-    "PRAGMA journal_mode=WAL;"
+    "PRAGMA journal_mode=DELETE;"
+    "PRAGMA temp_store=MEMORY;"
     "PRAGMA synchronous=FULL;"
     "PRAGMA busy_timeout=100;"
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value);";
@@ -36,9 +48,18 @@ SqliteKeyValueFile::~SqliteKeyValueFile() {
 
 KeyValueOpen SqliteKeyValueFile::Open(const std::string& path, KeyValueMap& values, std::string& why) {
     Close();
-    int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A symbolic link in the store's place could send every change into some other database.
+    int code = sqlite3_open_v2(path.c_str(), &db_,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (code != SQLITE_OK && ::IsSymlink(path)) {
+        why = "it is a symbolic link, which the store does not follow";
+        Close();
+        return KeyValueOpen::Failed;
+    }
     char* error = nullptr;
     if (code == SQLITE_OK) code = sqlite3_exec(db_, kSetupSql, nullptr, nullptr, &error);
+    // From here on a fault is the file's: a table of another shape, or a database that is not ours.
+    bool shape = code == SQLITE_OK;
     if (code == SQLITE_OK) code = Prepare("INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", &upsert_);
     if (code == SQLITE_OK) code = Prepare("DELETE FROM kv WHERE key = ?1", &deleteOne_);
     if (code == SQLITE_OK) code = Prepare("DELETE FROM kv", &deleteAll_);
@@ -48,6 +69,10 @@ KeyValueOpen SqliteKeyValueFile::Open(const std::string& path, KeyValueMap& valu
     sqlite3_free(error);
     Close();
     const int primary = code & 0xFF;
+    if (shape && primary == SQLITE_ERROR) {
+        why = "its table \"kv\" is not the store's (" + why + ")";
+        return KeyValueOpen::Damaged;
+    }
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? KeyValueOpen::Damaged
                                                                  : KeyValueOpen::Failed;
 }
@@ -127,7 +152,8 @@ bool SqliteKeyValueFile::EraseAll(std::string& why) {
 }
 
 std::vector<std::string> SqliteKeyValueFile::Companions(const std::string& path) const {
-    return {path + "-wal", path + "-shm"};
+    // The journal, and the write-ahead log and its index that an older store left.
+    return {path + "-journal", path + "-wal", path + "-shm"};
 }
 
 bool SqliteKeyValueFile::Step(sqlite3_stmt* stmt, std::string& why) {

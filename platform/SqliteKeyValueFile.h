@@ -1,6 +1,8 @@
 #pragma once
 // A key/value store in one SQLite database. Every change is its own transaction, committed with
-// synchronous=FULL in WAL mode (one fsync per change). Keys and values reach SQL only as bound parameters.
+// synchronous=FULL through a rollback journal that is deleted after each commit, so no side file holds disk
+// space between changes. Keys and values reach SQL only as bound parameters. A symbolic link in the store's
+// place is not followed (Failed); a table "kv" of another shape makes the file Damaged.
 #include "platform/KeyValueBackend.h"
 
 struct sqlite3;

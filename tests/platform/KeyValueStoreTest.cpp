@@ -3,8 +3,10 @@
 #include "platform/FlatKeyValueFile.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -266,6 +268,98 @@ INSTANTIATE_TEST_SUITE_P(Formats, KeyValueStoreTest,
                          });
 
 // The flat file's own text: what a damaged or hand-edited file does, and that equal stores give equal files.
+// The settings database, as hostile disks and files leave it.
+class SqliteStoreTest : public ::testing::Test {
+  protected:
+    std::string DbPath() const { return (dir_ / "prefs.sqlite").string(); }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    dn::test::TempDir folder_{"deepnib-sqlite"};
+    const fs::path dir_{folder_.path()};
+};
+
+// Between two changes the store holds no journal, log or index beside it, so on a full disk it never keeps
+// space the save needs.
+TEST_F(SqliteStoreTest, NoSideFileStaysBesideTheStoreBetweenChanges) {
+    KeyValueStore store(KeyValueFormat::Sqlite);
+    ASSERT_TRUE(store.Open(DbPath()));
+    for (int i = 0; i < 20; ++i) store.SetInt("Key" + std::to_string(i), i);
+    EXPECT_EQ(Files(), std::vector<std::string>{"prefs.sqlite"});
+}
+
+// A link in the store's place is not followed: the other database is never written.
+TEST_F(SqliteStoreTest, ALinkInTheStoresPlaceIsNotFollowed) {
+    const std::string other = (dir_ / "other.sqlite").string();
+    {
+        KeyValueStore victim(KeyValueFormat::Sqlite);
+        ASSERT_TRUE(victim.Open(other));
+        victim.SetInt("Theirs", 7);
+    }
+    fs::create_symlink(other, DbPath());
+    KeyValueStore store(KeyValueFormat::Sqlite);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.Open(DbPath()));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("symbolic link"), std::string::npos) << log;
+    store.SetInt("Mine", 1);
+    KeyValueStore check(KeyValueFormat::Sqlite);
+    ASSERT_TRUE(check.Open(other));
+    EXPECT_EQ(check.GetInt("Theirs"), 7);
+    EXPECT_FALSE(check.HasKey("Mine"));
+}
+
+// A database whose table "kv" has another shape once left the settings in memory at every launch.
+TEST_F(SqliteStoreTest, ATableOfAnotherShapeIsMovedAsideAndAFreshStoreStarts) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv (k INTEGER, v INTEGER);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        KeyValueStore store(KeyValueFormat::Sqlite);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.Open(DbPath()));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("moved aside"), std::string::npos) << log;
+        EXPECT_NE(log.find("is not the store's"), std::string::npos) << log;
+        store.SetInt("Haptic", 1);
+    }
+    KeyValueStore again(KeyValueFormat::Sqlite);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(again.Open(DbPath()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(again.GetInt("Haptic"), 1);
+}
+
+// Every write of a session fails alike while another program holds the database: that is said once, and
+// again only when it has worked in between.
+TEST_F(SqliteStoreTest, AWriteThatKeepsFailingIsSaidOnceAndItsRecoveryOnce) {
+    KeyValueStore store(KeyValueFormat::Sqlite);
+    ASSERT_TRUE(store.Open(DbPath()));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) store.SetInt("Tries", i);
+    sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+    store.SetInt("Tries", 3);
+    store.SetInt("Tries", 4);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    sqlite3_close(holder);
+    auto count = [&log](const char* text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("cannot write"), 1u) << log;
+    EXPECT_EQ(count("again"), 1u) << log;
+    EXPECT_EQ(store.GetInt("Tries"), 4);
+}
+
 TEST(FlatKeyValueFileTest, TextRoundTripsAndDamageIsNamedByByte) {
     dn::KeyValueMap values{{"b", 2}, {std::string("k\0\n y", 5), std::string("v\nw")}, {"a", 0.1f}};
     const std::string text = dn::FlatKeyValueFile::Format(values);
