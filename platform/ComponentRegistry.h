@@ -4,7 +4,9 @@
 //   reg.Register<GameManager>("GameManager").Field("speed", &GameManager::speed).Method("Reset",
 //   &GameManager::Reset);
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -59,6 +61,13 @@ void ReadNamedEnum(const Json& j, E& out, const std::array<const char*, N>& name
 }
 }  // namespace detail
 
+namespace detail {
+// A number a float can hold: 1e39 would become infinity, which no position, size or speed may be.
+inline bool FitsFloat(const Json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= double(std::numeric_limits<float>::max());
+}
+}  // namespace detail
+
 #define DN_SIMPLE_CODEC(Type, Check, Name)                          \
     template <>                                                     \
     struct FieldCodec<Type> {                                       \
@@ -69,7 +78,7 @@ void ReadNamedEnum(const Json& j, E& out, const std::array<const char*, N>& name
     };
 DN_SIMPLE_CODEC(bool, j.is_boolean(), "true or false")
 DN_SIMPLE_CODEC(int, j.is_number_integer(), "an integer")
-DN_SIMPLE_CODEC(float, j.is_number(), "a number")
+DN_SIMPLE_CODEC(float, detail::FitsFloat(j), "a number within the range of a float (about 3.4e38)")
 DN_SIMPLE_CODEC(double, j.is_number(), "a number")
 DN_SIMPLE_CODEC(std::string, j.is_string(), "a text")
 #undef DN_SIMPLE_CODEC
@@ -89,7 +98,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
         if (!j.is_array() || j.size() != N)
             detail::FieldTypeError(j, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]");
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) detail::FieldTypeError(j, "an array of numbers");
+            if (!detail::FitsFloat(j[i]))
+                detail::FieldTypeError(j, "an array of numbers within the range of a float");
             out[i] = j[i].get<float>();
         }
     }

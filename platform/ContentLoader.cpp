@@ -19,7 +19,8 @@ void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, FieldContext&) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
         detail::FieldTypeError(j, "[x, y, z] degrees or [x, y, z, w]");
     for (const auto& v : j)
-        if (!v.is_number()) detail::FieldTypeError(j, "an array of numbers");
+        if (!detail::FitsFloat(v))
+            detail::FieldTypeError(j, "an array of numbers within the range of a float");
     if (j.size() == 3)
         out = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
     else

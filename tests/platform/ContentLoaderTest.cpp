@@ -132,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"objects":[{"name":"Good","position":[1e999,0,0]}]})",
                    {},
                    {"scenes/Bad.json", "malformed JSON", "number overflow"}},
+        // A float field of 1e39 once became infinity, and the collider it sized was skipped with a warning
+        // that named neither file nor object.
+        BadContent{"NumberPastAFloat",
+                   R"({"objects":[{"name":"Good","scale":[1e39,1,1]}]})",
+                   {},
+                   {"scenes/Bad.json", "object \"Good\"", "field \"scale\"", "within the range of a float"}},
         BadContent{"TagIsAList",
                    R"({"objects":[{"name":"Good","tag":["Pieces"]}]})",
                    {},
