@@ -1,5 +1,6 @@
 #include "game/city/CityBuildings.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -80,7 +81,9 @@ void CityBuildings::GetData(int collected, const std::vector<int>& count) {
     CollectedBuildingCount = collected;
     for (size_t i = 0; i < RequirementsPanel.size(); ++i)
         if (RequiredBox* box = BoxOf(RequirementsPanel[i]); box && i < count.size())
-            box->CurrentCount = count[i];
+            // A box holds no fewer than no pieces and no more than it asks for, whatever a save says: a count
+            // past the need would finish the site with its other boxes empty.
+            box->CurrentCount = std::clamp(count[i], 0, std::max(0, box->DefaultCount));
 }
 
 void CityBuildings::SetData(int /*collected*/, std::vector<int>& count) const {

@@ -24,7 +24,7 @@ class RequiredBox : public dn::Component {
     dn::Ref<dn::TextMesh> CountText;  // child 0
     dn::ObjectRef OnOffSphere;        // child 2
 
-    bool Full() const { return DefaultCount - CurrentCount <= 0; }
+    bool Full() const { return CurrentCount >= DefaultCount; }
 
     void Awake() override;   // manager, label, indicator
     void Start() override;   // OnOffCheck every 0.1 s

@@ -1,11 +1,10 @@
 #include "game/core/GameData.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "game/core/GameDataJson.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/World.h"
@@ -103,16 +102,13 @@ void GameData::ClearPlayerPrefs() {
 
 bool LoadAuthoredGameData(GameData& data, const std::string& contentDir, std::string& error) {
     const std::string file = contentDir + "/config/GameData.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be opened";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read as any content file is: only a regular file, within the content limits, so a FIFO in its place
+    // cannot block the launch.
+    std::string text;
+    if (!dn::ReadJsonText(file, dn::kContentJsonLimits, text, error)) return false;
     GameData authored = data;
     std::string fault;
-    if (!GameDataJson::Read(authored, text.str(), fault, true)) {
+    if (!GameDataJson::Read(authored, text, fault, true)) {
         error = file + ": " + fault;
         return false;
     }

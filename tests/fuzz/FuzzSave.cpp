@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file.is_object()) {
         float money = Game().TotalMoney();
         // The file's text may name the largest float with a few digits fewer, a hair above it as a double.
-        if (auto it = file.find("totalMoney"); it != file.end() && it->is_number() &&
-                                              std::isfinite(float(it->get<double>())))
+        if (auto it = file.find("totalMoney");
+            it != file.end() && it->is_number() && std::isfinite(float(it->get<double>())))
             money = std::max(money, float(it->get<double>()));
         if (record.TotalMoney() > money) std::abort();
         for (size_t i = 0; i < record.levels.size(); ++i) {

@@ -42,7 +42,8 @@ TEST(HostileSave, ADeeplyNestedSaveIsKeptAsideAndTheGamePlaysOnAtEveryLaunch) {
 
 // Saves whose values once paid money that play never earned. A finished-building list shorter than the city
 // made every finished building pay again each tick; a box count at the top of the int range overflowed the
-// site's sum. Each is mended at load and the city pays nothing on its own.
+// site's sum, or finished a site whose other boxes were empty. Each is mended at load and the city pays
+// nothing on its own.
 TEST(HostileSave, NoValueInASavePaysMoneyThatPlayDidNotEarn) {
     struct Case {
         const char* name;
@@ -60,6 +61,11 @@ TEST(HostileSave, NoValueInASavePaysMoneyThatPlayDidNotEarn) {
          }},
         {"CollectedAtTheTopOfTheRange",
          [](nlohmann::ordered_json& r) { r["levels"][0]["BuildingCollected"][3] = 2147483647; }},
+        // Found by the mutation run: the need less this count overflowed.
+        {"CountAtTheBottomOfTheRange",
+         [](nlohmann::ordered_json& r) {
+             r["levels"][0]["BuildingCount"][2]["BuildingCount"][1] = -2147483648;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +81,7 @@ TEST(HostileSave, NoValueInASavePaysMoneyThatPlayDidNotEarn) {
         ASSERT_TRUE(Played(r));
         ASSERT_EQ(r.states.size(), 2u);
         const double before = r.states[0]["money"], after = r.states[1]["money"];
-        EXPECT_LE(after, before + 1000) << "a finished site pays once at most: " << before << " -> " << after;
+        EXPECT_EQ(after, before) << "no site of the save was finished by play";
         const nlohmann::ordered_json saved = game.ReadSave();
         EXPECT_EQ(saved["levels"][0]["BuildingPurchased"].size(), 13u) << "written back in the game's shape";
     }
