@@ -2,9 +2,6 @@
 
 #include "platform/Log.h"
 
-#ifndef __EMSCRIPTEN__
-#include <SDL.h>
-#endif
 #include <pwd.h>
 #include <unistd.h>
 
@@ -43,16 +40,24 @@ std::string DefaultDataFolder() {
     // The page keeps its files in IndexedDB, mounted here before the game starts (platform/web/WebStorage).
     return "/data";
 #else
-    // SDL_GetPrefPath follows XDG_DATA_HOME and creates the folder; it needs no SDL_Init.
-    if (char* pref = SDL_GetPrefPath("Brisvale", "Deepnib")) {
-        std::string path = StripTrailingSlashes(pref);
-        SDL_free(pref);
-        return path;
+    // The XDG base directory rules: XDG_DATA_HOME counts only when it is an absolute path; empty or
+    // relative, it is ignored for ~/.local/share (a relative one would put the save wherever the game was
+    // started from, and as root an empty one once made a folder at the root of the file system).
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        base = StripTrailingSlashes(xdg);
+    } else {
+        const std::string home = HomeFolder();
+        if (home.empty() || home[0] != '/') {
+            DN_WARN("[data] there is no home folder to keep the save in; using the current folder");
+            return "./Brisvale/Deepnib";
+        }
+        base = StripTrailingSlashes(home) + "/.local/share";
     }
-    std::string home = HomeFolder();
-    std::string fallback = (home.empty() ? std::string(".") : home) + "/.local/share/Deepnib";
-    DN_WARN("[data] SDL has no pref path (%s); using \"%s\"", SDL_GetError(), fallback.c_str());
-    return fallback;
+    const std::string path = (base == "/" ? std::string() : base) + "/Brisvale/Deepnib";
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return path;
 #endif
 }
 

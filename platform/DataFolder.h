@@ -1,13 +1,14 @@
 #pragma once
-// The app's persistent data folder, where the save file and the key/value store live.
-// Needs: SDL2 (SDL_GetPrefPath only; SDL_Init is not required).
+// The app's persistent data folder, where the save file, the key/value store and the analytics log live.
 
 #include <string>
 
 namespace dn {
 
-// SDL's pref path for Brisvale/Deepnib (which SDL creates), else $HOME/.local/share/Deepnib; in a browser,
-// /data, where the page mounts its IndexedDB store. No trailing '/'.
+// $XDG_DATA_HOME/Brisvale/Deepnib when XDG_DATA_HOME is an absolute path, else
+// $HOME/.local/share/Brisvale/Deepnib (an empty or relative XDG_DATA_HOME is ignored, as the XDG base
+// directory rules say), created if missing; in a browser, /data, where the page mounts its IndexedDB store.
+// No trailing '/'.
 std::string DefaultDataFolder();
 // Creates path and its parents. True when a folder is there afterwards; otherwise logs why and returns false.
 bool EnsureFolder(const std::string& path);
