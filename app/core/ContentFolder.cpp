@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Log.h"
+
 namespace deepnib {
 namespace {
 
@@ -27,6 +29,8 @@ ContentFolder FindContentFolder(const std::string& option, const std::string& so
     std::string looked;
     if (const char* env = std::getenv("DEEPNIB_CONTENT"); env && *env) {
         if (HoldsContent(env)) return {env, "DEEPNIB_CONTENT"};
+        DN_WARN("DEEPNIB_CONTENT=%s holds no game content (no scenes/Boot.json there); looking elsewhere",
+                env);
         looked += std::string("DEEPNIB_CONTENT=") + env + ", ";
     }
     const std::string exe = ExecutablePath();

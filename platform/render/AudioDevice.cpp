@@ -3,7 +3,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Log.h"
@@ -15,6 +19,32 @@ constexpr int kChannels = 32;
 constexpr int kLoopChannel = 0;
 constexpr int kMusicChannel = 1;
 constexpr int kOneShotGroup = 1;
+
+// ALSA prints its own lines to stderr when a device is missing. Its library is loaded here before SDL
+// loads it, so its messages go to our log (shown with --verbose) and the one warning below says what
+// matters. Looked up at run time: the game does not link ALSA, and a machine without it needs nothing.
+extern "C" void AlsaMessage(const char* file, int line, const char* function, int err, const char* format,
+                            ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    DN_INFO("audio: ALSA %s:%d (%s): %s%s%s", file ? file : "?", line, function ? function : "?", text,
+            err ? ": " : "", err ? std::strerror(err < 0 ? -err : err) : "");
+}
+
+void RouteAlsaMessages() {
+    static const bool routed = [] {
+        void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
+        return set && set(&AlsaMessage) == 0;
+    }();
+    (void)routed;
+}
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -29,6 +59,7 @@ AudioDevice::~AudioDevice() {
 bool AudioDevice::Open() {
     Close();
     silent_ = true;
+    RouteAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SaySilent(std::string("no audio driver could start (") + SDL_GetError() + ")");
         return false;

@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include <cstdlib>
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -67,6 +69,15 @@ Window::~Window() {
 
 bool Window::Open(const WindowConfig& config) {
     Close();
+    // Without a display, SDL's first driver tries Wayland, whose library prints its own line before SDL
+    // fails; say plainly what is missing instead.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        DN_ERROR(
+            "window: there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+            "%s",
+            kHeadlessHint);
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const std::string error = LastError();
         DN_ERROR("window: SDL could not start video with driver %s: %s. %s", DriverName().c_str(),

@@ -250,6 +250,25 @@ TEST_F(WindowRunTest, ATimedScreenshotIsTheWindowAtThatTime) {
     EXPECT_NE(late.err.find("the run ended before"), std::string::npos) << late.err;
 }
 
+// A window run prints only our own prefixed lines, whatever the sound hardware: SDL's dummy driver, and
+// ALSA with no card (as in a container or a CI machine), whose library once printed eight lines of its own.
+TEST_F(WindowRunTest, AWindowRunPrintsNothingButItsOwnLinesWithOrWithoutASoundCard) {
+    for (const char* driver : {"dummy", "alsa"}) {
+        SCOPED_TRACE(driver);
+        const Outcome run = HeadlessRoute::Get().Run(folder, "--frames 30",
+                                                     std::string("env SDL_AUDIODRIVER=") + driver + " ");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::istringstream lines(run.err);
+        int warnings = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const bool ours = line.rfind("warning: ", 0) == 0 || line.rfind("error: ", 0) == 0;
+            EXPECT_TRUE(ours) << "a line not of the game's own: " << line;
+            warnings += line.find("audio") != std::string::npos;
+        }
+        EXPECT_LE(warnings, 1) << "a missing sound device is one warning: " << run.err;
+    }
+}
+
 TEST_F(WindowRunTest, ClosingTheWindowEndsAScriptedRun) {
     // SDL turns the terminate signal into the window's quit, as a desktop does on closing it. The script
     // would play for ten minutes; the run must end within moments of the close, and end well.
