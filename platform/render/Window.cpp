@@ -61,6 +61,20 @@ bool IsSoftwareRasteriser() {
 constexpr const char* kHeadlessHint =
     "For a headless run set SDL_VIDEODRIVER=offscreen and LIBGL_ALWAYS_SOFTWARE=1, or run under xvfb-run -a.";
 
+// What to do about a failure to make the window or its context: SDL loads the OpenGL libraries only when it
+// needs them, so a machine without them fails here, and only the hint that names them helps.
+std::string Advice(const std::string& error) {
+    if (error.find("OpenGL") != std::string::npos || error.find("GLES") != std::string::npos ||
+        error.find("EGL") != std::string::npos || error.find("libGL") != std::string::npos)
+        return "The OpenGL libraries could not be loaded: install libgl1 and libegl1 with Mesa's drivers "
+               "(libgl1-mesa-dri), as the Debian package depends on.";
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "offscreen")
+        return "Without a display, Mesa's software driver (libgl1-mesa-dri, with LIBGL_ALWAYS_SOFTWARE=1) makes "
+               "the context; or run under xvfb-run -a.";
+    return kHeadlessHint;
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -137,14 +151,14 @@ bool Window::CreateWindowAndContext(const WindowConfig& config, int samples) {
     if (!window_) {
         const std::string error = LastError();
         DN_ERROR("window: SDL could not create a %dx%d GL window with driver %s (%d samples): %s. %s",
-                 config.size.x, config.size.y, DriverName().c_str(), samples, error.c_str(), kHeadlessHint);
+                 config.size.x, config.size.y, DriverName().c_str(), samples, error.c_str(), Advice(error).c_str());
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         const std::string error = LastError();
         DN_ERROR("window: no OpenGL 3.3 core context on driver %s (%d samples): %s. %s", DriverName().c_str(),
-                 samples, error.c_str(), kHeadlessHint);
+                 samples, error.c_str(), Advice(error).c_str());
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return false;
