@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -172,11 +173,13 @@ class Bot {
     double Minutes() const { return double(frames_) / 3600.0; }
     Json State() { return deepnib::BuildStateLine(*app_); }
 
-    template <class... A>
-    void Say(const char* format, A... args) {
+    __attribute__((format(printf, 2, 3))) void Say(const char* format, ...) {
         if (!log_) return;
         std::printf("%-10s seed %3d  minute %6.1f  ", kind_.name, seed_, Minutes());
-        std::printf(format, args...);
+        va_list args;
+        va_start(args, format);
+        std::vprintf(format, args);
+        va_end(args);
         std::printf("\n");
     }
 
