@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Packs the build folder as a .deb, unpacks it into a temporary root with dpkg -x and plays two seconds with
-# the unpacked binary, which must find its content inside that root. Then checks the desktop entry, the
-# AppStream metainfo and the manual. Usage: package-test.sh BUILD_DIR
+# the unpacked binary, which must find its content inside that root, then opens an offscreen window with it.
+# Checks that every library the binary needs, the OpenGL ones it loads at run time included, comes from a
+# package its Depends brings in. Then checks the desktop entry, the AppStream metainfo (with its network
+# checks) and the manual. Usage: package-test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/dn_package_XXXXXX")
@@ -14,7 +16,7 @@ deb=$(ls "$work"/out/deepnib_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
 [ "$version" = "$("$build/deepnib" --version | cut -d' ' -f2)" ] || fail "the package is version $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libcurl fonts-dejavu-core; do
+for lib in libsdl2 libcurl fonts-dejavu-core libgl1 libegl1; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
@@ -51,9 +53,31 @@ record = json.load(open(sys.argv[1]))
 assert isinstance(record, dict) and "totalMoney" in record and "levels" in record, record
 PY
 
+# Every shared library the binary links, and the GL libraries SDL and libepoxy load at run time, must come
+# from a package that Depends brings in, directly or through the packages it depends on.
+names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ //g' | grep .)
+closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
+  --no-enhances $names 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u)
+libs=$( (ldd "$exe" | awk '/=> \//{print $3}'; ldconfig -p | awk '/lib(GL|EGL)\.so\.1 .*x86-64/{print $NF}') | sort -u)
+for lib in $libs; do
+  owner=$(dpkg -S "$(readlink -f "$lib")" 2>/dev/null | head -1 | cut -d: -f1) || true
+  [ -z "$owner" ] && owner=$(dpkg -S "$lib" 2>/dev/null | head -1 | cut -d: -f1) || true
+  [ -n "$owner" ] || fail "no installed package holds $lib"
+  echo "$closure" | grep -qx "$owner" || fail "$lib comes from $owner, which Depends does not bring in"
+done
+
+# A window, drawn with the unpacked binary: offscreen on Mesa's software driver, else under a virtual display.
+shot="$work/shot.png"
+(cd "$work" && env -u DEEPNIB_CONTENT SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 \
+  "$exe" --frames 20 --screenshot "$shot" --at 0.2 --data-dir "$data" >/dev/null 2>"$work/window.txt") ||
+  (cd "$work" && env -u DEEPNIB_CONTENT SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a \
+    "$exe" --frames 20 --screenshot "$shot" --at 0.2 --data-dir "$data" >/dev/null 2>"$work/window.txt") ||
+  { cat "$work/window.txt" >&2; fail "the unpacked game could not open a window"; }
+[ -s "$shot" ] || fail "the unpacked game's window drew nothing"
+
 desktop-file-validate "$root/usr/share/applications/com.brisvale.Deepnib.desktop" ||
   fail "the desktop entry does not validate"
-appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/com.brisvale.Deepnib.metainfo.xml" \
+appstreamcli validate --pedantic "$root/usr/share/metainfo/com.brisvale.Deepnib.metainfo.xml" \
   >"$work/appstream.txt" 2>&1 || { cat "$work/appstream.txt" >&2; fail "the metainfo does not validate"; }
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man6/deepnib.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual renders with warnings: $warnings"
