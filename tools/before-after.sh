@@ -5,6 +5,10 @@
 # its own content: an installed or built tree's, found as usual). The moments: the start screen, heat
 # rising, the crash, the flight home, an upgrade, a deep layer, the daily gift and the settings panel.
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 old=$(realpath "${1:?usage: tools/before-after.sh OLD_DEEPNIB NEW_DEEPNIB}")
 new=$(realpath "${2:?usage: tools/before-after.sh OLD_DEEPNIB NEW_DEEPNIB}")

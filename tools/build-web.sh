@@ -3,8 +3,12 @@
 # content and the two DejaVu faces). Installs what is missing first (emscripten among it). Safe to run again;
 # only what changed is rebuilt.
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh --web
 # Emscripten's JavaScript optimiser looks for Debian's acorn there.
 export NODE_PATH=/usr/share/nodejs
 # Emscripten builds its system libraries into its cache on first use; without write access to Debian's,

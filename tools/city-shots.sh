@@ -3,6 +3,10 @@
 # above with the stick held, a house halfway built with pieces flying to it, and the next-city button.
 # Run after `cmake --build --preset release`; writes docs/city-*.png.
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 exe=build/release/deepnib
 work=$(mktemp -d)

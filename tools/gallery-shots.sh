@@ -3,6 +3,10 @@
 # README's first picture), the upgrade panel with money to spend, the settings panel and the daily gift. Run after `cmake --build --preset release`; writes
 # docs/gallery-*.png. The mine and the city come from tools/city-shots.sh and the README's first screenshot.
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 exe=build/release/deepnib
 work=$(mktemp -d)

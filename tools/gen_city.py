@@ -517,6 +517,9 @@ def check_stock(n, needs):
 
 
 def main():
+    if any(a in ("-h", "--help") for a in sys.argv[1:]):
+        print(__doc__.strip())
+        return
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
     for n in (1, 2, 3):
         check_stock(n, [box_needs(n, i) for i in range(len(SITES))])

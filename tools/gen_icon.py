@@ -5,6 +5,7 @@ Writes content/icons/deepnib-64.png, -128.png and -256.png with nothing but the 
 zlib), supersampled 4x4 for smooth edges. Run it again after changing the colours or shapes below.
 """
 import math
+import sys
 import os
 import struct
 import zlib
@@ -100,6 +101,9 @@ def png(size, pixels):
 
 
 def main():
+    if any(a in ("-h", "--help") for a in sys.argv[1:]):
+        print(__doc__.strip())
+        return
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "icons")
     os.makedirs(out, exist_ok=True)
     for size in SIZES:

@@ -590,6 +590,9 @@ def write(path, doc, compact=False):
 
 
 def main():
+    if any(a in ("-h", "--help") for a in sys.argv[1:]):
+        print(__doc__.strip())
+        return
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
     templates = os.path.join(content, "templates")
     os.makedirs(templates, exist_ok=True)

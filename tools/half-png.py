@@ -10,6 +10,9 @@ import pngfile  # noqa: E402
 
 
 def main():
+    if any(a in ("-h", "--help") for a in sys.argv[1:]):
+        print(__doc__.strip())
+        return
     with open(sys.argv[1], "rb") as f:
         width, height, channels, rows = pngfile.read(f.read())
     half = []

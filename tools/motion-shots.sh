@@ -4,6 +4,10 @@
 # breathing coin icons at two moments half a breath apart. Run after `cmake --build --preset release`;
 # writes docs/dent-*.png and docs/idle-*.png.
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 exe=build/release/deepnib
 work=$(mktemp -d)

@@ -4,8 +4,12 @@
 # Then builds the game and its fuzz targets with clang and libFuzzer and runs each fuzz target for a fixed
 # number of inputs (the debug suite replays the same targets through a driver of ours).
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh --tests
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 tools/build-web.sh

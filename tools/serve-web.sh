@@ -2,6 +2,10 @@
 # Serves the web page built by tools/build-web.sh on 127.0.0.1 and prints its address; Ctrl-C stops it.
 # --port N picks the port (default: 8080). Page options go in the address, e.g. ?seed=7 (see app/web/WebMain.cpp).
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 port=8080
 if [ "${1:-}" = "--port" ]; then port="${2:?--port needs a number}"; fi

@@ -3,7 +3,7 @@
 // (wrapped as deepnib.state(), deepnib.script(text) and friends by index.html).
 //
 // Page options, in the address's query: seed=N (a whole number: every random draw repeats), ads=fill|nofill|
-// fail|none, adwatch=full|early, review=ok|error, analytics=URL (http or https), dev=1, and start=wait
+// fail|none, ad-watch=full|early (also adwatch=), review=ok|error, analytics=URL (http or https), dev=1, and start=wait
 // (the game starts at deepnib.start(), so a test can put files in place first). A wrong one is named on
 // the console and its default used.
 #include <emscripten.h>
@@ -86,7 +86,7 @@ void Take(const std::string& key, const std::string& value, Page& page) {
         if (!OneOf(value, {"fill", "nofill", "fail", "none"}))
             return refuse("one of fill, nofill, fail, none");
         o.adsMode = value;
-    } else if (key == "adwatch") {
+    } else if (key == "ad-watch" || key == "adwatch") {  // the command line's name; the old one still works
         if (!OneOf(value, {"full", "early"})) return refuse("one of full, early");
         o.adWatch = value;
     } else if (key == "review") {
