@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the game's icon: a pen digging down through layers of earth, on a rounded square.
 
-Writes content/icons/deepnib-64.png, -128.png and -256.png with nothing but the standard library (PNG via
-zlib), supersampled 4x4 for smooth edges. Run it again after changing the colours or shapes below.
+Writes content/icons/deepnib-64.png, -128.png and -256.png for the desktop, and app/web/icons/deepnib-192.png,
+-512.png and -maskable-512.png for the web page's manifest (the maskable one full-bleed, the picture inside
+the middle 80 % that every mask keeps), with nothing but the standard library (PNG via zlib), supersampled
+4x4 for smooth edges. Run it again after changing the colours or shapes below.
 """
 import math
 import sys
@@ -20,6 +22,9 @@ BAND = (196, 202, 212)
 TIP = (60, 56, 64)
 CORNER = 0.22
 SIZES = [64, 128, 256]
+WEB_SIZES = [192, 512]
+MASKABLE_BACKGROUND = (27, 20, 16)  # the page's theme colour
+MASKABLE_SAFE = 0.8
 SAMPLES = 4
 
 
@@ -70,7 +75,14 @@ def shade(x, y):
     return colour
 
 
-def render(size):
+def maskable_shade(x, y):
+    """The icon in the middle of a full-bleed square, so any mask shape leaves it whole."""
+    inset = (1 - MASKABLE_SAFE) / 2
+    c = shade((x - inset) / MASKABLE_SAFE, (y - inset) / MASKABLE_SAFE)
+    return c or MASKABLE_BACKGROUND
+
+
+def render(size, shade=shade):
     rows = []
     for py in range(size):
         row = bytearray([0])
@@ -109,6 +121,13 @@ def main():
     for size in SIZES:
         with open(os.path.join(out, f"deepnib-{size}.png"), "wb") as f:
             f.write(png(size, render(size)))
+    web = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "web", "icons")
+    os.makedirs(web, exist_ok=True)
+    for size in WEB_SIZES:
+        with open(os.path.join(web, f"deepnib-{size}.png"), "wb") as f:
+            f.write(png(size, render(size)))
+    with open(os.path.join(web, "deepnib-maskable-512.png"), "wb") as f:
+        f.write(png(512, render(512, maskable_shade)))
 
 
 if __name__ == "__main__":

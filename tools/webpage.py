@@ -20,8 +20,8 @@ import websocket  # python3-websocket
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pngfile  # noqa: E402
 
-MIME = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-        ".data": "application/octet-stream", ".png": "image/png"}
+MIME = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+        ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json"}
 
 
 class _Quiet(http.server.BaseHTTPRequestHandler):
@@ -30,26 +30,43 @@ class _Quiet(http.server.BaseHTTPRequestHandler):
 
 
 def serve_folder(folder, port=0):
-    """Serves `folder` on 127.0.0.1 (the page must not be reachable from elsewhere); returns the server."""
+    """Serves `folder` on 127.0.0.1 (the page must not be reachable from elsewhere); returns the server.
+    Only files inside the folder are served; a NAME.gz beside a file is sent instead, with Content-Encoding,
+    to a client that accepts gzip. Every answer says no-cache, so a browser checks each file again and a
+    new build is seen at once (its service worker keeps the page for offline play). HEAD answers too."""
     root = os.path.realpath(folder)
 
     class Handler(_Quiet):
-        def do_GET(self):
+        def _answer(self, body_wanted):
             path = self.path.split("?", 1)[0].split("#", 1)[0]
             if path == "/":
                 path = "/index.html"
             full = os.path.realpath(os.path.join(root, path.lstrip("/")))
-            if not full.startswith(root + os.sep) or not os.path.isfile(full):
+            if not full.startswith(root + os.sep) or not os.path.isfile(full) or full.endswith(".gz"):
                 self.send_error(404)
                 return
-            with open(full, "rb") as f:
+            send = full
+            gzipped = "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(full + ".gz")
+            if gzipped:
+                send = full + ".gz"
+            with open(send, "rb") as f:
                 body = f.read()
             self.send_response(200)
             self.send_header("Content-Type", MIME.get(os.path.splitext(full)[1], "application/octet-stream"))
+            if gzipped:
+                self.send_header("Content-Encoding", "gzip")
+            self.send_header("Vary", "Accept-Encoding")
             self.send_header("Content-Length", str(len(body)))
             self.send_header("Cache-Control", "no-cache")
             self.end_headers()
-            self.wfile.write(body)
+            if body_wanted:
+                self.wfile.write(body)
+
+        def do_GET(self):
+            self._answer(True)
+
+        def do_HEAD(self):
+            self._answer(False)
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()

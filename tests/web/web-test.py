@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""The web page in a real browser: builds it, serves it on loopback, opens it in headless Chromium (WebGL2 on
-SwiftShader) and plays it with real touch events through the DevTools protocol. Checks that tapping earns
-money, that the canvas shows the game, that the save survives a reload, and that hiding the page posts the
-session report to a collector on loopback. Then measures the page against its budgets (download sizes,
+"""The web page in a real browser: builds it, serves its site folder on loopback, opens it in headless
+Chromium (WebGL2 on SwiftShader) and plays it with real touch events through the DevTools protocol. Checks
+that the site holds only the page's files (compressed copies sent as such), that the page is an installable
+app (its manifest parses, no installability errors), that tapping earns money, that the canvas shows the
+game, that the save survives a reload, that after one visit the page starts offline with the save there,
+that the screen is kept on while the game shows, and that hiding the page posts the session report to a
+collector on loopback. Then measures the page against its budgets (download sizes,
 first frame, the deep-mine frame) and prints them; sizes are checked, times only reported.
 
 usage: web-test.py SOURCE_DIR [--no-build] [--keep DIR]   (DIR keeps the screenshots)"""
@@ -111,12 +114,13 @@ def main():
     parser.add_argument("--keep", help="folder for the screenshots")
     args = parser.parse_args()
     source = os.path.abspath(args.source)
-    page = os.path.join(source, "build", "web")
+    page = os.path.join(source, "build", "web", "site")
 
     # 1. Build the web version.
     if not args.no_build:
         subprocess.run([os.path.join(source, "tools", "build-web.sh")], check=True, stdout=subprocess.DEVNULL)
-    files = {name: os.path.join(page, name) for name in ("index.html", "deepnib.js", "deepnib.wasm", "deepnib.data")}
+    files = {name: os.path.join(page, name) for name in ("index.html", "deepnib.js", "deepnib.wasm", "deepnib.data",
+                                                          "manifest.webmanifest", "sw.js")}
     for name, path in files.items():
         if not check(os.path.isfile(path), "the build wrote " + name):
             return 1
@@ -132,6 +136,24 @@ def main():
     server = webpage.serve_folder(page)
     collector = webpage.Collector()
     base = "http://127.0.0.1:%d/" % server.server_address[1]
+    check(sorted(os.listdir(page)) == sorted(["deepnib.data", "deepnib.data.gz", "deepnib.js", "deepnib.js.gz",
+                                              "deepnib.wasm", "deepnib.wasm.gz", "icons", "index.html",
+                                              "index.html.gz", "manifest.webmanifest",
+                                              "manifest.webmanifest.gz", "sw.js", "sw.js.gz"]),
+          "the site folder holds only the page's files: " + ", ".join(sorted(os.listdir(page))))
+    import urllib.error
+    import urllib.request
+    for name in ("CMakeCache.txt", "build.ninja", "compile_commands.json", "../CMakeCache.txt"):
+        try:
+            code = urllib.request.urlopen(base + name).status
+        except urllib.error.HTTPError as e:
+            code = e.code
+        check(code == 404, "%s answers %d" % (name, code))
+    answer = urllib.request.urlopen(urllib.request.Request(base + "deepnib.wasm", method="HEAD",
+                                                           headers={"Accept-Encoding": "gzip"}))
+    check(answer.status == 200 and answer.headers.get("Content-Encoding") == "gzip" and
+          answer.headers.get("Content-Type") == "application/wasm",
+          "HEAD on the .wasm answers 200 with its type and the gzip-compressed copy")
     url = base + "?seed=11&ads=nofill&analytics=" + collector.url
     browser = webpage.Browser()
     figures = {}
@@ -143,6 +165,14 @@ def main():
             print("\n".join(browser.console[-30:]))
             return 1
         figures["first frame after navigation (ms)"] = round(frames["firstFrameAtMs"])
+        manifest = browser.send("Page.getAppManifest")
+        check(not manifest.get("errors") and bool(manifest.get("data")),
+              "the manifest parses with no errors (%s)" % json.dumps(manifest.get("errors")))
+        installability = browser.send("Page.getInstallabilityErrors").get("installabilityErrors")
+        check(installability == [], "the page reports no installability errors (%s)" % json.dumps(installability))
+        check(bool(browser.wait_for("navigator.serviceWorker.ready.then(function () { return true; })", 30)),
+              "the service worker is ready")
+        check(bool(browser.wait_for("deepnib.wakeLockHeld()", 10)), "the screen is kept on while the game shows")
         figures["rasteriser"] = browser.eval("deepnib.renderer()")
         check(browser.eval("deepnib.frames().audio") == "suspended",
               "sound waits for the first touch, as browsers require")
@@ -178,6 +208,7 @@ def main():
         tab = browser.send("Target.createTarget", url="about:blank", newWindow=False, background=False)
         hidden = browser.wait_for("document.visibilityState == 'hidden'", 10)
         check(bool(hidden), "a tab in front hides the page")
+        check(bool(browser.wait_for("!deepnib.wakeLockHeld()", 10)), "the hidden page lets the screen sleep")
         reported = None
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline and reported is None:
@@ -191,6 +222,20 @@ def main():
         check(reported is not None and "session" in reported,
               "hiding the page posted the session report to the collector on loopback")
         check(bool(browser.wait_for("deepnib.frames().drawn > 10", 10)), "the shown page draws on")
+
+        # Offline: the service worker's cache starts the game with the network gone, and the save is there.
+        _, stored_money = settle_and_save(browser)
+        browser.send("Network.enable")
+        browser.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        browser.reload()
+        frames = wait_first_frame(browser)
+        offline_money = browser.eval("deepnib.state()")["money"] if frames else None
+        check(bool(frames) and offline_money is not None and stored_money is not None and
+              offline_money >= stored_money > 0,
+              "offline, the page starts from the service worker's cache with the save (money %s)" % offline_money)
+        browser.send("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
 
         # A damaged stored save is kept aside, as on the desktop, and the game starts afresh.
         waiting = base + "?seed=7&ads=nofill&start=wait&analytics=" + collector.url
