@@ -43,10 +43,15 @@ void StartSync() {
 extern "C" EMSCRIPTEN_KEEPALIVE void dn_web_storage_mounted(int stored) {
     State& s = S();
     s.status.stored = stored != 0;
-    if (!stored)
+    if (!stored) {
         DN_WARN(
             "storage: this browser keeps no files for the page (IndexedDB refused); progress lasts only "
             "until the page closes");
+        // The player is told too, on the page: the game plays, but nothing of it will be there next time.
+        EM_ASM({
+            if (Module.deepnibStorageBlocked) Module.deepnibStorageBlocked();
+        });
+    }
     if (s.ready) s.ready(stored != 0, s.user);
 }
 

@@ -4,8 +4,8 @@ Chromium (WebGL2 on SwiftShader) and plays it with real touch events through the
 that the site holds only the page's files (compressed copies sent as such), that the page is an installable
 app (its manifest parses, no installability errors), that tapping earns money, that the canvas shows the
 game, that the save survives a reload, that after one visit the page starts offline with the save there,
-that the screen is kept on while the game shows, and that hiding the page posts the session report to a
-collector on loopback. Then measures the page against its budgets (download sizes,
+that the screen is kept on while the game shows, that with storage blocked it plays and says progress will
+not be kept, and that hiding the page posts the session report to a collector on loopback. Then measures the page against its budgets (download sizes,
 first frame, the deep-mine frame) and prints them; sizes are checked, times only reported.
 
 usage: web-test.py SOURCE_DIR [--no-build] [--keep DIR]   (DIR keeps the screenshots)"""
@@ -249,6 +249,18 @@ def main():
         check(len(aside) == 1 and kept == '{"totalMoney": [[[',
               "the damaged save is kept aside as it was (%s)" % ", ".join(aside))
         check(browser.eval("deepnib.state()")["money"] == 0, "the game starts from the authored record")
+
+        # Storage blocked, as in some private windows: IndexedDB refuses the page. It plays and says so.
+        blocker = browser.send("Page.addScriptToEvaluateOnNewDocument", source=(
+            "Object.defineProperty(window, 'indexedDB', {get: function () {"
+            " throw new DOMException('The user denied permission to access the database.', 'SecurityError'); }});"))
+        browser.navigate(base + "?seed=5&ads=nofill&analytics=" + collector.url)
+        frames = wait_first_frame(browser)
+        check(bool(frames) and browser.eval("deepnib.storage().stored") is False,
+              "with storage blocked the page still plays")
+        check(bool(browser.wait_for("getComputedStyle(document.getElementById('notice')).display == 'block'", 10)),
+              "and says that progress will not be kept")
+        browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=blocker["identifier"])
 
         # The deep-mine frame: the desktop benchmark's save and runs, then the browser's own frames.
         browser.navigate(waiting)
