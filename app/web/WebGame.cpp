@@ -93,6 +93,11 @@ void WebGame::Frame(double nowMs) {
     workMs_[framesDrawn_ % kWindow] = emscripten_get_now() - started;
     if (firstFrameAt_ < 0) firstFrameAt_ = nowMs;
     ++framesDrawn_;
+    // The page shows the canvas, and counts play as begun, once the game has drawn a frame with its
+    // interface filled in (its first frames lay the interface out).
+    if (framesDrawn_ == kFramesBeforeShown) EM_ASM({
+            if (Module.deepnibPlaying) Module.deepnibPlaying();
+        });
 }
 
 void WebGame::Draw() {

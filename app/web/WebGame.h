@@ -42,6 +42,7 @@ class WebGame {
     void Draw();
 
     static constexpr int kWindow = 120;
+    static constexpr int kFramesBeforeShown = 3;  // the page shows the canvas after this many
 
     AppOptions options_;
     // Destroyed bottom-up: the game before the sound it plays on, the renderer before its context.

@@ -1,7 +1,7 @@
 // The page's service worker: keeps every file of one build in a cache named after that build, so the game
 // starts offline after the first visit. A new build's worker installs beside the old one and takes over
-// only when no page of the old build is open, so a session never switches builds halfway; the save lives in
-// IndexedDB, which no cache step touches. tools/web-site.py fills in the build's name and files.
+// when no page of the old build is open, or when a page starts while it waits (before any play), so a
+// session never switches builds halfway; the save lives in IndexedDB, which no cache step touches. tools/web-site.py fills in the build's name and files.
 const CACHE = "deepnib-@VERSION@";
 const FILES = @FILES@;
 
@@ -9,9 +9,16 @@ self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
 });
 
+// A page that starts while this build waits asks it to take over before any play begins.
+self.addEventListener("message", (event) => {
+  if (event.data === "take-over") event.waitUntil(self.skipWaiting());
+});
+
+// Once in charge, it serves the pages already open too; a page that asked it to take over then reloads.
 self.addEventListener("activate", (event) => {
   event.waitUntil(caches.keys().then((names) => Promise.all(
-      names.filter((name) => name.startsWith("deepnib-") && name !== CACHE).map((name) => caches.delete(name)))));
+      names.filter((name) => name.startsWith("deepnib-") && name !== CACHE).map((name) => caches.delete(name))))
+      .then(() => self.clients.claim()));
 });
 
 self.addEventListener("fetch", (event) => {

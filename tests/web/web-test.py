@@ -4,6 +4,7 @@ Chromium (WebGL2 on SwiftShader) and plays it with real touch events through the
 that the site holds only the page's files (compressed copies sent as such), that the page is an installable
 app (its manifest parses, no installability errors), that tapping earns money, that the canvas shows the
 game, that the save survives a reload, that after one visit the page starts offline with the save there,
+that a new build waits for the next start and finds the save there,
 that the screen is kept on while the game shows, that with storage blocked it plays and says progress will
 not be kept, and that hiding the page posts the session report to a collector on loopback. Then measures the page against its budgets (download sizes,
 first frame, the deep-mine frame) and prints them; sizes are checked, times only reported.
@@ -228,7 +229,7 @@ def main():
         browser.send("Network.enable")
         browser.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
                      uploadThroughput=-1)
-        browser.reload()
+        browser.navigate(url)
         frames = wait_first_frame(browser)
         offline_money = browser.eval("deepnib.state()")["money"] if frames else None
         check(bool(frames) and offline_money is not None and stored_money is not None and
@@ -249,6 +250,51 @@ def main():
         check(len(aside) == 1 and kept == '{"totalMoney": [[[',
               "the damaged save is kept aside as it was (%s)" % ", ".join(aside))
         check(browser.eval("deepnib.state()")["money"] == 0, "the game starts from the authored record")
+
+        # A new build: it installs beside the running one, waits while the session goes on, and takes over at
+        # the next start with the save intact. Played from a copy of the site on a server of its own.
+        copy = tempfile.mkdtemp(prefix="deepnib-web-update-")
+        shutil.copytree(page, os.path.join(copy, "site"))
+        site2 = os.path.join(copy, "site")
+        server2 = webpage.serve_folder(site2)
+        try:
+            base2 = "http://127.0.0.1:%d/" % server2.server_address[1]
+            browser.navigate(base2 + "?seed=9&ads=nofill&analytics=" + collector.url)
+            wait_first_frame(browser)
+            browser.wait_for("navigator.serviceWorker.ready.then(function () { return true; })", 30)
+            # A first visit's page is not yet the worker's; from its second load it is. (A reload through the
+            # protocol skips the worker, as a hard reload does, so the page is opened again instead.)
+            browser.navigate(base2 + "?seed=9&ads=nofill&analytics=" + collector.url)
+            wait_first_frame(browser)
+            check(browser.eval("navigator.serviceWorker.controller !== null") is True,
+                  "the page is served by its worker from the second load")
+            tap(browser, width / 2, height * 0.55, 4)
+            _, first_money = settle_and_save(browser)
+            for name, old, new in (("index.html", "</body>", "<!-- build two --></body>"),
+                                   ("sw.js", 'const CACHE = "deepnib-', 'const CACHE = "deepnib-two-')):
+                with open(os.path.join(site2, name)) as f:
+                    text = f.read()
+                with open(os.path.join(site2, name), "w") as f:
+                    f.write(text.replace(old, new))
+                os.remove(os.path.join(site2, name + ".gz"))
+            waiting = browser.wait_for(
+                "navigator.serviceWorker.getRegistration().then(function (r) { return r.update().then("
+                "function () { return new Promise(function (done) { var n = 0; (function look() {"
+                " if (r.waiting || n++ > 100) done(!!r.waiting); else setTimeout(look, 100); })(); }); }); })", 30)
+            check(bool(waiting), "a new build installs and waits")
+            check(browser.eval("document.documentElement.outerHTML.indexOf('build two') < 0") is True,
+                  "the session goes on with the build it started with")
+            browser.navigate("about:blank")
+            browser.navigate(base2 + "?seed=9&ads=nofill&analytics=" + collector.url)
+            # The page starting while the new build waits hands over to it and reloads, before any touch.
+            newer = browser.wait_for("document.documentElement.outerHTML.indexOf('build two') >= 0", 30)
+            wait_first_frame(browser)
+            money = browser.eval("deepnib.state()")["money"]
+            check(newer is True and first_money is not None and money >= first_money > 0,
+                  "the next start uses the new build (%s), and the save is there (money %s of %s)" % (newer, money, first_money))
+        finally:
+            server2.shutdown()
+            shutil.rmtree(copy, ignore_errors=True)
 
         # Storage blocked, as in some private windows: IndexedDB refuses the page. It plays and says so.
         blocker = browser.send("Page.addScriptToEvaluateOnNewDocument", source=(
