@@ -277,11 +277,11 @@ def main():
                 with open(os.path.join(site2, name), "w") as f:
                     f.write(text.replace(old, new))
                 os.remove(os.path.join(site2, name + ".gz"))
-            waiting = browser.wait_for(
+            installed = browser.wait_for(
                 "navigator.serviceWorker.getRegistration().then(function (r) { return r.update().then("
                 "function () { return new Promise(function (done) { var n = 0; (function look() {"
                 " if (r.waiting || n++ > 100) done(!!r.waiting); else setTimeout(look, 100); })(); }); }); })", 30)
-            check(bool(waiting), "a new build installs and waits")
+            check(bool(installed), "a new build installs and waits")
             check(browser.eval("document.documentElement.outerHTML.indexOf('build two') < 0") is True,
                   "the session goes on with the build it started with")
             browser.navigate("about:blank")
