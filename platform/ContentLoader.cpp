@@ -105,9 +105,7 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error, size_t
 // a folder the user may not search) counts as there, so reading it reports why it cannot be read.
 bool ContentFileThere(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(path, ec);
-    return st.type() != std::filesystem::file_type::not_found &&
-           (st.type() != std::filesystem::file_type::none || ec);
+    return std::filesystem::status(path, ec).type() != std::filesystem::file_type::not_found;
 }
 
 // The name an object of a file is shown by in messages, whatever the object holds.

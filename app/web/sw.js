@@ -1,7 +1,8 @@
 // The page's service worker: keeps every file of one build in a cache named after that build, so the game
 // starts offline after the first visit. A new build's worker installs beside the old one and takes over
 // when no page of the old build is open, or when a page starts while it waits (before any play), so a
-// session never switches builds halfway; the save lives in IndexedDB, which no cache step touches. tools/web-site.py fills in the build's name and files.
+// session never switches builds halfway; the save lives in IndexedDB, which no cache step touches.
+// tools/web-site.py fills in the build's name and files.
 const CACHE = "deepnib-@VERSION@";
 const FILES = @FILES@;
 

@@ -18,8 +18,7 @@ const std::string* ForCity(const std::vector<std::string>& entries, int city) {
 }  // namespace
 
 void CityComplete::Awake() {
-    manager_ = world().FindObjectOfType<GameManager>();
-    if (GameManager* run = manager_.Get()) data = run->data;
+    if (GameManager* run = world().FindObjectOfType<GameManager>()) data = run->data;
 }
 
 void CityComplete::Start() {

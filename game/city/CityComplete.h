@@ -45,7 +45,6 @@ class CityComplete : public dn::Component {
     void Open();
     std::string SeenKey() const;
 
-    dn::Ref<GameManager> manager_;
     bool showing_ = false;
 
     EventSubscription<&CityComplete::OnUnlockBuild> unlockBuildListener{this, GameEvent::OnUnlockBuild};

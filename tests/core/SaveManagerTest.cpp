@@ -371,8 +371,7 @@ TEST_F(SaveFileTest, AWholeNumberWrittenWithAFractionIsAnInteger) {
 }
 
 // A save the player's own account may not read is the player's to mend: it is left exactly as it is, never
-// taken for a damaged save, and nothing is written over it. A FIFO in its place is never opened for long
-// enough to block: it is moved aside as a damaged save is, and saving goes on.
+// taken for a damaged save, and nothing is written over it.
 TEST_F(SaveFileTest, ASaveThatMayNotBeReadIsLeftAsItIsAndNotWrittenOver) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     const std::string path = FilePath();
@@ -392,17 +391,6 @@ TEST_F(SaveFileTest, ASaveThatMayNotBeReadIsLeftAsItIsAndNotWrittenOver) {
     EXPECT_EQ(entries, 1u) << "nothing moved aside, no temporary file, no fresh save";
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadText(path), "{\"totalMoney\":5000}");
-}
-
-TEST_F(SaveFileTest, AFifoInPlaceOfTheSaveNeverBlocksAndIsMovedAside) {
-    ASSERT_EQ(::mkfifo(FilePath().c_str(), 0644), 0);
-    GameData d = Authored();
-    LogCapture log;
-    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
-    EXPECT_NE(log.Errors().find("it is a FIFO"), std::string::npos) << log.Errors();
-    ASSERT_EQ(MovedAside().size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_fifo(MovedAside()[0]));
-    EXPECT_EQ(ReadText(FilePath()), TextOf(d));
 }
 
 // A folder at the temporary file's name is not the game's to remove: it is named once, and every save still
@@ -462,15 +450,29 @@ TEST_F(SaveFileTest, ASaveThatKeepsFailingIsReportedOnceUntilItWorksAgain) {
     EXPECT_TRUE(SaveManager::SaveData(d, dir_.path()));
 }
 
-TEST_F(SaveFileTest, AnUnreadableFileIsMovedAsideToo) {
-    std::filesystem::create_directory(FilePath());
-    GameData d = Authored();
-    LogCapture log;
-    EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
-    EXPECT_NE(log.Errors().find("cannot be read"), std::string::npos) << log.Errors();
-    ASSERT_EQ(MovedAside().size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_directory(MovedAside()[0]));
-    EXPECT_EQ(ReadText(FilePath()), TextOf(d));
+// Something that is not a file in the save's place (a folder, or a FIFO, which is never opened for long
+// enough to block) is moved aside as a damaged save is, and saving goes on.
+TEST_F(SaveFileTest, SomethingThatIsNotAFileIsMovedAsideToo) {
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    for (const Case& c : {Case{"folder", "it is a folder"}, Case{"fifo", "it is a FIFO"}}) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& aside : MovedAside()) std::filesystem::remove_all(aside);
+        if (std::string(c.name) == "folder")
+            std::filesystem::create_directory(FilePath());
+        else
+            ASSERT_EQ(::mkfifo(FilePath().c_str(), 0644), 0);
+        GameData d = Authored();
+        LogCapture log;
+        EXPECT_EQ(SaveManager::LoadData(d, dir_.path()), SaveManager::LoadResult::Recovered);
+        EXPECT_NE(log.Errors().find(c.said), std::string::npos) << log.Errors();
+        ASSERT_EQ(MovedAside().size(), 1u);
+        EXPECT_EQ(std::string(c.name) == "folder", std::filesystem::is_directory(MovedAside()[0]));
+        EXPECT_EQ(ReadText(FilePath()), TextOf(d));
+        std::filesystem::remove(FilePath());
+    }
 }
 
 TEST_F(SaveFileTest, ASecondBadFileNeverOverwritesTheFirst) {
