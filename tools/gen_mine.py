@@ -167,7 +167,9 @@ def wall_detail(kind, height, rng):
         x = side * rng.uniform(2.2, 7.0)
         size = rng.uniform(0.8, 1.8)
         parts.append({"name": "Rock%d" % k, "position": [r3(x / 40), r3(rng.uniform(-0.45, 0.45)), r3(-rng.uniform(0.8, 1.6))],
-                      "rotation": [rng.randrange(10, 50), rng.randrange(0, 90), rng.randrange(10, 80)],
+                      # Turned only in the wall's plane: the band is stretched 40x along x, so a turn out of it
+                      # would stretch the rock's depth across the whole shaft.
+                      "rotation": [0, 0, rng.randrange(-30, 31)],
                       "scale": [r3(size * 1.6 / 40), r3(size / height), r3(size)],
                       "components": [dict({"type": "MeshRenderer",
                                            "color": rgba(shade(colour, rng.uniform(0.45, 0.7)))}, **surface(kind))]})

@@ -111,7 +111,7 @@ class Collector:
 class Browser:
     """Headless Chromium on SwiftShader's WebGL2, one page, driven over the DevTools protocol."""
 
-    def __init__(self, chromium="chromium", width=405, height=720):
+    def __init__(self, chromium="chromium", width=405, height=720, pixel_ratio=1):
         self.profile = tempfile.mkdtemp(prefix="deepnib-chromium-")
         args = [chromium, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--remote-debugging-port=0", "--user-data-dir=" + self.profile, "--no-first-run",
@@ -146,7 +146,7 @@ class Browser:
         self.send("Page.enable")
         self.send("Runtime.enable")
         self.send("Emulation.setDeviceMetricsOverride",
-                  width=width, height=height, deviceScaleFactor=1, mobile=True)
+                  width=width, height=height, deviceScaleFactor=pixel_ratio, mobile=True)
         self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
     def _drain(self):
@@ -227,3 +227,53 @@ def png_pixels(data):
     """Decodes an 8-bit RGB or RGBA PNG (what Chromium writes) into (width, height, rows of pixel tuples)."""
     width, height, channels, rows = pngfile.read(data)
     return width, height, [[tuple(row[i:i + 3]) for i in range(0, width * channels, channels)] for row in rows]
+
+
+# The scenes a weak phone's frames are measured in. Deep in the mine: the desktop frame benchmark's
+# mid-game save (a pen four sizes up, stamina and income upgraded) after three long runs down the shaft,
+# the last still cutting. In the city: a save with stock in every material, its first site built.
+DEEP_RUNS = "wait 2\ntap 6 6\nwait 8\ntap 6 6\nwait 8\ntap 6 5\n"
+INTO_CITY = "ads nofill\nreview error\nwait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2.5\n"
+
+
+def mid_game_save(source):
+    with open(os.path.join(source, "content", "config", "GameData.json")) as f:
+        record = json.load(f)
+    record.update(totalMoney=25000, PowerUpIndex=4, penIndex=4, StaminaIndex=10, IncomeIndex=8)
+    return json.dumps(record)
+
+
+def city_save(source):
+    record = json.loads(mid_game_save(source))
+    record["MinesAmount"] = [400] * len(record["MinesAmount"])
+    record["levels"][0]["BuildingPurchased"][0] = True
+    return json.dumps(record)
+
+
+def play_scene(browser, url, save, script):
+    """Opens `url` (which must carry start=wait), puts `save` in place, starts the game and runs `script`;
+    returns the script's error ("" when it ran)."""
+    browser.navigate(url)
+    if not browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready() && deepnib.storage().stored", 60):
+        return "the page did not get ready"
+    browser.eval("FS.writeFile('/data/GameData.txt', %s), 1" % json.dumps(save))
+    if not browser.wait_for("deepnib.start()", 30):
+        return "the game did not start"
+    return browser.eval("deepnib.script(%s)" % json.dumps(script))
+
+
+def throttled_frames(browser, rate=4, settle=8.0, readings=3, spacing=2.5):
+    """Slows the page's CPU `rate` times, lets the view's scale settle, then reads the frame figures
+    `readings` times, `spacing` seconds apart (each over the last 120 frames). Returns the worst p95 and
+    mean interval seen, the scale at the end, and the game's own work per frame, in ms."""
+    browser.send("Emulation.setCPUThrottlingRate", rate=rate)
+    try:
+        time.sleep(settle)
+        seen = []
+        for _ in range(readings):
+            time.sleep(spacing)
+            seen.append(browser.eval("deepnib.frames()"))
+    finally:
+        browser.send("Emulation.setCPUThrottlingRate", rate=1)
+    return {"p95Ms": max(f["intervalP95Ms"] for f in seen), "meanMs": max(f["intervalMs"] for f in seen),
+            "scale": seen[-1]["renderScale"], "workMs": max(f["workMs"] for f in seen)}

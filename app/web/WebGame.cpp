@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/core/Script.h"
 #include "app/core/StateLine.h"
@@ -30,6 +31,7 @@ bool WebGame::Start(std::string& error) {
         return false;
     }
     audio_.Open();
+    renderer_.SetWorldScale(scale_.GetScale());
     if (!app_.Start(error)) return false;
     device_.Install();
     view_ = std::make_unique<SceneView>(app_.world(), app_.ui());
@@ -82,7 +84,10 @@ void WebGame::Frame(double nowMs) {
     const float delta = lastFrameAt_ < 0
                             ? kScriptStep
                             : std::clamp(float((nowMs - lastFrameAt_) / 1000.0), 0.f, kMaxFrameDelta);
-    if (lastFrameAt_ >= 0) intervalMs_[framesDrawn_ % kWindow] = nowMs - lastFrameAt_;
+    if (lastFrameAt_ >= 0) {
+        intervalMs_[framesDrawn_ % kWindow] = nowMs - lastFrameAt_;
+        renderer_.SetWorldScale(scale_.OnFrame(nowMs - lastFrameAt_));
+    }
     lastFrameAt_ = nowMs;
     app_.Frame(delta);
     if (!app_.FatalError().empty()) {
@@ -95,7 +100,8 @@ void WebGame::Frame(double nowMs) {
     ++framesDrawn_;
     // The page shows the canvas, and counts play as begun, once the game has drawn a frame with its
     // interface filled in (its first frames lay the interface out).
-    if (framesDrawn_ == kFramesBeforeShown) EM_ASM({
+    if (framesDrawn_ == kFramesBeforeShown)
+        EM_ASM({
             if (Module.deepnibPlaying) Module.deepnibPlaying();
         });
 }
@@ -121,6 +127,16 @@ double WebGame::AverageWorkMs() const {
     double sum = 0;
     for (long long i = 0; i < n; ++i) sum += workMs_[i];
     return n > 0 ? sum / double(n) : 0.0;
+}
+
+double WebGame::IntervalP95Ms() const {
+    const long long n = std::min<long long>(std::max<long long>(framesDrawn_ - 1, 0), kWindow);
+    if (n == 0) return 0.0;
+    std::vector<double> sorted;
+    for (long long i = 0; i < n; ++i) sorted.push_back(intervalMs_[(framesDrawn_ - 1 - i) % kWindow]);
+    const auto at = sorted.begin() + std::min<long long>(n - 1, (n * 95 + 99) / 100 - 1);
+    std::nth_element(sorted.begin(), at, sorted.end());
+    return *at;
 }
 
 double WebGame::AverageIntervalMs() const {

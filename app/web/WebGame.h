@@ -8,6 +8,7 @@
 
 #include "app/SceneView.h"
 #include "app/core/GameApp.h"
+#include "platform/render/AdaptiveRenderScale.h"
 #include "platform/render/Renderer.h"
 #include "platform/web/WebAudioBackend.h"
 #include "platform/web/WebCanvas.h"
@@ -17,7 +18,11 @@ namespace deepnib {
 
 class WebGame {
   public:
-    explicit WebGame(const AppOptions& options) : options_(options), app_(options) {}
+    // renderScale: the share of the screen's pixels the 3D view draws at, from 0.5 to 1; 0 adapts it to
+    // the frame rate (AdaptiveRenderScale).
+    WebGame(const AppOptions& options, float renderScale) : options_(options), app_(options) {
+        if (renderScale > 0) scale_.Fix(renderScale);
+    }
 
     // Opens the canvas and the renderer, then the sound and the game. False with a message when the game
     // cannot start here.
@@ -33,6 +38,8 @@ class WebGame {
     // GL calls), and of the time between animation frames (what the player sees).
     double AverageWorkMs() const;
     double AverageIntervalMs() const;
+    double IntervalP95Ms() const;  // the 95th percentile of the time between animation frames, same frames
+    float RenderScale() const { return renderer_.GetWorldScale(); }
     double FirstFrameAtMs() const { return firstFrameAt_; }  // page clock when the first frame was drawn
     long long FramesDrawn() const { return framesDrawn_; }
 
@@ -48,6 +55,7 @@ class WebGame {
     // Destroyed bottom-up: the game before the sound it plays on, the renderer before its context.
     dn::WebCanvas canvas_;
     dn::Renderer renderer_;
+    dn::AdaptiveRenderScale scale_;
     dn::WebAudioBackend audio_;
     dn::WebDevice device_;
     GameApp app_;

@@ -3,8 +3,10 @@
 // (wrapped as deepnib.state(), deepnib.script(text) and friends by index.html).
 //
 // Page options, in the address's query: seed=N (a whole number: every random draw repeats), ads=fill|nofill|
-// fail|none, ad-watch=full|early (also adwatch=), review=ok|error, analytics=URL (http or https), dev=1, and start=wait
-// (the game starts at deepnib.start(), so a test can put files in place first). A wrong one is named on
+// fail|none, ad-watch=full|early (also adwatch=), review=ok|error, analytics=URL (http or https), dev=1,
+// render-scale=auto|S (the share of the screen's pixels the 3D view draws at, 0.5 to 1; auto, the default,
+// adapts it to the frame rate) and start=wait (the game starts at deepnib.start(), so a test can put files in
+// place first). A wrong one is named on
 // the console and its default used.
 #include <emscripten.h>
 
@@ -21,6 +23,7 @@
 #include "app/web/WebGame.h"
 #include "platform/DurableFile.h"
 #include "platform/Excerpt.h"
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/web/WebAudioBackend.h"
@@ -31,6 +34,7 @@ namespace {
 struct Page {
     deepnib::AppOptions options;
     bool waitForStart = false;
+    float renderScale = 0.0f;  // 0: adapts
     bool mounted = false;
     std::unique_ptr<deepnib::WebGame> game;
     std::string error;
@@ -96,6 +100,15 @@ void Take(const std::string& key, const std::string& value, Page& page) {
         if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
             return refuse("an http:// or https:// address");
         o.analyticsUrl = value;
+    } else if (key == "render-scale") {
+        float scale = 0.0f;
+        if (value == "auto") {
+            page.renderScale = 0.0f;
+        } else if (!dn::ParseFloat(value, scale) || !(scale >= 0.5f) || scale > 1.0f) {
+            return refuse("auto or a number from 0.5 to 1");
+        } else {
+            page.renderScale = scale;
+        }
     } else if (key == "dev") {
         o.dev = value == "1";
     } else if (key == "start") {
@@ -142,7 +155,7 @@ void ShowError(const std::string& message) {
 void StartGame() {
     Page& page = P();
     if (page.game || !page.error.empty()) return;
-    page.game = std::make_unique<deepnib::WebGame>(page.options);
+    page.game = std::make_unique<deepnib::WebGame>(page.options, page.renderScale);
     if (!page.game->Start(page.error)) {
         ShowError(page.error);
         page.game.reset();
@@ -197,14 +210,17 @@ EMSCRIPTEN_KEEPALIVE const char* deepnib_storage() {
          s.stored}}.dump());
 }
 
-// Frame figures, as JSON: frames drawn, when the first was (page clock, ms), the average work per frame and
-// the average time between frames over the last 120 (ms), and the sound's state.
+// Frame figures, as JSON: frames drawn, when the first was (page clock, ms), the average work per frame, the
+// average and 95th percentile of the time between frames over the last 120 (ms), the 3D view's scale, and
+// the sound's state.
 EMSCRIPTEN_KEEPALIVE const char* deepnib_frames() {
     const deepnib::WebGame* game = P().game.get();
     return Reply(nlohmann::json{{"drawn", game ? game->FramesDrawn() : 0},
                                 {"firstFrameAtMs", game ? game->FirstFrameAtMs() : -1.0},
                                 {"workMs", game ? game->AverageWorkMs() : 0.0},
                                 {"intervalMs", game ? game->AverageIntervalMs() : 0.0},
+                                {"intervalP95Ms", game ? game->IntervalP95Ms() : 0.0},
+                                {"renderScale", game ? game->RenderScale() : 1.0f},
                                 {"audio", dn::WebAudioBackend::ContextState()}}
                      .dump());
 }

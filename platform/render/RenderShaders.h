@@ -577,4 +577,25 @@ void main() {
 #endif
 )";
 
+// The stretch of a scaled 3D view over the window: one triangle that covers the screen, sampled filtered.
+inline constexpr const char* kStretchVertex = R"(#version 330 core
+out vec2 vUv;
+
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 oColor;
+
+void main() {
+    oColor = vec4(texture(uSource, vUv).rgb, 1.0);
+}
+)";
+
 }  // namespace dn::shaders

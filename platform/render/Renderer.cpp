@@ -24,6 +24,7 @@
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/QuadBatch.h"
 #include "platform/render/RenderShaders.h"
+#include "platform/render/ScaledTarget.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/TextLayout.h"
 
@@ -48,7 +49,10 @@ struct FaceVertex {
     glm::u8vec4 look;
 };
 
+// A corner of a billboard. Billboards go to the GPU as quads, four corners each, not as instances: a CPU
+// rasteriser sets up each instance as a draw of its own.
 struct GpuBillboard {
+    glm::vec2 corner;  // -0.5..0.5 across the puff
     glm::vec4 centreSize;
     glm::u8vec4 color;
 };
@@ -188,12 +192,32 @@ MeshKind KindOfList(int list) {
     return list == kLargeCubeList ? MeshKind::Cube : static_cast<MeshKind>(list);
 }
 
+// A mesh with at most this many vertices (a cube, a prism, a plane) is drawn as one batch of copies laid out
+// one after another, not as instances: a CPU rasteriser sets up each instance as a draw of its own, which
+// costs far more than a small mesh's few vertices.
+constexpr std::size_t kBatchedMeshVertices = 64;
+
+// One vertex of a batched copy: the mesh's vertex with its instance's data beside it, read by the same
+// program as an instance is (divisor 0 instead of 1).
+struct BatchVertex {
+    MeshVertex vertex;
+    GpuInstance instance;
+};
+
 struct MeshBuffers {
     GlVertexArray vao;
     GlBuffer vertices, indices, instances;
     GLsizei indexCount = 0;
     float radius = 0.0f;
     std::size_t capacity = 0;
+    // Batched meshes only: the mesh's own data, and the batch's buffers.
+    std::vector<MeshVertex> meshVertices;
+    std::vector<std::uint16_t> meshIndices;
+    GlVertexArray batchVao;
+    GlBuffer batchVertices, batchIndices;
+    std::size_t batchCapacity = 0;
+    std::size_t batchCopies = 0;  // copies the batch's index buffer holds
+    std::vector<BatchVertex> batchScratch;
 };
 
 void CreateMeshBuffers(const MeshGeometry& geometry, MeshBuffers& buffers) {
@@ -218,6 +242,47 @@ void CreateMeshBuffers(const MeshGeometry& geometry, MeshBuffers& buffers) {
     for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(GpuInstance), row * 16, 1);
     ColorAttribute(5, sizeof(GpuInstance), offsetof(GpuInstance, color), 1);
     ColorAttribute(7, sizeof(GpuInstance), offsetof(GpuInstance, look), 1);
+
+    if (geometry.vertices.size() > kBatchedMeshVertices) return;
+    buffers.meshVertices = geometry.vertices;
+    buffers.meshIndices = geometry.indices;
+    buffers.batchVao = GlVertexArray::Make();
+    glBindVertexArray(buffers.batchVao);
+    buffers.batchVertices = GlBuffer::Make();
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.batchVertices);
+    constexpr std::size_t kMesh = offsetof(BatchVertex, vertex), kInstance = offsetof(BatchVertex, instance);
+    FloatAttribute(0, 3, sizeof(BatchVertex), kMesh + offsetof(MeshVertex, position));
+    FloatAttribute(1, 3, sizeof(BatchVertex), kMesh + offsetof(MeshVertex, normal));
+    FloatAttribute(6, 3, sizeof(BatchVertex), kMesh + offsetof(MeshVertex, outward));
+    for (int row = 0; row < 3; ++row) FloatAttribute(2 + row, 4, sizeof(BatchVertex), kInstance + row * 16);
+    ColorAttribute(5, sizeof(BatchVertex), kInstance + offsetof(GpuInstance, color));
+    ColorAttribute(7, sizeof(BatchVertex), kInstance + offsetof(GpuInstance, look));
+    buffers.batchIndices = GlBuffer::Make();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.batchIndices);
+}
+
+// Draws the list's instances of a small mesh as one batch of copies.
+void DrawBatch(MeshBuffers& buffers, const std::vector<GpuInstance>& list) {
+    const std::size_t perCopy = buffers.meshVertices.size();
+    buffers.batchScratch.clear();
+    for (const GpuInstance& instance : list)
+        for (const MeshVertex& vertex : buffers.meshVertices)
+            buffers.batchScratch.push_back({vertex, instance});
+    glBindVertexArray(buffers.batchVao);
+    if (list.size() > buffers.batchCopies) {
+        buffers.batchCopies = std::max(list.size(), buffers.batchCopies * 2);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(buffers.batchCopies * buffers.meshIndices.size());
+        for (std::size_t copy = 0; copy < buffers.batchCopies; ++copy)
+            for (const std::uint16_t index : buffers.meshIndices)
+                indices.push_back(static_cast<std::uint32_t>(copy * perCopy + index));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    Upload(GL_ARRAY_BUFFER, buffers.batchVertices, buffers.batchCapacity, buffers.batchScratch.data(),
+           buffers.batchScratch.size() * sizeof(BatchVertex));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.size() * buffers.meshIndices.size()),
+                   GL_UNSIGNED_INT, nullptr);
 }
 
 // Buffers of one game-built mesh: its vertices change when the game changes them, its triangles rarely.
@@ -265,7 +330,7 @@ struct Renderer::Impl {
     std::vector<std::pair<const CustomMeshInstance*, CustomBuffers*>> customInView;
     std::uint64_t frameNumber = 0;
     GlVertexArray skyVao, billboardVao;
-    GlBuffer billboardCorners, billboardInstances;
+    GlBuffer billboardVertices;
     std::size_t billboardCapacity = 0;
     GlVertexArray quadVao;
     GlBuffer quadVertices, quadIndices;
@@ -292,6 +357,9 @@ struct Renderer::Impl {
     std::vector<glm::vec4> labelBoxes;  // of the labels drawn, in window pixels
     std::unordered_set<std::string> reportedSprites;
     RenderStats stats;
+    ScaledTarget target;        // the 3D view's own pixels while it draws below the window's size
+    float worldScale = 1.0f;    // asked for by SetWorldScale
+    glm::ivec2 viewSize{1, 1};  // the pixels the 3D view draws into this frame
 
     bool Build(const RendererConfig& config);
     void Destroy();
@@ -303,8 +371,8 @@ struct Renderer::Impl {
     void DrawCustomMeshes(bool outlines);
     void DrawFaces();
     void DrawSky(const RenderFrame& frame, const CameraProjection& projection);
-    void SetLighting(const MeshPass& pass, const RenderFrame& frame, const CameraProjection& projection,
-                     const ScreenCanvas& canvas) const;
+    void SetLighting(const MeshPass& pass, const RenderFrame& frame,
+                     const CameraProjection& projection) const;
     // Each kind's list with the program for its kind (the outline program when outline is set).
     void DrawMeshes(const DrawLists& lists, bool outline);
     void DrawBillboards(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection);
@@ -314,7 +382,11 @@ struct Renderer::Impl {
     void BuildLabels(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection,
                      const ScreenCanvas& canvas);
     void BuildUi(const RenderFrame& frame, const ScreenCanvas& canvas);
-    void DrawQuads(const RenderFrame& frame, const CameraProjection& projection, const ScreenCanvas& canvas);
+    // Sends the labels' and the interface's quads in one buffer; the draws below take their parts of it.
+    void UploadQuads();
+    // The labels the scene can hide (depth tested, so drawn with the scene), or those on top of it.
+    void DrawLabels(const RenderFrame& frame, const CameraProjection& projection, bool onTop);
+    void DrawUi(const ScreenCanvas& canvas);
     void EnsureQuadIndices(int quads);
     void SetFog(int colorLocation, int fogLocation, const RenderFrame& frame) const;
 };
@@ -361,15 +433,11 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
 
     billboardVao = GlVertexArray::Make();
     glBindVertexArray(billboardVao);
-    const glm::vec2 corners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
-    billboardCorners = GlBuffer::Make();
-    glBindBuffer(GL_ARRAY_BUFFER, billboardCorners);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    FloatAttribute(0, 2, sizeof(glm::vec2), 0);
-    billboardInstances = GlBuffer::Make();
-    glBindBuffer(GL_ARRAY_BUFFER, billboardInstances);
-    FloatAttribute(1, 4, sizeof(GpuBillboard), offsetof(GpuBillboard, centreSize), 1);
-    ColorAttribute(2, sizeof(GpuBillboard), offsetof(GpuBillboard, color), 1);
+    billboardVertices = GlBuffer::Make();
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVertices);
+    FloatAttribute(0, 2, sizeof(GpuBillboard), offsetof(GpuBillboard, corner));
+    FloatAttribute(1, 4, sizeof(GpuBillboard), offsetof(GpuBillboard, centreSize));
+    ColorAttribute(2, sizeof(GpuBillboard), offsetof(GpuBillboard, color));
 
     quadVao = GlVertexArray::Make();
     glBindVertexArray(quadVao);
@@ -399,6 +467,8 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
     glBindVertexArray(0);
 
     atlas.Init(config.fontDir.empty() ? GlyphAtlas::FindFontFolder() : config.fontDir);
+    // Without the stretch pass the view always draws at the window's size.
+    if (!target.Build()) DN_WARN("render: the 3D view cannot draw below the window's resolution here");
 
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         DN_ERROR("render: setting up GL objects failed with GL error 0x%04X", error);
@@ -414,8 +484,7 @@ void Renderer::Impl::Destroy() {
     faceVertices.Reset();
     faceCapacity = 0;
     for (GlVertexArray* vao : {&skyVao, &billboardVao, &quadVao}) vao->Reset();
-    for (GlBuffer* buffer : {&billboardCorners, &billboardInstances, &quadVertices, &quadIndices})
-        buffer->Reset();
+    for (GlBuffer* buffer : {&billboardVertices, &quadVertices, &quadIndices}) buffer->Reset();
     billboardCapacity = quadCapacity = 0;
     quadIndexQuads = 0;
     atlas.Shutdown();
@@ -428,6 +497,7 @@ void Renderer::Impl::Destroy() {
     billboardProgram.Destroy();
     labelPass.program.Destroy();
     for (QuadPass& pass : quadPasses) pass.program.Destroy();
+    target.Destroy();
 }
 
 void Renderer::Impl::EnsureQuadIndices(int quads) {
@@ -644,7 +714,7 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const CameraProjection& p
 }
 
 void Renderer::Impl::SetLighting(const MeshPass& pass, const RenderFrame& frame,
-                                 const CameraProjection& projection, const ScreenCanvas& canvas) const {
+                                 const CameraProjection& projection) const {
     const RenderLight& light = frame.light;
     pass.program.Use();
     glUniformMatrix4fv(pass.viewProjection, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
@@ -660,11 +730,10 @@ void Renderer::Impl::SetLighting(const MeshPass& pass, const RenderFrame& frame,
     glUniform4f(pass.shadow, shadow.position.x, shadow.position.y, shadow.position.z, shadow.radius);
     glUniform2f(pass.shadowDepthStrength, std::max(shadow.depth, 1e-3f),
                 std::clamp(shadow.strength, 0.0f, 1.0f));
-    const glm::vec2 window(canvas.GetWindowSize());
-    glUniform3f(pass.vignette, std::clamp(frame.atmosphere.vignette, 0.0f, 1.0f), 1.0f / window.x,
-                1.0f / window.y);
-    glUniform1f(pass.pixelsPerUnit,
-                projection.GetProjection()[1][1] * 0.5f * static_cast<float>(canvas.GetWindowSize().y));
+    const glm::vec2 view(viewSize);
+    glUniform3f(pass.vignette, std::clamp(frame.atmosphere.vignette, 0.0f, 1.0f), 1.0f / view.x,
+                1.0f / view.y);
+    glUniform1f(pass.pixelsPerUnit, projection.GetProjection()[1][1] * 0.5f * view.y);
     SetFog(pass.fogColor, pass.fog, frame);
 }
 
@@ -680,12 +749,16 @@ void Renderer::Impl::DrawMeshes(const DrawLists& lists, bool outlines) {
         if (&program != current) program.Use();
         current = &program;
         MeshBuffers& buffers = meshes[index];
+        ++stats.drawCalls;
+        if (buffers.batchVao) {
+            DrawBatch(buffers, list);
+            continue;
+        }
         glBindVertexArray(buffers.vao);
         Upload(GL_ARRAY_BUFFER, buffers.instances, buffers.capacity, list.data(),
                list.size() * sizeof(GpuInstance));
         glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(list.size()));
-        ++stats.drawCalls;
     }
 }
 
@@ -695,9 +768,15 @@ void Renderer::Impl::DrawBillboards(const RenderFrame& frame, const Frustum& fru
     for (const Billboard& b : frame.billboards) {
         if (b.size <= 0.0f || b.color.a <= 0.0f || !frustum.SphereVisible(b.position, b.size * 0.5f))
             continue;
-        billboards.push_back({glm::vec4(b.position, b.size), ToBytes(b.color)});
+        const glm::vec4 centreSize(b.position, b.size);
+        const glm::u8vec4 color = ToBytes(b.color);
+        // Round the quad, as the quad indices take its corners.
+        for (const glm::vec2 corner :
+             {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f), glm::vec2(0.5f, 0.5f), glm::vec2(-0.5f, 0.5f)})
+            billboards.push_back({corner, centreSize, color});
     }
-    stats.billboardsDrawn = static_cast<int>(billboards.size());
+    const int quads = static_cast<int>(billboards.size() / 4);
+    stats.billboardsDrawn = quads;
     if (billboards.empty()) return;
     billboardProgram.Use();
     glUniformMatrix4fv(billboard.viewProjection, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
@@ -706,9 +785,11 @@ void Renderer::Impl::DrawBillboards(const RenderFrame& frame, const Frustum& fru
     glUniform3fv(billboard.cameraPosition, 1, glm::value_ptr(frame.camera.position));
     SetFog(billboard.fogColor, billboard.fog, frame);
     glBindVertexArray(billboardVao);
-    Upload(GL_ARRAY_BUFFER, billboardInstances, billboardCapacity, billboards.data(),
+    Upload(GL_ARRAY_BUFFER, billboardVertices, billboardCapacity, billboards.data(),
            billboards.size() * sizeof(GpuBillboard));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(billboards.size()));
+    EnsureQuadIndices(quads);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
 }
 
@@ -823,8 +904,7 @@ void Renderer::Impl::BuildUi(const RenderFrame& frame, const ScreenCanvas& canva
     }
 }
 
-void Renderer::Impl::DrawQuads(const RenderFrame& frame, const CameraProjection& projection,
-                               const ScreenCanvas& canvas) {
+void Renderer::Impl::UploadQuads() {
     const int labelQuads = labels.GetQuadCount();
     const int uiQuads = ui.GetQuadCount();
     stats.uiQuads = uiQuads;
@@ -842,31 +922,41 @@ void Renderer::Impl::DrawQuads(const RenderFrame& frame, const CameraProjection&
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(labelBytes), labels.GetVertices().data());
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(labelBytes), static_cast<GLsizeiptr>(uiBytes),
                     ui.GetVertices().data());
+}
 
+void Renderer::Impl::DrawLabels(const RenderFrame& frame, const CameraProjection& projection, bool onTop) {
+    const int first = onTop ? depthTestedLabelQuads : 0;
+    const int count = onTop ? labels.GetQuadCount() - depthTestedLabelQuads : depthTestedLabelQuads;
+    if (count <= 0) return;
+    glBindVertexArray(quadVao);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.GetTexture());
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (labelQuads > 0) {
+    if (onTop)
+        glDisable(GL_DEPTH_TEST);
+    else
         glEnable(GL_DEPTH_TEST);
-        labelPass.program.Use();
-        glUniform1i(labelPass.atlas, 0);
-        glUniformMatrix4fv(labelPass.matrix, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
-        glUniform3fv(labelPass.cameraPosition, 1, glm::value_ptr(frame.camera.position));
-        SetFog(labelPass.fogColor, labelPass.fog, frame);
-        if (depthTestedLabelQuads > 0) {
-            glDrawElements(GL_TRIANGLES, depthTestedLabelQuads * 6, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
-        }
-        if (labelQuads > depthTestedLabelQuads) {
-            glDisable(GL_DEPTH_TEST);
-            glDrawElements(GL_TRIANGLES, (labelQuads - depthTestedLabelQuads) * 6, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(depthTestedLabelQuads) * 6 *
-                                                         sizeof(std::uint32_t)));
-            ++stats.drawCalls;
-        }
-    }
+    labelPass.program.Use();
+    glUniform1i(labelPass.atlas, 0);
+    glUniformMatrix4fv(labelPass.matrix, 1, GL_FALSE, glm::value_ptr(projection.GetViewProjection()));
+    glUniform3fv(labelPass.cameraPosition, 1, glm::value_ptr(frame.camera.position));
+    SetFog(labelPass.fogColor, labelPass.fog, frame);
+    glDrawElements(
+        GL_TRIANGLES, count * 6, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(first) * 6 * sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::DrawUi(const ScreenCanvas& canvas) {
+    const int labelQuads = labels.GetQuadCount();
+    const int uiQuads = ui.GetQuadCount();
     if (uiQuads > 0) {
+        glBindVertexArray(quadVao);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas.GetTexture());
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
         // Window pixels, origin top left, y down.
         const glm::vec2 window(canvas.GetWindowSize());
         const glm::mat4 pixels(glm::vec4(2.0f / window.x, 0, 0, 0), glm::vec4(0, -2.0f / window.y, 0, 0),
@@ -930,6 +1020,14 @@ const std::vector<glm::vec4>& Renderer::GetLabelBoxes() const {
     return impl_->labelBoxes;
 }
 
+void Renderer::SetWorldScale(float scale) {
+    impl_->worldScale = std::clamp(scale, kMinWorldScale, 1.0f);
+}
+
+float Renderer::GetWorldScale() const {
+    return impl_->worldScale;
+}
+
 void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     Impl& r = *impl_;
     r.stats = {};
@@ -941,17 +1039,20 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     const glm::ivec2 window = canvas.GetWindowSize();
     const CameraProjection projection(frame.camera, canvas);
     const Frustum frustum(projection.GetViewProjection());
-    glViewport(0, 0, window.x, window.y);
+    const bool scaled = r.worldScale < 1.0f && r.target.Begin(window, r.worldScale);
+    r.viewSize = scaled ? ScaledTarget::SizeFor(window, r.worldScale) : window;
+    r.stats.viewPixels = r.viewSize;
+    if (!scaled) glViewport(0, 0, window.x, window.y);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     r.CollectMeshes(frame, frustum);
     r.PrepareCustomMeshes(frame, frustum);
-    r.SetLighting(r.cubePass, frame, projection, canvas);
-    r.SetLighting(r.plainCubePass, frame, projection, canvas);
-    r.SetLighting(r.facePass, frame, projection, canvas);
-    r.SetLighting(r.roundPass, frame, projection, canvas);
+    r.SetLighting(r.cubePass, frame, projection);
+    r.SetLighting(r.plainCubePass, frame, projection);
+    r.SetLighting(r.facePass, frame, projection);
+    r.SetLighting(r.roundPass, frame, projection);
 
     // The game's world is mirrored into GL's eye space, so outward faces wind clockwise on screen.
     glEnable(GL_DEPTH_TEST);
@@ -965,11 +1066,13 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     r.DrawMeshes(r.opaque, false);
     r.DrawCustomMeshes(false);
     if (r.stats.outlinesDrawn > 0) {
+        const glm::vec2 view(r.viewSize);
         r.outlineProgram.Use();
         glUniformMatrix4fv(r.outline.viewProjection, 1, GL_FALSE,
                            glm::value_ptr(projection.GetViewProjection()));
-        glUniform2f(r.outline.viewport, static_cast<float>(window.x), static_cast<float>(window.y));
-        glUniform1f(r.outline.outlineWidth, frame.outline.width * canvas.GetScale());
+        glUniform2f(r.outline.viewport, view.x, view.y);
+        glUniform1f(r.outline.outlineWidth,
+                    frame.outline.width * canvas.GetScale() * view.y / float(window.y));
         glUniform4fv(r.outline.outlineColor, 1, glm::value_ptr(frame.outline.color));
         glCullFace(GL_FRONT);
         r.DrawMeshes(r.outlined, true);
@@ -989,7 +1092,14 @@ void Renderer::Draw(const RenderFrame& frame, const ScreenCanvas& canvas) {
     r.ui.Clear();
     r.BuildLabels(frame, frustum, projection, canvas);
     r.BuildUi(frame, canvas);
-    r.DrawQuads(frame, projection, canvas);
+    r.UploadQuads();
+    r.DrawLabels(frame, projection, false);
+    if (scaled) {
+        r.target.Present(window);
+        ++r.stats.drawCalls;
+    }
+    r.DrawLabels(frame, projection, true);
+    r.DrawUi(canvas);
 
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);

@@ -40,9 +40,9 @@ struct RenderStats {
     int labelsDrawn = 0;
     int uiQuads = 0;  // interface shapes and glyphs
     int drawCalls = 0;
-    int glyphsCut = 0;
+    int glyphsCut = 0;    // glyphs rasterised this frame; zero while the text on screen stays the same
     int meshUploads = 0;  // game-built meshes sent to the GPU this frame: only those that changed, once each
-                          // // glyphs rasterised this frame; zero while the text on screen stays the same
+    glm::ivec2 viewPixels{0, 0};  // the pixels the 3D view was drawn at: the window's, or fewer when scaled
 };
 
 class Renderer {
@@ -62,6 +62,13 @@ class Renderer {
     // GPU going on it without waiting for it to finish (showing it, or reading it back, waits).
     // Allocates nothing once the frame's sizes have been seen before. Does nothing until Init succeeded.
     void Draw(const RenderFrame& frame, const ScreenCanvas& canvas);
+
+    // The share of the window's width and height the 3D view draws at, stretched over the window after;
+    // the interface and the labels on top of the scene stay at the window's resolution. 1 (the default)
+    // draws straight into the window. Clamped to [kMinWorldScale, 1].
+    static constexpr float kMinWorldScale = 0.25f;
+    void SetWorldScale(float scale);
+    float GetWorldScale() const;
 
     const RenderStats& GetStats() const;
     // Where the last Draw put each world label it drew, in window pixels (min x, min y, max x, max y): for

@@ -704,5 +704,68 @@ TEST_F(RendererTest, AGameBuiltMeshIsSentOnlyInFramesWhereItChangedAndShowsWhere
     EXPECT_TRUE(reddish(at(shot, {2.4f, 0, -1.4f}))) << "drawn where it moved";
 }
 
+int PixelsThatDiffer(const Screenshot& a, const Screenshot& b, glm::ivec2 min, glm::ivec2 size) {
+    int differ = 0;
+    for (int y = min.y; y < min.y + size.y; ++y)
+        for (int x = min.x; x < min.x + size.x; ++x)
+            differ += ColorDistance(a.GetPixel(x, y), b.GetPixel(x, y)) > 0;
+    return differ;
+}
+
+// On a weak GPU the 3D view draws at a share of the window's pixels and is stretched over it: the scene
+// keeps its colours and depth order, the interface on top stays pixel for pixel what the full view shows,
+// and going back to full size leaves nothing of the scaled frame behind.
+TEST_F(RendererTest, AScaledViewKeepsTheSceneAndLeavesTheInterfaceSharp) {
+    frame.meshes = {Cube({-2.5f, 0, 0}, kRed, 1.5f), Cube({0, 0, 0}, kGreen, 1.5f),
+                    Cube({2.5f, 0, 0}, kBlue, 1.5f), Cube({0, -4, -3}, {0.1f, 0.1f, 0.3f, 1.0f}, 3.0f)};
+    frame.meshes[1].outline = true;
+    WorldText hidden;
+    hidden.text = "$25";
+    hidden.height = 1.0f;
+    hidden.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    hidden.position = {0, -4.0f, 0};  // behind the dark cube in front
+    frame.labels = {hidden};
+    frame.ui.push_back(Rect({40, 100, 1000, 300}, {0.2f, 0.2f, 0.25f, 1.0f}));
+    UiText text;
+    text.rect = {60, 120, 960, 260};
+    text.text = "PEN SIZE 12";
+    text.size = 90.0f;
+    frame.ui.push_back(text);
+
+    const Screenshot full = DrawAndCapture();
+    EXPECT_EQ(renderer.GetStats().viewPixels, glm::ivec2(540, 960));
+    renderer.SetWorldScale(0.5f);
+    const Screenshot scaled = DrawAndCapture();
+    EXPECT_EQ(renderer.GetStats().viewPixels, glm::ivec2(270, 480));
+
+    for (const glm::vec3 centre :
+         {glm::vec3(-2.5f, 0, -0.75f), glm::vec3(0, 0, -0.75f), glm::vec3(2.5f, 0, -0.75f)}) {
+        const glm::ivec2 p = PixelOf(centre);
+        EXPECT_LE(ColorDistance(full.GetPixel(p.x, p.y), scaled.GetPixel(p.x, p.y)), 12)
+            << "cube at " << centre.x;
+    }
+    const auto bright = [](glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    const glm::ivec2 around = PixelOf({-1.5f, -3.5f, 0});
+    EXPECT_EQ(CountPixels(scaled, around, PixelOf({1.5f, -4.5f, 0}) - around, bright), 0)
+        << "the scaled view keeps its depth: the label stays behind the cube";
+    const glm::ivec2 panel = PixelOfReference({40, 100});
+    const glm::ivec2 panelSize = PixelOfReference({1040, 400}) - panel;
+    EXPECT_EQ(PixelsThatDiffer(full, scaled, panel, panelSize), 0)
+        << "the interface and its text are drawn at the window's resolution";
+
+    renderer.SetWorldScale(1.0f);
+    const Screenshot back = DrawAndCapture();
+    EXPECT_EQ(PixelsThatDiffer(full, back, {0, 0}, {540, 960}), 0)
+        << "back at full size the picture is the full view's again";
+}
+
+TEST_F(RendererTest, TheViewsScaleStaysWithinItsRange) {
+    for (const auto& [asked, kept] : {std::pair{0.1f, Renderer::kMinWorldScale}, std::pair{0.6f, 0.6f},
+                                      std::pair{3.0f, 1.0f}, std::pair{-1.0f, Renderer::kMinWorldScale}}) {
+        renderer.SetWorldScale(asked);
+        EXPECT_FLOAT_EQ(renderer.GetWorldScale(), kept) << asked;
+    }
+}
+
 }  // namespace
 }  // namespace dn

@@ -6,8 +6,10 @@ app (its manifest parses, no installability errors), that tapping earns money, t
 game, that the save survives a reload, that after one visit the page starts offline with the save there,
 that a new build waits for the next start and finds the save there,
 that the screen is kept on while the game shows, that with storage blocked it plays and says progress will
-not be kept, and that hiding the page posts the session report to a collector on loopback. Then measures the page against its budgets (download sizes,
-first frame, the deep-mine frame) and prints them; sizes are checked, times only reported.
+not be kept, and that hiding the page posts the session report to a collector on loopback. Then measures the
+page against its budgets (download sizes, first frame, the deep-mine frame, and on a weak phone, 390 x 844 at
+device pixel ratio 3 with the CPU slowed 4x, the time between frames deep in the mine and in the city) and
+prints them; sizes are checked, times only reported.
 
 usage: web-test.py SOURCE_DIR [--no-build] [--keep DIR]   (DIR keeps the screenshots)"""
 
@@ -30,9 +32,6 @@ TOTAL_BUDGET = 8 * 1024 * 1024  # everything the page downloads, gzip-compressed
 TAP_SECONDS = 30
 TAPS_PER_SECOND = 6
 
-# The desktop frame benchmark's scene: a mid-game save (a pen four sizes up, stamina and income upgraded)
-# digging three long runs down the shaft; the last is still cutting when the script ends.
-DEEP_RUNS = "wait 2\ntap 6 6\nwait 8\ntap 6 6\nwait 8\ntap 6 5\n"
 
 failures = []
 
@@ -57,13 +56,6 @@ def canvas_shows_the_game(png):
             counts[pixel] = counts.get(pixel, 0) + 1
     total = sum(counts.values())
     return len(counts), max(counts.values()) / total, (width, height)
-
-
-def mid_game_save():
-    with open(os.path.join(SOURCE, "content", "config", "GameData.json")) as f:
-        record = json.load(f)
-    record.update(totalMoney=25000, PowerUpIndex=4, penIndex=4, StaminaIndex=10, IncomeIndex=8)
-    return json.dumps(record)
 
 
 def tap(browser, x, y, seconds):
@@ -311,9 +303,9 @@ def main():
         # The deep-mine frame: the desktop benchmark's save and runs, then the browser's own frames.
         browser.navigate(waiting)
         browser.wait_for("!window.deepnibLeft && window.deepnib && deepnib.ready() && deepnib.storage().stored", 30)
-        browser.eval("FS.writeFile('/data/GameData.txt', %s), 1" % json.dumps(mid_game_save()))
+        browser.eval("FS.writeFile('/data/GameData.txt', %s), 1" % json.dumps(webpage.mid_game_save(SOURCE)))
         check(bool(browser.wait_for("deepnib.start()", 30)), "the page starts on the mid-game save")
-        error = browser.eval("deepnib.script(%s)" % json.dumps(DEEP_RUNS))
+        error = browser.eval("deepnib.script(%s)" % json.dumps(webpage.DEEP_RUNS))
         check(error == "", "the deep runs play (%s)" % (error or "no error"))
         deep = browser.eval("deepnib.state()")
         browser.wait_for("deepnib.frames().drawn > 130", 60)
@@ -326,6 +318,24 @@ def main():
         figures["deep mine: time between frames (ms)"] = round(deepFrames["intervalMs"], 2)
     finally:
         browser.close()
+
+    # A weak phone: 390 x 844 at device pixel ratio 3 with the CPU slowed 4x, the 3D view's scale adapting.
+    phone = webpage.Browser(width=390, height=844, pixel_ratio=3)
+    try:
+        weak = base + "?seed=5&ads=nofill&start=wait"
+        for name, save, script in (("deep mine", webpage.mid_game_save(SOURCE), webpage.DEEP_RUNS),
+                                   ("city", webpage.city_save(SOURCE), webpage.INTO_CITY)):
+            error = webpage.play_scene(phone, weak, save, script)
+            if not check(error == "", "on a weak phone the %s plays (%s)" % (name, error or "no error")):
+                continue
+            slow = webpage.throttled_frames(phone)
+            check(0.5 <= slow["scale"] <= 1.0, "the %s's view scale stays within 0.5..1 (%.1f)" % (name, slow["scale"]))
+            with open(os.path.join(shots, "web-weak-%s.png" % name.replace(" ", "-")), "wb") as f:
+                f.write(phone.screenshot())
+            figures["weak phone, %s: p95 / mean time between frames (ms), view scale" % name] = "%.1f / %.1f, %.1f" % (
+                slow["p95Ms"], slow["meanMs"], slow["scale"])
+    finally:
+        phone.close()
         server.shutdown()
         collector.server.shutdown()
 
