@@ -31,6 +31,7 @@ void RegisterSceneComponents(ComponentRegistry& registry) {
         .Field("action", &PeriodicAction::action);
     registry.Register<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)
+        .Field("key", &TextMesh::key)
         .Field("color", &TextMesh::color)
         .Field("height", &TextMesh::height)
         .Field("onTop", &TextMesh::onTop);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/ContentLoader.h"
+#include "platform/Strings.h"
 
 namespace dn {
 
@@ -46,6 +47,7 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
     slots_.emplace_back();  // slot 0 stays unused so a zero index never resolves by accident
     loader_ = std::make_unique<ContentLoader>(*this);
     buildScenes_ = loader_->ReadBuildScenes();
+    Strings::Follow(options_.contentDir);  // the texts a player reads come with the content
     if (options_.openStore && !options_.dataDir.empty())
         prefs_.Open(options_.dataDir + "/" + KeyValueFileName(prefs_.format()));
     else

@@ -1,6 +1,7 @@
 #include "services/AdBreak.h"
 
 #include "platform/Log.h"
+#include "platform/Strings.h"
 #include "services/AdsManager.h"
 #include "services/BVManager.h"
 
@@ -26,9 +27,10 @@ void AdBreak::SetTrigger(const char* trigger) {
         DN_WARN("AdBreak on \"%s\" has no TriggerAnimator for \"%s\"", gameObject().name().c_str(), trigger);
 }
 
-void AdBreak::Show(const char* text, float fill) {
+void AdBreak::Show(int seconds, float fill) {
     if (dn::Image* i = image.Get()) i->fillAmount = fill;
-    if (dn::Text* t = timerText.Get()) t->text = text;
+    if (dn::Text* t = timerText.Get())
+        t->Show(seconds > 0 ? dn::Strings::Format("ads.seconds", {std::to_string(seconds)}) : std::string());
 }
 
 void AdBreak::AdsShow() {
@@ -42,14 +44,13 @@ void AdBreak::AdsShow() {
 }
 
 dn::Routine AdBreak::Timer() {
-    if (dn::Text* t = timerText.Get()) t->text = "3s";
-    if (dn::Image* i = image.Get()) i->fillAmount = 1.f;
+    Show(3, 1.f);
     co_await dn::WaitForSeconds(0.9f);
-    Show("2s", 0.66f);
+    Show(2, 0.66f);
     co_await dn::WaitForSeconds(1.f);
-    Show("1s", 0.33f);
+    Show(1, 0.33f);
     co_await dn::WaitForSeconds(1.f);
-    Show("", 0.f);
+    Show(0, 0.f);
     co_await dn::WaitForSeconds(0.1f);
     RequestInterstitial();
     SetTrigger("WatchOut");

@@ -35,6 +35,6 @@ class AdBreak : public dn::InstanceManager<AdBreak> {
 
   private:
     void SetTrigger(const char* trigger);
-    void Show(const char* text, float fill);
+    void Show(int seconds, float fill);  // the seconds left on the countdown (0 shows none) and its ring
     static void RequestInterstitial();
 };

@@ -32,12 +32,12 @@ void AdOverlay::Update() {
     const int seconds = int(std::ceil(state.secondsLeft));
     if (seconds != shownSeconds_) {
         shownSeconds_ = seconds;
-        if (dn::Text* t = countdown.Get()) t->text = std::to_string(seconds);
+        if (dn::Text* t = countdown.Get()) t->Show(std::to_string(seconds));
     }
     if (int(state.kind) != shownKind_) {
         shownKind_ = int(state.kind);
         if (dn::Text* t = title.Get())
-            t->text = state.kind == dn::AdFormat::Rewarded ? "Rewarded ad" : "Advertisement";
+            t->ShowKey(state.kind == dn::AdFormat::Rewarded ? "ads.rewarded" : "ads.title");
     }
     if (dn::Image* bar = progress.Get())
         bar->fillAmount =

@@ -27,8 +27,6 @@ void RegisterServiceComponents(dn::ComponentRegistry& registry) {
     registry.Register<MmpManager>("MmpManager");
     registry.Register<ABTestingManager>("ABTestingManager");
     registry.Register<I18nManager>("I18nManager")
-        .Field("languages", &I18nManager::languages)
-        .Field("flags", &I18nManager::flags)
         .Method("NextLanguages", &I18nManager::NextLanguages);
     registry.Register<GdprManager>("GdprManager")
         .Field("content", &GdprManager::content)

@@ -424,7 +424,7 @@ def mine_area():
                 {"name": "Post", "position": [-0.78, 0.7, 0], "scale": [0.03, 1.4, 0.09],
                  "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": rgba((0.45, 0.3, 0.18))}]},
                 {"name": "Sign", "position": [-0.78, 1.7, 0], "scale": [0.13, 1, 0.31],
-                 "components": [{"type": "TextMesh", "text": "MINE", "color": [1, 0.85, 0.3, 1], "height": 1.0}]},
+                 "components": [{"type": "TextMesh", "key": "city.mine", "color": [1, 0.85, 0.3, 1], "height": 1.0}]},
             ]}
 
 
@@ -441,7 +441,7 @@ def new_zone(zone_buildings):
                 {"name": "Cost", "position": [0, 2.6, 1.4],
                  "components": [{"type": "TextMesh", "text": "10000", "color": [1, 1, 1, 1], "height": 1.1}]},
                 {"name": "Label", "position": [0, 3.7, 1.4],
-                 "components": [{"type": "TextMesh", "text": "NEW ZONE $", "color": [0.6, 1, 0.6, 1], "height": 0.7}]},
+                 "components": [{"type": "TextMesh", "key": "city.newZone", "color": [0.6, 1, 0.6, 1], "height": 0.7}]},
             ]}
 
 

@@ -472,7 +472,7 @@ def mine(city, cfg):
                      "children": [{"name": "Line", "scale": [2.6, 0.05, 0.05],
                                    "components": [{"type": "MeshRenderer", "color": [1.0, 0.85, 0.2, 1]}]},
                                   {"name": "Label", "position": [-0.75, 0.16, -0.1],
-                                   "components": [{"type": "TextMesh", "text": "BEST", "color": [1.0, 0.85, 0.2, 1],
+                                   "components": [{"type": "TextMesh", "key": "mine.best", "color": [1.0, 0.85, 0.2, 1],
                                                    "height": 0.22, "onTop": True}]}]})
     placeholders = ["/Mine/Blocks/" + b["name"] for b in blocks]
     return {"name": "Mine", "children": children}, box, placeholders, len(sizes)

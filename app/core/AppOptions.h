@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace deepnib {
 
@@ -22,6 +23,8 @@ struct AppOptions {
     std::string screenshotFile;  // window only
     double screenshotAt = -1.0;
     bool dev = false;  // a test build: the kit keeps its debug categories
+    std::string language;                         // this run's language, over the stored choice; "" none
+    std::vector<std::string> preferredLanguages;  // the player's, best first (the locale, the browser's)
 };
 
 }  // namespace deepnib

@@ -17,12 +17,14 @@
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/SceneComponents.h"
+#include "platform/Strings.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraComponents.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/ui/LocalizedTextSystem.h"
 #include "platform/media/Haptics.h"
 #include "platform/media/MediaComponents.h"
 #include "platform/physics/BoxCollider.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UiComponents.h"
 #include "services/BVManager.h"
+#include "services/I18nManager.h"
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
 
@@ -114,11 +117,13 @@ bool GameApp::Start(std::string& error) {
     RegisterAllComponents();
     world_ = std::make_unique<dn::World>(dn::WorldOptions{options_.contentDir, dataDir, options_.seed, true});
     ui_ = std::make_unique<dn::UISystem>(*world_);
+    texts_ = std::make_unique<dn::LocalizedTextSystem>();
     tweens_ = std::make_unique<dn::TweenSystem>();
     rig_ = std::make_unique<dn::CameraRig>();
     physics_ = std::make_unique<dn::PhysicsSystem>();
     world_->AddSystem(physics_.get());
     world_->AddSystem(ui_.get());
+    world_->AddSystem(texts_.get());
     world_->AddSystem(tweens_.get());
     world_->AddSystem(rig_.get());
 
@@ -128,6 +133,11 @@ bool GameApp::Start(std::string& error) {
         error = "the authored game values could not be loaded (see the message above)";
         return false;
     }
+
+    // The kit's localisation picks the language as its root wakes: the run's own, the stored choice, the
+    // player's locale, English.
+    if (dn::Strings::Languages().empty() && !dn::Strings::Load(options_.contentDir, error)) return false;
+    I18nManager::SetLaunchLanguages(options_.language, options_.preferredLanguages);
 
     BVManager::SetTestBuild(options_.dev);
     RequestManager::SetServiceUrlOverride(options_.analyticsUrl);

@@ -12,6 +12,7 @@
 namespace dn {
 class World;
 class UISystem;
+class LocalizedTextSystem;
 class TweenSystem;
 class CameraRig;
 class PhysicsSystem;
@@ -70,6 +71,7 @@ class GameApp : public ScriptHost {
     AppOptions options_;
     std::unique_ptr<dn::World> world_;
     std::unique_ptr<dn::UISystem> ui_;
+    std::unique_ptr<dn::LocalizedTextSystem> texts_;
     std::unique_ptr<dn::TweenSystem> tweens_;
     std::unique_ptr<dn::CameraRig> rig_;
     std::unique_ptr<dn::PhysicsSystem> physics_;

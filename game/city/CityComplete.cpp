@@ -49,7 +49,7 @@ void CityComplete::Open() {
     const auto fill = [city](const dn::Ref<dn::Text>& label, const std::vector<std::string>& entries) {
         dn::Text* text = label.Get();
         const std::string* entry = ForCity(entries, city);
-        if (text && entry) text->text = *entry;
+        if (text && entry) text->ShowKey(*entry);
     };
     fill(Title, Titles);
     fill(Body, Bodies);

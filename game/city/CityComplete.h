@@ -25,6 +25,7 @@ class CityComplete : public dn::Component {
     dn::Ref<dn::Text> Body;
     dn::Ref<dn::Text> ButtonLabel;
     // One entry per city, in city order; a city without its own entry uses the last one.
+    // String table keys, one per city.
     std::vector<std::string> Titles;
     std::vector<std::string> Bodies;
     std::vector<std::string> ButtonLabels;

@@ -41,10 +41,10 @@ void RequiredBox::CountTextUpdate() {
     if (remaining == shownRemaining_) return;
     shownRemaining_ = remaining;
     if (Full()) {
-        label->text = "FULL";
+        label->ShowKey("city.full");
         label->color = kGreen;
     } else {
-        label->text = std::to_string(remaining);
+        label->Show(std::to_string(remaining));
     }
 }
 

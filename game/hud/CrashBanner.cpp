@@ -10,7 +10,7 @@ void CrashBanner::OnCrash() {
     const bool hot = bar && bar->Fill() >= 1.f;
     shownAt_ = world().time().unscaledTime;
     if (dn::Text* b = banner.Get()) {
-        b->text = hot ? overheated : obsidian;
+        b->ShowKey(hot ? overheated : obsidian);
         b->gameObject().SetActive(true);
         b->gameObject().transform().SetLocalScale(glm::vec3(1.f));
         dn::PunchScale(b->gameObject(), glm::vec3(0.15f), 0.5f, 5);

@@ -14,8 +14,8 @@ class CrashBanner : public dn::Component {
   public:
     dn::Ref<dn::Text> banner;
     dn::Ref<dn::Image> flash;
-    std::string overheated = "OVERHEATED!";
-    std::string obsidian = "OBSIDIAN!";
+    std::string overheated = "hud.overheated";  // string table keys
+    std::string obsidian = "hud.obsidian";
     float bannerSeconds = 1.8f;
     float flashSeconds = 0.3f;
     float flashAlpha = 0.7f;

@@ -42,11 +42,17 @@ bool CanPay(float money, const int* price) {
 }
 
 void SetText(const dn::Ref<dn::Text>& label, std::string text) {
-    if (dn::Text* t = label.Get()) t->text = std::move(text);
+    if (dn::Text* t = label.Get()) t->Show(std::move(text));
 }
 
-std::string PriceText(const int* price) {
-    return price ? dn::FormatInt(*price) : std::string("MAX");
+// A price, or MAX in the player's language once there is none.
+void SetPrice(const dn::Ref<dn::Text>& label, const int* price) {
+    dn::Text* t = label.Get();
+    if (!t) return;
+    if (price)
+        t->Show(dn::FormatInt(*price));
+    else if (t->key.empty())
+        t->ShowKey("upgrade.max");
 }
 
 void SetInteractable(const dn::Ref<dn::Button>& button, bool interactable) {
@@ -132,9 +138,9 @@ void UIManager::MoneyTextUpdate() {
 }
 
 void UIManager::UpgradeTextUpdate() {
-    SetText(PowerUpText, PriceText(PowerUpPrice()));
-    SetText(StamineUpText, PriceText(StaminaPrice()));
-    SetText(IncomeUpText, PriceText(IncomePrice()));
+    SetPrice(PowerUpText, PowerUpPrice());
+    SetPrice(StamineUpText, StaminaPrice());
+    SetPrice(IncomeUpText, IncomePrice());
     const int* nextCity = NextCityPrice();
     SetText(NextLevelText, nextCity ? dn::FormatInt(*nextCity) : std::string());
 }

@@ -4,6 +4,7 @@
 #include "game/mine/GameManager.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
+#include "platform/Strings.h"
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
@@ -68,7 +69,8 @@ void UpgradeCard::Update() {
         if (dn::Text* p = price.Get()) dn::PunchScale(p->gameObject(), glm::vec3(0.35f), 0.4f, 6);
         BouncePen();
     }
-    if (level != shownLevel_ || int(maxed) != shownMaxed_ || (levelUpUntil_ >= 0 && now >= levelUpUntil_)) {
+    if (level != shownLevel_ || int(maxed) != shownMaxed_ || (levelUpUntil_ >= 0 && now >= levelUpUntil_) ||
+        shownTexts_ != dn::Strings::Version()) {
         if (levelUpUntil_ >= 0 && now >= levelUpUntil_) levelUpUntil_ = -1.0;
         Show(maxed, level);
     }
@@ -80,12 +82,13 @@ std::string UpgradeCard::Change(int from, int to) const {
         return "$" + dn::FormatGeneral(data.IncomeAt(from - 1)) + kArrow + "$" +
                dn::FormatGeneral(data.IncomeAt(to - 1));
     }
-    return "LEVEL " + std::to_string(from) + kArrow + std::to_string(to);
+    return dn::Strings::Format("upgrade.levelChange", {std::to_string(from), std::to_string(to)});
 }
 
 void UpgradeCard::Show(bool maxed, int level) {
     shownLevel_ = level;
     shownMaxed_ = maxed;
+    shownTexts_ = dn::Strings::Version();
     if (dn::Image* c = coin.Get()) c->color = maxed ? glm::vec4(glm::vec3(coinColor_), 0.f) : coinColor_;
     if (dn::Text* p = price.Get()) {
         p->color = maxed ? kGold : priceColor_;
@@ -100,6 +103,7 @@ void UpgradeCard::Show(bool maxed, int level) {
         c->outlineWidth = maxed ? 6.f : cardOutlineWidth_;
     }
     if (dn::Text* h = hint.Get())
-        h->text =
-            levelUpUntil_ >= 0 ? levelUpText_ : "LEVEL " + std::to_string(level) + (maxed ? " - TOP" : "");
+        h->Show(levelUpUntil_ >= 0 ? levelUpText_
+                                   : dn::Strings::Format(maxed ? "upgrade.levelTop" : "upgrade.level",
+                                                         {std::to_string(level)}));
 }

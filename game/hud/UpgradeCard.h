@@ -5,6 +5,7 @@
 // after); and a MAX state of its own (the coin faded out, the word in gold across the card, a gold rim), so
 // a finished upgrade no longer looks like one the player cannot afford. The panel still shows and hides the
 // pay look itself; the card only fades the coin's image.
+#include <cstdint>
 #include <string>
 
 #include "platform/Component.h"
@@ -43,6 +44,7 @@ class UpgradeCard : public dn::Component {
     int GameData::*index_ = nullptr;  // the record's level of `stat`, chosen at Start
     int shownLevel_ = -1;
     int shownMaxed_ = -1;
+    std::uint64_t shownTexts_ = 0;  // the string tables' version the hint was written in
     double levelUpUntil_ = -1.0;
     std::string levelUpText_;
 };

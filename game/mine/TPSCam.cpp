@@ -22,7 +22,7 @@ void TPSCam::CameraChangeButton() {
 void TPSCam::CamCheck() {
     CameraManager* cameras = CameraManager::Instance();
     const bool top = cameras && cameras->cMCamEnum == CMCam::CMCity;
-    if (dn::Text* label = CamStateText.Get()) label->text = top ? "TOP" : "TPS";
+    if (dn::Text* label = CamStateText.Get()) label->ShowKey(top ? "hud.cameraTop" : "hud.cameraBehind");
     if (dn::Image* icon = IconImage.Get()) {
         if (const std::string* sprite = ListAt(iconList, top ? 0 : 1)) icon->sprite = *sprite;
     }

@@ -31,6 +31,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("outlineWidth", &Image::outlineWidth);
     registry.Register<Text>("Text")
         .Field("text", &Text::text)
+        .Field("key", &Text::key)
         .Field("color", &Text::color)
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)

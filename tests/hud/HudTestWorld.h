@@ -124,6 +124,7 @@ class HudTestWorld : public ::testing::Test {
         for (const auto& entry : std::filesystem::directory_iterator(game / "templates"))
             std::filesystem::create_symlink(entry.path(), content / "templates" / entry.path().filename());
         std::filesystem::create_directory_symlink(game / "config", content / "config");
+        std::filesystem::create_directory_symlink(game / "i18n", content / "i18n");
         std::ofstream(content / "scenes" / "BuildSettings.json")
             << R"({"scenes": ["Boot", "LevelUpdate1", "LevelUpdate2", "LevelUpdate3"]})";
 

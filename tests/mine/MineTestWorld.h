@@ -100,6 +100,7 @@ class MineTestWorld : public ::testing::Test {
         for (const auto& entry : std::filesystem::directory_iterator(game / "scenes"))
             std::filesystem::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
         std::filesystem::create_directory_symlink(game / "config", content / "config");
+        std::filesystem::create_directory_symlink(game / "i18n", content / "i18n");
         std::filesystem::create_directory_symlink(game / "sounds", content / "sounds");
 
         dn::test::ResetProcessState();
