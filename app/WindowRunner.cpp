@@ -1,5 +1,7 @@
 #include "app/WindowRunner.h"
 
+#include <filesystem>
+
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -78,12 +80,22 @@ class WindowedGame {
     int frameRate_ = 0;
 };
 
+// The Japanese, Korean and Chinese faces: an installed game's beside its content, a build's in its folder.
+std::string ScriptFontFolder(const std::string& contentDir) {
+    std::error_code ec;
+    const std::string installed = contentDir + "/fonts";
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+    return DEEPNIB_BUILD_FONT_DIR;
+}
+
 bool WindowedGame::Open() {
     // Portrait 540 x 960 points, resizable, high-DPI, vsync, 60 fps, multisampled unless on a CPU rasteriser.
     dn::WindowConfig config;
     config.iconFile = options_.contentDir + "/icons/deepnib-128.png";
     if (!window_.Open(config)) return false;
-    if (!renderer_.Init()) {
+    dn::RendererConfig renderer;
+    renderer.scriptFontDir = ScriptFontFolder(options_.contentDir);
+    if (!renderer_.Init(renderer)) {
         DN_ERROR("window: the renderer could not start on driver %s (see above)",
                  window_.GetVideoDriver().c_str());
         return false;

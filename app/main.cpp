@@ -20,6 +20,7 @@
 #include "app/core/TraceWriter.h"
 #include "platform/Excerpt.h"
 #include "platform/Log.h"
+#include "platform/Strings.h"
 #include "platform/ProcessState.h"
 #include "platform/TextFile.h"
 #include "platform/World.h"
@@ -171,6 +172,9 @@ int main(int argc, char** argv) {
     cli.add_option("--at", options.screenshotAt, "when to take --screenshot, in seconds of game time")
         ->check(NumberUpTo(kMaxSeconds, false));
     cli.add_flag("--dev", options.dev, "a developer build: the kit keeps its debug logs");
+    cli.add_option("--language", options.language,
+                   "this run's language (en, es, pt-BR, fr, de, it, ru, tr, ja, ko, zh-Hans, or pseudo), over "
+                   "the one chosen in the settings and the locale's; not stored");
     bool verbose = false;
     cli.add_flag("--verbose", verbose, "also print info: lines, such as where the content was found");
     cli.set_version_flag("--version", "deepnib " DEEPNIB_VERSION);
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
     if (!options.seedGiven)
         options.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     dn::SetLogVerbose(verbose);
+    options.preferredLanguages = dn::Strings::SystemPreferred();
     const deepnib::ContentFolder content =
         deepnib::FindContentFolder(options.contentDir, DEEPNIB_SOURCE_CONTENT_DIR);
     if (content.path.empty()) {

@@ -48,6 +48,13 @@ deepnib_module(dn_web platform/web PUBLIC dn_render dn_media dn_net EXCLUDE Http
 # the two DejaVu faces. Linking straight to an .html runs emscripten's HTML minifier, which fails here.
 set(DEEPNIB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "folder of DejaVuSans.ttf and DejaVuSans-Bold.ttf")
 add_executable(deepnib app/web/WebMain.cpp app/web/WebGame.cpp app/SceneView.cpp)
+include(${CMAKE_SOURCE_DIR}/cmake/ScriptFonts.cmake)
+add_dependencies(deepnib script_fonts)
+set(DEEPNIB_SCRIPT_FONT_PRELOADS)
+foreach(font ${DEEPNIB_SCRIPT_FONTS})
+  get_filename_component(name ${font} NAME)
+  list(APPEND DEEPNIB_SCRIPT_FONT_PRELOADS "SHELL:--preload-file ${font}@/fonts/${name}")
+endforeach()
 target_link_libraries(deepnib PRIVATE dn_app_core dn_web)
 deepnib_warnings(deepnib)
 target_compile_definitions(deepnib PRIVATE DEEPNIB_VERSION="${PROJECT_VERSION}")
@@ -58,7 +65,8 @@ target_link_options(deepnib PRIVATE
   -sEXPORTED_FUNCTIONS=${DEEPNIB_WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${DEEPNIB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--preload-file ${DEEPNIB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-set_target_properties(deepnib PROPERTIES SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/app/web/index.html")
+  "SHELL:--preload-file ${DEEPNIB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
+  ${DEEPNIB_SCRIPT_FONT_PRELOADS})
+set_target_properties(deepnib PROPERTIES SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/app/web/index.html;${DEEPNIB_SCRIPT_FONTS}")
 add_custom_command(TARGET deepnib POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_BINARY_DIR}/index.html)

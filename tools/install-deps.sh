@@ -11,7 +11,7 @@ play=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcli11-dev libstb-dev
-  fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 python3
+  fonts-dejavu-core fonts-noto-cjk python3-fonttools libgl1-mesa-dri libegl-mesa0 python3
 )
 package=(dpkg-dev file)
 web=(emscripten)

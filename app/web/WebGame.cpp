@@ -26,6 +26,7 @@ bool WebGame::Start(std::string& error) {
     }
     dn::RendererConfig config;
     config.fontDir = "/fonts";
+    config.scriptFontDir = "/fonts";
     if (!renderer_.Init(config)) {
         error = "the renderer could not start on this browser's WebGL2 (see above)";
         return false;

@@ -4,7 +4,7 @@
 //
 // Page options, in the address's query: seed=N (a whole number: every random draw repeats), ads=fill|nofill|
 // fail|none, ad-watch=full|early (also adwatch=), review=ok|error, analytics=URL (http or https), dev=1,
-// render-scale=auto|S (the share of the screen's pixels the 3D view draws at, 0.5 to 1; auto, the default,
+// lang=CODE (this visit's language, over the stored choice and the browser's), render-scale=auto|S (the share of the screen's pixels the 3D view draws at, 0.5 to 1; auto, the default,
 // adapts it to the frame rate) and start=wait (the game starts at deepnib.start(), so a test can put files in
 // place first). A wrong one is named on
 // the console and its default used.
@@ -109,6 +109,9 @@ void Take(const std::string& key, const std::string& value, Page& page) {
         } else {
             page.renderScale = scale;
         }
+    } else if (key == "lang") {
+        if (value.empty() || value.size() > 16) return refuse("a language code such as de or pt-BR");
+        o.language = value;
     } else if (key == "dev") {
         o.dev = value == "1";
     } else if (key == "start") {
@@ -130,6 +133,20 @@ void ReadPageOptions(Page& page) {
         if (pair.empty()) continue;
         const size_t eq = pair.find('=');
         Take(Decode(pair.substr(0, eq)), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)), page);
+    }
+    // The player's languages, best first, as the browser lists them.
+    char languages[1024] = {};
+    EM_ASM(
+        {
+            var list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                         : [navigator.language || ""];
+            stringToUTF8(list.join(","), $0, $1);
+        },
+        languages, int(sizeof languages));
+    for (std::string_view rest = languages; !rest.empty();) {
+        const size_t comma = std::min(rest.find(','), rest.size());
+        if (comma > 0) page.options.preferredLanguages.emplace_back(rest.substr(0, comma));
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
     }
     if (!page.options.seedGiven) {
         // The browser's own random source (crypto.getRandomValues behind random_device).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Strings.h"
 #include "platform/render/GlApi.h"
 
 namespace dn {
@@ -86,7 +87,26 @@ void GlyphAtlas::Shutdown() {
     glyphsCut_ = 0;
 }
 
+std::string GlyphAtlas::ScriptFontFor(const std::string& language, const std::string& folder, bool bold) {
+    if (folder.empty() || (language != "ja" && language != "ko" && language != "zh-Hans")) return "";
+    return folder + "/Deepnib-" + language + (bold ? "-Bold" : "") + ".otf";
+}
+
 void GlyphAtlas::BeginFrame() {
+    if (IsReady() && Strings::Current() != language_) {
+        language_ = Strings::Current();
+        std::string why;
+        if (!rasterizer_->SetFallback(ScriptFontFor(language_, scriptFonts_, false),
+                                      ScriptFontFor(language_, scriptFonts_, true), why))
+            DN_ERROR("text: %s, so %s text is left out. Build the game with Debian's fonts-noto-cjk and "
+                     "python3-fonttools installed.",
+                     why.c_str(), language_.c_str());
+        glyphs_.clear();  // the same code point may now come from another face
+        shelf_ = glm::ivec2(0);
+        shelfHeight_ = 0;
+        full_ = false;
+        return;
+    }
     if (!full_) return;
     DN_WARN(
         "text: the %dx%d glyph atlas is full; it starts over (too many sizes or scripts on screen at once)",

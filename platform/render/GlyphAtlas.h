@@ -45,7 +45,15 @@ class GlyphAtlas {
     void Shutdown();
     bool IsReady() const { return texture_ != 0; }
 
-    // Starts a frame: when the atlas filled up last frame it is emptied so this frame can cut again.
+    // Where the faces for the scripts DejaVu lacks live (Deepnib-<language>.otf and -Bold.otf, see
+    // tools/subset_fonts.py); "" has none, and those scripts draw nothing.
+    void SetScriptFontFolder(const std::string& folder) { scriptFonts_ = folder; }
+    // The faces a language's text falls back to for the glyphs DejaVu lacks; "" for none. Returns "" for a
+    // language DejaVu covers.
+    static std::string ScriptFontFor(const std::string& language, const std::string& folder, bool bold);
+
+    // Starts a frame: when the atlas filled up last frame it is emptied so this frame can cut again, and
+    // when the language changed its script's faces are taken up (and the glyphs cut again).
     void BeginFrame();
 
     FontMetrics GetMetrics(FontFace face, int cutSize);
@@ -68,6 +76,8 @@ class GlyphAtlas {
     int shelfHeight_ = 0;
     bool full_ = false;
     int glyphsCut_ = 0;
+    std::string scriptFonts_;
+    std::string language_ = "en";  // the language whose script faces are in use
 };
 
 }  // namespace dn

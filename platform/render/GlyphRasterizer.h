@@ -29,6 +29,10 @@ class GlyphRasterizer {
     virtual ~GlyphRasterizer() = default;
     // Reads the regular and the bold face. False with `why` naming the file when either cannot be used.
     virtual bool Open(const std::string& regular, const std::string& bold, std::string& why) = 0;
+    // A second regular and bold face for the code points the first pair lacks (the Japanese, Korean or
+    // Chinese face of the current language). Empty paths drop it. False with `why` when either cannot be
+    // used; the pair in use then stays.
+    virtual bool SetFallback(const std::string& regular, const std::string& bold, std::string& why) = 0;
     // A font's size in pixels per em: the size text is cut at.
     virtual FontMetrics Metrics(FontFace face, int cutSize) = 0;
     virtual float Kerning(FontFace face, int cutSize, char32_t previous, char32_t codePoint) = 0;

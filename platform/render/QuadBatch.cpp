@@ -35,7 +35,17 @@ std::optional<QuadShape> ShapeForSprite(std::string_view name) {
     for (const auto& [sprite, shape] : kSprites) {
         if (sprite == name) return shape;
     }
+    if (FlagForSprite(name) >= 0) return QuadShape::Flag;
     return std::nullopt;
+}
+
+int FlagForSprite(std::string_view name) {
+    static constexpr std::array<std::string_view, 11> kFlags = {
+        "flag-en", "flag-es", "flag-pt-BR", "flag-fr", "flag-de", "flag-it",
+        "flag-ru", "flag-tr", "flag-ja",    "flag-ko", "flag-zh-Hans"};
+    for (size_t i = 0; i < kFlags.size(); ++i)
+        if (kFlags[i] == name) return int(i);
+    return -1;
 }
 
 int ProgramForShape(QuadShape shape) {
@@ -61,11 +71,12 @@ void QuadBatch::Extend(int program) {
 }
 
 void QuadBatch::AddShape(glm::vec2 position, glm::vec2 size, glm::vec4 color, QuadShape shape,
-                         float cornerRadius, FillMethod fillMethod, float fillAmount, float blur) {
+                         float cornerRadius, FillMethod fillMethod, float fillAmount, float blur,
+                         float variant) {
     const glm::vec4 params(static_cast<float>(shape),
                            std::clamp(cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f),
                            static_cast<float>(fillMethod), std::clamp(fillAmount, 0.0f, 1.0f));
-    const glm::vec4 extra(blur, 0.0f, 0.0f, 0.0f);
+    const glm::vec4 extra(blur, variant, 0.0f, 0.0f);
     Extend(ProgramForShape(shape));
     const glm::u8vec4 bytes = ToBytes(color);
     const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -30,13 +30,17 @@ enum class QuadShape : std::uint8_t {
     Hexagon,
     Drop,
     Gem,
-    kLastSprite = Gem
+    Flag,  // a language's round flag; which one is the quad's variant
+    kLastSprite = Flag
 };
 
 // The shape drawn for a sprite name ("circle", "ring", "coin", "hand", "arrow", "star", "heart", "gear",
 // "triangle", "hexagon", "drop", "gem", and "track-on" and "track-off", both a plain rectangle);
 // nothing for names it does not know.
 std::optional<QuadShape> ShapeForSprite(std::string_view name);
+// The flags, "flag-<language>" for the eleven languages of the string tables, in their list's order: the
+// variant of a Flag quad, or -1 for a name that is not one.
+int FlagForSprite(std::string_view name);
 
 // The program that draws a shape, from 0 to kQuadProgramCount - 1: glyphs, panels (rectangles and
 // shadows), then one per sprite. Consecutive quads of one program are drawn in one call.
@@ -70,7 +74,7 @@ class QuadBatch {
     // A shape over the window-pixel box at position with size.
     void AddShape(glm::vec2 position, glm::vec2 size, glm::vec4 color, QuadShape shape,
                   float cornerRadius = 0.0f, FillMethod fillMethod = FillMethod::Horizontal,
-                  float fillAmount = 1.0f, float blur = 0.0f);
+                  float fillAmount = 1.0f, float blur = 0.0f, float variant = 0.0f);
     // A glyph quad with corners given top left, top right, bottom right, bottom left.
     void AddGlyph(const glm::vec3 (&corners)[4], glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color);
 

@@ -387,6 +387,7 @@ flat out vec4 vFillLine;
 // A radial fill's end direction (clockwise from the top) and whether it covers at most half the circle.
 flat out vec3 vFillEnd;
 flat out float vBlur;  // a shadow's softness in pixels
+flat out float vVariant;  // which of a family of sprites (a flag's country)
 #endif
 void main() {
     vUv = aUv;
@@ -398,6 +399,7 @@ void main() {
     vSize = aSize;
     vParams = aParams;
     vBlur = aExtra.x;
+    vVariant = aExtra.y;
     int method = int(aParams.z + 0.5);
     float amount = aParams.w;
     if (amount >= 1.0) {
@@ -442,6 +444,7 @@ flat in vec4 vParams;
 flat in vec4 vFillLine;
 flat in vec3 vFillEnd;
 flat in float vBlur;
+flat in float vVariant;
 
 const int kShadow = 2;
 
@@ -512,6 +515,70 @@ float Hand(vec2 q) {
 }
 #endif
 
+#if defined(SPRITE) && SPRITE == 15
+// The round flag of a language (by vVariant, in the order of the i18n list), q across it -1..1, y up.
+const vec3 kWhite = vec3(1.0);
+const vec3 kFlagRed = vec3(0.85, 0.1, 0.15);
+const vec3 kFlagBlue = vec3(0.0, 0.22, 0.6);
+vec3 Stripes3(float t, vec3 a, vec3 b, vec3 c) { return t < -1.0 / 3.0 ? a : (t > 1.0 / 3.0 ? c : b); }
+float FlagStar(vec2 p, float r) {
+    const vec2 k1 = vec2(0.809016994, -0.587785252);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = 0.4 * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+vec3 Flag(vec2 q, int which) {
+    if (which == 0) {  // English: the crosses on blue
+        vec2 a = abs(q);
+        if (min(a.x, a.y) < 0.11) return kFlagRed;
+        if (min(a.x, a.y) < 0.2) return kWhite;
+        float diagonal = abs(a.x - a.y) * 0.7071;
+        if (diagonal < 0.06) return kFlagRed;
+        if (diagonal < 0.14) return kWhite;
+        return vec3(0.0, 0.14, 0.49);
+    }
+    if (which == 1) return abs(q.y) < 0.5 ? vec3(1.0, 0.77, 0.0) : vec3(0.78, 0.06, 0.12);  // Spanish
+    if (which == 2) {  // Brazilian Portuguese
+        if (length(q) < 0.36) return vec3(0.0, 0.15, 0.46);
+        if (abs(q.x) * 0.62 + abs(q.y) < 0.62) return vec3(1.0, 0.87, 0.0);
+        return vec3(0.0, 0.61, 0.23);
+    }
+    if (which == 3) return Stripes3(q.x, vec3(0.0, 0.14, 0.58), kWhite, vec3(0.93, 0.16, 0.22));  // French
+    if (which == 4) return Stripes3(-q.y, vec3(0.05), vec3(0.87, 0.0, 0.0), vec3(1.0, 0.81, 0.0));  // German
+    if (which == 5) return Stripes3(q.x, vec3(0.0, 0.57, 0.27), kWhite, vec3(0.81, 0.17, 0.22));  // Italian
+    if (which == 6) return Stripes3(-q.y, kWhite, vec3(0.0, 0.22, 0.65), vec3(0.84, 0.17, 0.12));  // Russian
+    if (which == 7) {  // Turkish: crescent and star
+        bool crescent = length(q - vec2(-0.2, 0.0)) < 0.5 && length(q - vec2(-0.07, 0.0)) > 0.4;
+        return crescent || FlagStar(q - vec2(0.38, 0.0), 0.2) < 0.0 ? kWhite : vec3(0.89, 0.04, 0.09);
+    }
+    if (which == 8) return length(q) < 0.5 ? vec3(0.74, 0.0, 0.18) : kWhite;  // Japanese
+    if (which == 9) {  // Korean: the red and blue circle and four bars
+        if (length(q) < 0.46) {
+            bool red = q.y + 0.12 * sin(q.x * 6.8) > 0.0;
+            return red ? vec3(0.8, 0.05, 0.2) : vec3(0.0, 0.2, 0.56);
+        }
+        vec2 a = abs(q);
+        float along = (a.x + a.y) * 0.7071, across = abs(a.x - a.y) * 0.7071;
+        if (along > 0.62 && along < 0.82 && across < 0.22) return vec3(0.05);
+        return kWhite;
+    }
+    // Simplified Chinese: a large yellow star and four small ones on red
+    vec3 yellow = vec3(1.0, 0.87, 0.0);
+    if (FlagStar(q - vec2(-0.42, 0.32), 0.3) < 0.0) return yellow;
+    for (int i = 0; i < 4; ++i) {
+        vec2 at = vec2(0.02, 0.66) + vec2(0.16 * float(i / 2 + i % 2), -0.22 * float(i)) * vec2(1.0, 1.0);
+        if (FlagStar(q - at, 0.08) < 0.0) return yellow;
+    }
+    return vec3(0.87, 0.16, 0.06);
+}
+#endif
+
 void main() {
     vec4 color = vColor;
     float coverage;
@@ -563,6 +630,9 @@ void main() {
     float pavilion = g.x * 0.8 - g.y * 0.6 - 0.6;
     float d = max(max(crown, pavilion), max(g.x - 0.98, -0.95 - g.y));
     color.rgb *= q.y > 0.2 ? 1.15 : 0.9;
+#elif SPRITE == 15
+    float d = length(q) - 1.0;
+    color.rgb *= Flag(q, int(vVariant + 0.5));
 #else
     float angle = atan(q.y, q.x);
     float teeth = clamp(cos(angle * 8.0) * 2.5, -1.0, 1.0);

@@ -467,6 +467,7 @@ bool Renderer::Impl::Build(const RendererConfig& config) {
     glBindVertexArray(0);
 
     atlas.Init(config.fontDir.empty() ? GlyphAtlas::FindFontFolder() : config.fontDir);
+    atlas.SetScriptFontFolder(config.scriptFontDir);
     // Without the stretch pass the view always draws at the window's size.
     if (!target.Build()) DN_WARN("render: the 3D view cannot draw below the window's resolution here");
 
@@ -900,7 +901,8 @@ void Renderer::Impl::BuildUi(const RenderFrame& frame, const ScreenCanvas& canva
             const glm::vec4 darker(glm::vec3(rect.color) * 0.68f, rect.color.a);
             ui.AddShape(position + glm::vec2(0.0f, lip), size, darker, shape, radius);
         }
-        ui.AddShape(position, size, rect.color, shape, radius, rect.fillMethod, rect.fillAmount);
+        const float variant = shape == QuadShape::Flag ? float(FlagForSprite(rect.sprite)) : 0.0f;
+        ui.AddShape(position, size, rect.color, shape, radius, rect.fillMethod, rect.fillAmount, 0.0f, variant);
     }
 }
 

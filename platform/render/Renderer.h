@@ -8,8 +8,9 @@
 // same size covers. The picture is the same; the work follows the surface in sight, not the pieces.
 //
 // UiRect sprites are procedural shapes: "circle", "ring", "coin", "hand", "arrow", "star", "heart", "gear",
-// "triangle", "hexagon", "drop" and "gem", and a switch's "track-on" and "track-off" (plain rectangles); an
-// unknown name draws a plain rectangle and is reported once.
+// "triangle", "hexagon", "drop" and "gem", a language's round flag "flag-<code>" (en, es, pt-BR, fr, de, it,
+// ru, tr, ja, ko, zh-Hans), and a switch's "track-on" and "track-off" (plain rectangles); an unknown name
+// draws a plain rectangle and is reported once.
 
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ bool HidesWorldLabels(const UiRect& rect);
 
 struct RendererConfig {
     std::string fontDir;  // empty: the system's DejaVu fonts (GlyphAtlas::FindFontFolder)
+    std::string scriptFontDir;  // the Japanese, Korean and Chinese faces (GlyphAtlas::SetScriptFontFolder)
 };
 
 // What the last Draw did.

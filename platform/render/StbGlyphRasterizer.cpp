@@ -32,9 +32,12 @@ std::unique_ptr<GlyphRasterizer> MakeGlyphRasterizer() {
 StbGlyphRasterizer::StbGlyphRasterizer() = default;
 StbGlyphRasterizer::~StbGlyphRasterizer() = default;
 
-bool StbGlyphRasterizer::Open(const std::string& regular, const std::string& bold, std::string& why) {
-    faces_[0].reset();
-    faces_[1].reset();
+namespace {
+// Reads both faces into `into`, or leaves it as it was and says why.
+template <class Face>
+bool ReadFaces(const std::string& regular, const std::string& bold, std::unique_ptr<Face> (&into)[2],
+               std::string& why) {
+    std::unique_ptr<Face> read[2];
     const std::string* paths[2] = {&regular, &bold};
     for (int i = 0; i < 2; ++i) {
         auto face = std::make_unique<Face>();
@@ -46,13 +49,42 @@ bool StbGlyphRasterizer::Open(const std::string& regular, const std::string& bol
         const auto* data = reinterpret_cast<const unsigned char*>(face->bytes.data());
         const int offset = stbtt_GetFontOffsetForIndex(data, 0);
         if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
-            why = "font " + *paths[i] + " is not a TrueType font";
+            why = "font " + *paths[i] + " is not a TrueType or OpenType font";
             return false;
         }
         stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
-        faces_[i] = std::move(face);
+        read[i] = std::move(face);
     }
+    into[0] = std::move(read[0]);
+    into[1] = std::move(read[1]);
     return true;
+}
+}  // namespace
+
+bool StbGlyphRasterizer::Open(const std::string& regular, const std::string& bold, std::string& why) {
+    faces_[0].reset();
+    faces_[1].reset();
+    return ReadFaces(regular, bold, faces_, why);
+}
+
+bool StbGlyphRasterizer::SetFallback(const std::string& regular, const std::string& bold, std::string& why) {
+    if (regular.empty() && bold.empty()) {
+        fallbacks_[0].reset();
+        fallbacks_[1].reset();
+        return true;
+    }
+    return ReadFaces(regular, bold, fallbacks_, why);
+}
+
+const StbGlyphRasterizer::Face* StbGlyphRasterizer::FaceFor(FontFace face, char32_t codePoint, int& glyph) const {
+    const Face* own = faces_[static_cast<int>(face)].get();
+    glyph = own ? stbtt_FindGlyphIndex(&own->info, int(codePoint)) : 0;
+    if (!own || glyph != 0 || codePoint == 0) return own;
+    const Face* fallback = fallbacks_[static_cast<int>(face)].get();
+    const int other = fallback ? stbtt_FindGlyphIndex(&fallback->info, int(codePoint)) : 0;
+    if (other == 0) return own;
+    glyph = other;
+    return fallback;
 }
 
 // Rounded up as FreeType does, so both rasterisers lay out lines alike.
@@ -67,14 +99,17 @@ FontMetrics StbGlyphRasterizer::Metrics(FontFace face, int cutSize) {
 float StbGlyphRasterizer::Kerning(FontFace face, int cutSize, char32_t previous, char32_t codePoint) {
     const Face* f = faces_[static_cast<int>(face)].get();
     if (!f || previous == 0) return 0.0f;
+    // Kerning pairs only within one font: none across the fallback's glyphs.
+    if (!stbtt_FindGlyphIndex(&f->info, int(previous)) || !stbtt_FindGlyphIndex(&f->info, int(codePoint)))
+        return 0.0f;
     const int units = stbtt_GetCodepointKernAdvance(&f->info, int(previous), int(codePoint));
     return std::round(float(units) * f->Scale(cutSize));
 }
 
 bool StbGlyphRasterizer::Draw(FontFace face, int cutSize, int outline, char32_t codePoint, GlyphBitmap& out) {
-    const Face* f = faces_[static_cast<int>(face)].get();
+    int glyph = 0;
+    const Face* f = FaceFor(face, codePoint, glyph);
     if (!f) return false;
-    const int glyph = stbtt_FindGlyphIndex(&f->info, int(codePoint));
     if (glyph == 0 && codePoint != 0) return false;
     const float scale = f->Scale(cutSize);
     int advance = 0, bearing = 0;

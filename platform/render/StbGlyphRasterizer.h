@@ -13,13 +13,18 @@ class StbGlyphRasterizer : public GlyphRasterizer {
     ~StbGlyphRasterizer() override;
 
     bool Open(const std::string& regular, const std::string& bold, std::string& why) override;
+    bool SetFallback(const std::string& regular, const std::string& bold, std::string& why) override;
     FontMetrics Metrics(FontFace face, int cutSize) override;
     float Kerning(FontFace face, int cutSize, char32_t previous, char32_t codePoint) override;
     bool Draw(FontFace face, int cutSize, int outline, char32_t codePoint, GlyphBitmap& out) override;
 
   private:
     struct Face;
+    // The face that has `codePoint` and its glyph: the face's own, else the fallback's.
+    const Face* FaceFor(FontFace face, char32_t codePoint, int& glyph) const;
+
     std::unique_ptr<Face> faces_[2];
+    std::unique_ptr<Face> fallbacks_[2];
 };
 
 }  // namespace dn

@@ -11,9 +11,15 @@ namespace dn {
 
 namespace {
 
-std::uint32_t FontKey(FontFace face, int cutSize, int outline) {
+std::uint32_t FontKey(FontFace face, int cutSize, int outline, bool fallback) {
     return static_cast<std::uint32_t>(face) | static_cast<std::uint32_t>(cutSize) << 1 |
-           static_cast<std::uint32_t>(outline) << 16;
+           static_cast<std::uint32_t>(outline) << 16 | static_cast<std::uint32_t>(fallback) << 31;
+}
+
+bool Readable(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file) SDL_RWclose(file);
+    return file != nullptr;
 }
 
 }  // namespace
@@ -32,12 +38,10 @@ bool TtfGlyphRasterizer::Open(const std::string& regular, const std::string& bol
     paths_[0] = regular;
     paths_[1] = bold;
     for (const std::string& path : paths_) {
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (!file) {
+        if (!Readable(path)) {
             why = "font " + path + " is missing";
             return false;
         }
-        SDL_RWclose(file);
     }
     if (!started_ && TTF_Init() != 0) {
         why = std::string("SDL2_ttf did not start (") + TTF_GetError() + ")";
@@ -47,10 +51,30 @@ bool TtfGlyphRasterizer::Open(const std::string& regular, const std::string& bol
     return true;
 }
 
-_TTF_Font* TtfGlyphRasterizer::Font(FontFace face, int cutSize, int outline) {
-    const std::uint32_t key = FontKey(face, cutSize, outline);
+bool TtfGlyphRasterizer::SetFallback(const std::string& regular, const std::string& bold, std::string& why) {
+    for (const std::string* path : {&regular, &bold}) {
+        if (!path->empty() && !Readable(*path)) {
+            why = "font " + *path + " is missing";
+            return false;
+        }
+    }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (it->first >> 31) {
+            if (it->second) TTF_CloseFont(it->second);
+            it = fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    fallbackPaths_[0] = regular;
+    fallbackPaths_[1] = bold;
+    return true;
+}
+
+_TTF_Font* TtfGlyphRasterizer::Font(FontFace face, int cutSize, int outline, bool fallback) {
+    const std::uint32_t key = FontKey(face, cutSize, outline, fallback);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const std::string& path = paths_[static_cast<int>(face)];
+    const std::string& path = (fallback ? fallbackPaths_ : paths_)[static_cast<int>(face)];
     TTF_Font* font = TTF_OpenFont(path.c_str(), cutSize);
     if (!font) {
         DN_ERROR("text: could not open %s at %d px: %s", path.c_str(), cutSize, TTF_GetError());
@@ -62,6 +86,14 @@ _TTF_Font* TtfGlyphRasterizer::Font(FontFace face, int cutSize, int outline) {
     return font;
 }
 
+_TTF_Font* TtfGlyphRasterizer::FontFor(FontFace face, int cutSize, int outline, char32_t codePoint) {
+    TTF_Font* font = started_ ? Font(face, cutSize, outline) : nullptr;
+    if (!font || TTF_GlyphIsProvided32(font, codePoint) || fallbackPaths_[static_cast<int>(face)].empty())
+        return font;
+    TTF_Font* fallback = Font(face, cutSize, outline, true);
+    return fallback && TTF_GlyphIsProvided32(fallback, codePoint) ? fallback : font;
+}
+
 FontMetrics TtfGlyphRasterizer::Metrics(FontFace face, int cutSize) {
     TTF_Font* font = started_ ? Font(face, cutSize, 0) : nullptr;
     if (!font) return {};
@@ -71,11 +103,13 @@ FontMetrics TtfGlyphRasterizer::Metrics(FontFace face, int cutSize) {
 float TtfGlyphRasterizer::Kerning(FontFace face, int cutSize, char32_t previous, char32_t codePoint) {
     TTF_Font* font = started_ ? Font(face, cutSize, 0) : nullptr;
     if (!font || previous == 0) return 0.0f;
+    // Kerning pairs only within one font: none across the fallback's glyphs.
+    if (!TTF_GlyphIsProvided32(font, previous) || !TTF_GlyphIsProvided32(font, codePoint)) return 0.0f;
     return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, previous, codePoint));
 }
 
 bool TtfGlyphRasterizer::Draw(FontFace face, int cutSize, int outline, char32_t codePoint, GlyphBitmap& out) {
-    TTF_Font* font = started_ ? Font(face, cutSize, outline) : nullptr;
+    TTF_Font* font = FontFor(face, cutSize, outline, codePoint);
     if (!font) return false;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     if (TTF_GlyphMetrics32(font, codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return false;

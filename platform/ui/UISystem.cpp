@@ -149,7 +149,8 @@ void UISystem::CollectDraw(std::vector<UiDrawItem>& out) {
             item.fontSize = text->fontSize * e.rect->WorldScale().y;
             item.alignment = std::clamp(text->alignment, int(Text::kLeft), int(Text::kRight));
             item.bold = text->bold;
-            item.bestFit = text->bestFit;
+            // A translated text may run longer than the English the rect was drawn for: it shrinks to fit.
+            item.bestFit = text->bestFit || !text->key.empty();
         }
     }
 }
