@@ -20,8 +20,8 @@
 #include "app/core/TraceWriter.h"
 #include "platform/Excerpt.h"
 #include "platform/Log.h"
-#include "platform/Strings.h"
 #include "platform/ProcessState.h"
+#include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include "platform/World.h"
 
@@ -172,9 +172,10 @@ int main(int argc, char** argv) {
     cli.add_option("--at", options.screenshotAt, "when to take --screenshot, in seconds of game time")
         ->check(NumberUpTo(kMaxSeconds, false));
     cli.add_flag("--dev", options.dev, "a developer build: the kit keeps its debug logs");
-    cli.add_option("--language", options.language,
-                   "this run's language (en, es, pt-BR, fr, de, it, ru, tr, ja, ko, zh-Hans, or pseudo), over "
-                   "the one chosen in the settings and the locale's; not stored");
+    cli.add_option(
+        "--language", options.language,
+        "this run's language (en, es, pt-BR, fr, de, it, ru, tr, ja, ko, zh-Hans, or pseudo), over "
+        "the one chosen in the settings and the locale's; not stored");
     bool verbose = false;
     cli.add_flag("--verbose", verbose, "also print info: lines, such as where the content was found");
     cli.set_version_flag("--version", "deepnib " DEEPNIB_VERSION);

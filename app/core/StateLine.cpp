@@ -22,6 +22,7 @@
 #include "game/mine/StaminaBar.h"
 #include "platform/FloatText.h"
 #include "platform/InstanceManager.h"
+#include "platform/Strings.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/camera/VirtualCamera.h"
@@ -184,6 +185,7 @@ nlohmann::ordered_json BuildStateLine(GameApp& app) {
           "AdsOpened", "Haptic", "CityComplete1", "CityComplete2", "CityComplete3"})
         prefs[key] = w.prefs().GetInt(key);
     s["prefs"] = prefs;
+    s["language"] = dn::Strings::Current();
     return s;
 }
 

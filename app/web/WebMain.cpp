@@ -4,10 +4,10 @@
 //
 // Page options, in the address's query: seed=N (a whole number: every random draw repeats), ads=fill|nofill|
 // fail|none, ad-watch=full|early (also adwatch=), review=ok|error, analytics=URL (http or https), dev=1,
-// lang=CODE (this visit's language, over the stored choice and the browser's), render-scale=auto|S (the share of the screen's pixels the 3D view draws at, 0.5 to 1; auto, the default,
-// adapts it to the frame rate) and start=wait (the game starts at deepnib.start(), so a test can put files in
-// place first). A wrong one is named on
-// the console and its default used.
+// lang=CODE (this visit's language, over the stored choice and the browser's), render-scale=auto|S (the share
+// of the screen's pixels the 3D view draws at, 0.5 to 1; auto, the default, adapts it to the frame rate) and
+// start=wait (the game starts at deepnib.start(), so a test can put files in place first). A wrong one is
+// named on the console and its default used.
 #include <emscripten.h>
 
 #include <charconv>

@@ -98,9 +98,10 @@ void GlyphAtlas::BeginFrame() {
         std::string why;
         if (!rasterizer_->SetFallback(ScriptFontFor(language_, scriptFonts_, false),
                                       ScriptFontFor(language_, scriptFonts_, true), why))
-            DN_ERROR("text: %s, so %s text is left out. Build the game with Debian's fonts-noto-cjk and "
-                     "python3-fonttools installed.",
-                     why.c_str(), language_.c_str());
+            DN_ERROR(
+                "text: %s, so %s text is left out. Build the game with Debian's fonts-noto-cjk and "
+                "python3-fonttools installed.",
+                why.c_str(), language_.c_str());
         glyphs_.clear();  // the same code point may now come from another face
         shelf_ = glm::ivec2(0);
         shelfHeight_ = 0;

@@ -41,7 +41,7 @@ std::optional<QuadShape> ShapeForSprite(std::string_view name) {
 
 int FlagForSprite(std::string_view name) {
     static constexpr std::array<std::string_view, 11> kFlags = {
-        "flag-en", "flag-es", "flag-pt-BR", "flag-fr", "flag-de", "flag-it",
+        "flag-en", "flag-es", "flag-pt-BR", "flag-fr", "flag-de",     "flag-it",
         "flag-ru", "flag-tr", "flag-ja",    "flag-ko", "flag-zh-Hans"};
     for (size_t i = 0; i < kFlags.size(); ++i)
         if (kFlags[i] == name) return int(i);

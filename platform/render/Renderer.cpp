@@ -902,7 +902,8 @@ void Renderer::Impl::BuildUi(const RenderFrame& frame, const ScreenCanvas& canva
             ui.AddShape(position + glm::vec2(0.0f, lip), size, darker, shape, radius);
         }
         const float variant = shape == QuadShape::Flag ? float(FlagForSprite(rect.sprite)) : 0.0f;
-        ui.AddShape(position, size, rect.color, shape, radius, rect.fillMethod, rect.fillAmount, 0.0f, variant);
+        ui.AddShape(position, size, rect.color, shape, radius, rect.fillMethod, rect.fillAmount, 0.0f,
+                    variant);
     }
 }
 

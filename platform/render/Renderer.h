@@ -27,7 +27,7 @@ namespace dn {
 bool HidesWorldLabels(const UiRect& rect);
 
 struct RendererConfig {
-    std::string fontDir;  // empty: the system's DejaVu fonts (GlyphAtlas::FindFontFolder)
+    std::string fontDir;        // empty: the system's DejaVu fonts (GlyphAtlas::FindFontFolder)
     std::string scriptFontDir;  // the Japanese, Korean and Chinese faces (GlyphAtlas::SetScriptFontFolder)
 };
 

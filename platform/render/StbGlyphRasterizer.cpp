@@ -76,7 +76,8 @@ bool StbGlyphRasterizer::SetFallback(const std::string& regular, const std::stri
     return ReadFaces(regular, bold, fallbacks_, why);
 }
 
-const StbGlyphRasterizer::Face* StbGlyphRasterizer::FaceFor(FontFace face, char32_t codePoint, int& glyph) const {
+const StbGlyphRasterizer::Face* StbGlyphRasterizer::FaceFor(FontFace face, char32_t codePoint,
+                                                            int& glyph) const {
     const Face* own = faces_[static_cast<int>(face)].get();
     glyph = own ? stbtt_FindGlyphIndex(&own->info, int(codePoint)) : 0;
     if (!own || glyph != 0 || codePoint == 0) return own;

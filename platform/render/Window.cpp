@@ -70,7 +70,8 @@ std::string Advice(const std::string& error) {
                "(libgl1-mesa-dri), as the Debian package depends on.";
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) == "offscreen")
-        return "Without a display, Mesa's software driver (libgl1-mesa-dri, with LIBGL_ALWAYS_SOFTWARE=1) makes "
+        return "Without a display, Mesa's software driver (libgl1-mesa-dri, with LIBGL_ALWAYS_SOFTWARE=1) "
+               "makes "
                "the context; or run under xvfb-run -a.";
     return kHeadlessHint;
 }
@@ -151,7 +152,8 @@ bool Window::CreateWindowAndContext(const WindowConfig& config, int samples) {
     if (!window_) {
         const std::string error = LastError();
         DN_ERROR("window: SDL could not create a %dx%d GL window with driver %s (%d samples): %s. %s",
-                 config.size.x, config.size.y, DriverName().c_str(), samples, error.c_str(), Advice(error).c_str());
+                 config.size.x, config.size.y, DriverName().c_str(), samples, error.c_str(),
+                 Advice(error).c_str());
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);

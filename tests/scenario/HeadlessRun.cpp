@@ -62,12 +62,19 @@ struct Pipe {
     }
 };
 
-// The child's environment: ours, with HOME inside the run's folder so nothing lands in the real one.
-std::vector<std::string> ChildEnvironment(const std::string& home) {
+// The child's environment: ours, with HOME inside the run's folder so nothing lands in the real one, and
+// no locale (the game then speaks English, whatever the machine's) unless the run names one in `extra`.
+std::vector<std::string> ChildEnvironment(const std::string& home, const std::vector<std::string>& extra) {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "HOME=", 5) != 0) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry = *e;
+        bool dropped = false;
+        for (const char* name : {"HOME=", "LC_ALL=", "LC_MESSAGES=", "LANG="})
+            dropped = dropped || entry.rfind(name, 0) == 0;
+        if (!dropped) env.emplace_back(entry);
+    }
     env.push_back("HOME=" + home);
+    env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
 
@@ -86,7 +93,7 @@ struct Captured {
 // Runs the program to its end, feeding `input` to its standard input and collecting both outputs. A run
 // past `limit` is killed, and reported with exit code -1.
 Captured Spawn(std::vector<std::string> argv, const std::string& input, std::chrono::seconds limit,
-               const std::string& home) {
+               const std::string& home, const std::vector<std::string>& extraEnv) {
     // A program that exits before it has read its script must fail the test, not end it with SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     Pipe in, out, err;
@@ -95,7 +102,7 @@ Captured Spawn(std::vector<std::string> argv, const std::string& input, std::chr
     posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err.fd[1], 2);
-    std::vector<std::string> env = ChildEnvironment(home);
+    std::vector<std::string> env = ChildEnvironment(home, extraEnv);
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
     pid_t pid = -1;
@@ -219,7 +226,7 @@ RunResult HeadlessRun::Run(const std::string& script, const RunOptions& options)
                                      "--trace",         traceFile,
                                      "--script",        options.scriptOnStdin ? "-" : scriptFile};
     args.insert(args.end(), options.args.begin(), options.args.end());
-    RunResult r = Launch(args, options.scriptOnStdin ? script : std::string(), options.limit);
+    RunResult r = Launch(args, options.scriptOnStdin ? script : std::string(), options.limit, options.env);
     for (const std::string& line : SplitLines(r.out)) {
         nlohmann::ordered_json state = nlohmann::ordered_json::parse(line, nullptr, false);
         if (state.is_object())
@@ -246,10 +253,10 @@ RunResult HeadlessRun::RunCommandLine(const std::vector<std::string>& args, std:
 }
 
 RunResult HeadlessRun::Launch(const std::vector<std::string>& args, const std::string& input,
-                              std::chrono::seconds limit) {
+                              std::chrono::seconds limit, const std::vector<std::string>& env) {
     std::vector<std::string> argv = {DEEPNIB_EXE, "--headless", "--data-dir", dataDir_};
     argv.insert(argv.end(), args.begin(), args.end());
-    Captured c = Spawn(argv, input, limit, root_);
+    Captured c = Spawn(argv, input, limit, root_, env);
     RunResult r;
     r.exitCode = c.exitCode;
     r.out = std::move(c.out);

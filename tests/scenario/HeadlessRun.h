@@ -49,6 +49,7 @@ struct RunOptions {
     uint64_t seed = 1;
     std::vector<std::string> args{};  // further command-line options
     bool scriptOnStdin = false;       // `--script -` with the script written to standard input
+    std::vector<std::string> env{};  // "NAME=value" for the game's environment (a locale: "LANG=ja_JP.UTF-8")
     std::chrono::seconds limit{60};
 };
 
@@ -78,7 +79,7 @@ class HeadlessRun {
     // Runs `deepnib --headless --data-dir <folder>` with these options and `input` on standard input; the
     // result holds the exit code and both outputs.
     RunResult Launch(const std::vector<std::string>& args, const std::string& input,
-                     std::chrono::seconds limit);
+                     std::chrono::seconds limit, const std::vector<std::string>& env = {});
 
     dn::test::TempDir folder_;
     std::string root_;  // the folder's path: scripts, traces and the data folder

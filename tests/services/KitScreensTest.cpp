@@ -1,5 +1,7 @@
+#include "platform/Strings.h"
 #include "platform/media/Haptics.h"
 #include "services/GdprManager.h"
+#include "services/I18nManager.h"
 #include "services/SettingManager.h"
 #include "tests/services/KitTestWorld.h"
 
@@ -74,28 +76,99 @@ TEST_F(KitScreensTest, HapticSwitchTogglesTheStoredChoiceAndItsImageWithinATenth
     EXPECT_TRUE(dn::Haptics::Pulse(30));
 }
 
+// The test content's languages: each code with a table whose settings title is "Settings <code>", where
+// `missing` names one listed without its table.
+void WriteLanguages(const std::filesystem::path& content, const std::vector<std::string>& codes,
+                    const std::string& missing = "") {
+    std::filesystem::create_directories(content / "i18n");
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::string& code : codes) {
+        list.push_back({{"code", code}, {"name", code}, {"flag", "flag-" + code}});
+        if (code == missing)
+            std::filesystem::remove(content / "i18n" / (code + ".json"));
+        else
+            std::ofstream(content / "i18n" / (code + ".json"))
+                << nlohmann::json{{"settings.title", "Settings " + code}}.dump();
+    }
+    std::ofstream(content / "i18n" / "languages.json") << nlohmann::json{{"languages", list}}.dump();
+}
+
 TEST_F(KitScreensTest, LanguageButtonStaysHiddenWithOneLanguage) {
+    WriteLanguages(content, {"en"});
     BootWithPanel();
     EXPECT_FALSE(Panel("Settings/Panel/Buttons/Language")->activeSelf());
 }
 
-TEST_F(KitScreensTest, LanguageButtonWalksTheLanguagesWhenThereAreSeveral) {
-    auto kit = ReadJson(content / "templates" / "BVManager.json");
-    for (auto& c : kit["components"])
-        if (c["type"] == "I18nManager") {
-            c["languages"] = {"en", "fr"};
-            c["flags"] = {"circle", "star"};
-        }
-    std::ofstream(content / "templates" / "BVManager.json") << kit.dump();
+TEST_F(KitScreensTest, LanguageButtonWalksTheLanguagesLiveAndStoresTheChoice) {
+    WriteLanguages(content, {"en", "fr", "de"});
     BootWithPanel();
     dn::GameObject* lang = Panel("Settings/Panel/Buttons/Language");
     ASSERT_TRUE(lang->activeSelf());
-    EXPECT_EQ(lang->GetComponent<dn::Image>()->sprite, "circle");
+    const dn::Text* title = Panel("Settings/Panel/Title")->GetComponent<dn::Text>();
+    EXPECT_EQ(lang->GetComponent<dn::Image>()->sprite, "flag-en");
+    EXPECT_EQ(title->text, "Settings en");
     Tap("Language");
-    EXPECT_EQ(lang->GetComponent<dn::Image>()->sprite, "star");
+    Frames(1);
+    EXPECT_EQ(lang->GetComponent<dn::Image>()->sprite, "flag-fr");
+    EXPECT_EQ(title->text, "Settings fr") << "the open panel's texts change at once";
     EXPECT_EQ(world->prefs().GetString("LANGUAGE1"), "fr");
     Tap("Language");
-    EXPECT_EQ(lang->GetComponent<dn::Image>()->sprite, "circle");
+    Tap("Language");
+    EXPECT_EQ(lang->GetComponent<dn::Image>()->sprite, "flag-en") << "after the last, the first";
+}
+
+struct LaunchCase {
+    const char* name;
+    std::string stored;                  // the kit store's language before the launch
+    std::vector<std::string> preferred;  // the player's locale
+    std::string forced;                  // the run's own
+    std::string expected;
+    const char* warning;  // part of the message the launch logs; "" none
+};
+
+class LaunchLanguageTest : public KitScreensTest, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(LaunchLanguageTest, TheLaunchPicksTheRunsThenTheStoredThenTheLocalesLanguage) {
+    const LaunchCase& c = GetParam();
+    WriteLanguages(content, {"en", "fr", "de"});
+    I18nManager::SetLaunchLanguages(c.forced, c.preferred);
+    OpenWorld();
+    if (!c.stored.empty()) world->prefs().SetString("LANGUAGE1", c.stored);
+    ASSERT_TRUE(BVManager::CreateRoot(*world));
+    Frames(1);
+    EXPECT_EQ(dn::Strings::Current(), c.expected);
+    if (*c.warning) {
+        bool said = false;
+        for (const std::string& line : logs) said = said || line.find(c.warning) != std::string::npos;
+        EXPECT_TRUE(said) << "no message holding \"" << c.warning << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchLanguageTest,
+    ::testing::Values(
+        LaunchCase{"LocaleOnly", "", {"de_AT.UTF-8"}, "", "de", ""},
+        LaunchCase{"StoredOverLocale", "fr", {"de_DE.UTF-8"}, "", "fr", ""},
+        LaunchCase{"RunOverStored", "fr", {"de_DE.UTF-8"}, "de", "de", ""},
+        LaunchCase{"StoredGoneFallsBackToTheLocale",
+                   "xx",
+                   {"de_DE.UTF-8"},
+                   "",
+                   "de",
+                   "stored language \"xx\" is no longer offered"},
+        LaunchCase{"UnknownRunLanguageIsSaidAndPassedOver", "", {}, "tlh", "en", "\"tlh\" is not offered"},
+        LaunchCase{"NothingKnownIsEnglish", "", {"nl_NL"}, "", "en", ""},
+        LaunchCase{"Pseudo", "", {}, "pseudo", "pseudo", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KitScreensTest, ALanguageWhoseTableIsMissingIsSkippedWithAMessage) {
+    WriteLanguages(content, {"en", "fr", "de"}, "fr");
+    BootWithPanel();
+    Tap("Language");
+    EXPECT_EQ(dn::Strings::Current(), "de");
+    bool said = false;
+    for (const std::string& line : logs) said = said || line.find("fr.json") != std::string::npos;
+    EXPECT_TRUE(said) << "the missing table is named";
 }
 
 struct TapCase {

@@ -24,6 +24,7 @@
 #include "platform/store/Browser.h"
 #include "platform/store/StoreReview.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/LocalizedTextSystem.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/UiComponents.h"
 #include "services/AdsManager.h"
@@ -61,6 +62,8 @@ class KitTestWorld : public ::testing::Test {
         for (const char* t : {"BVManager", "AdBreak", "AppReview"})
             std::filesystem::copy_file(game / "templates" / (std::string(t) + ".json"),
                                        content / "templates" / (std::string(t) + ".json"));
+        // A copy, not a link: a test may write its own languages here.
+        std::filesystem::copy(game / "i18n", content / "i18n", std::filesystem::copy_options::recursive);
         demoConfig = ReadJson(game / "config" / "DemoAdNetwork.json");
         config = ReadJson(game / "config" / "BVConfig.json");
         dn::DemoAdModes::Reset();
@@ -98,9 +101,11 @@ class KitTestWorld : public ::testing::Test {
         tweens = std::make_unique<dn::TweenSystem>();
         world->AddSystem(ui.get());
         world->AddSystem(tweens.get());
+        world->AddSystem(&texts);
     }
 
     void CloseWorld() {
+        if (world) world->RemoveSystem(&texts);
         world.reset();
         ui.reset();
         tweens.reset();
@@ -153,6 +158,7 @@ class KitTestWorld : public ::testing::Test {
     std::unique_ptr<dn::World> world;
     std::unique_ptr<dn::UISystem> ui;
     std::unique_ptr<dn::TweenSystem> tweens;
+    dn::LocalizedTextSystem texts;
     std::vector<std::string> logs;
     dn::LogSink previousSink;
 };

@@ -2,7 +2,7 @@
 // A screen of the game as a player reaches it, filmed for checks on what it shows: a fresh headless game
 // (seed 3, no ad fill, the review answering with an error) on the authored record with `save` over it,
 // `patch` applied, and `script` played after "date 2027-03-05". `eachFrame`, when given, runs after every
-// frame of the script, to look at the screen as it goes by.
+// frame of the script, to look at the screen as it goes by. `language` is the run's ("": English).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,7 +23,7 @@ namespace deepnib::test {
 class FilmedScreen {
   public:
     FilmedScreen(const nlohmann::json& save, void (*patch)(nlohmann::json&), const std::string& script,
-                 std::function<void(GameApp&)> eachFrame = {}) {
+                 std::function<void(GameApp&)> eachFrame = {}, const std::string& language = "") {
         nlohmann::json record =
             nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
         record.update(save);
@@ -36,6 +36,7 @@ class FilmedScreen {
         options.seed = 3;
         options.adsMode = "nofill";
         options.review = "error";
+        options.language = language;
         app_ = std::make_unique<GameApp>(options);
         std::string error;
         started_ = app_->Start(error);

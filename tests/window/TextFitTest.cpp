@@ -1,15 +1,19 @@
 // Every interface text the player can reach fits the rectangle it is laid out in, at the reference
-// resolution, measured with the desktop's own font and the layout's own line measure. Each case opens one
-// screen (the start, a rich player, every upgrade at its last level, the settings and its privacy page, the
-// city with the daily gift, a finished city and the end of the game) and checks every text on it.
+// resolution, measured with the desktop's own fonts and the layout's own line measure, in every language and
+// in the pseudo-language (each English text accented and 40 % longer). Each case opens one screen (the
+// start, a rich player, every upgrade at its last level, the settings and its privacy page, the city with the
+// daily gift, a finished city and the end of the game) in one language and checks every text on it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Strings.h"
 #include "platform/World.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextMeasure.h"
@@ -42,31 +46,45 @@ void AllSitesBuilt(nlohmann::json& record) {
 // A pixel of slack: whole-pixel placement may round a centred line outwards.
 constexpr float kSlack = 1.0f;
 
-class TextFitTest : public ::testing::TestWithParam<Screen> {};
+const char* const kLanguages[] = {"en", "es", "pt-BR", "fr", "de",      "it",
+                                  "ru", "tr", "ja",    "ko", "zh-Hans", "pseudo"};
+
+class TextFitTest : public ::testing::TestWithParam<std::tuple<Screen, const char*>> {};
 
 TEST_P(TextFitTest, EveryTextFitsItsRectangle) {
-    const Screen& screen = GetParam();
-    FilmedScreen filmed(screen.save, screen.patch, screen.script);
+    const Screen& screen = std::get<0>(GetParam());
+    const std::string language = std::get<1>(GetParam());
+    FilmedScreen filmed(screen.save, screen.patch, screen.script, {}, language);
     ASSERT_TRUE(filmed.started());
+    ASSERT_EQ(dn::Strings::Current(), language);
     std::string error;
     const std::string fonts = dn::GlyphAtlas::FindFontFolder();
     dn::TtfGlyphRasterizer font;
     ASSERT_TRUE(font.Open(fonts + "/DejaVuSans.ttf", fonts + "/DejaVuSans-Bold.ttf", error)) << error;
+    const std::string script = dn::GlyphAtlas::ScriptFontFor(language, DEEPNIB_BUILD_FONT_DIR, false);
+    if (!script.empty()) {
+        ASSERT_TRUE(std::filesystem::is_regular_file(script))
+            << script << " is missing: the build needs Debian's fonts-noto-cjk and python3-fonttools";
+        ASSERT_TRUE(font.SetFallback(
+            script, dn::GlyphAtlas::ScriptFontFor(language, DEEPNIB_BUILD_FONT_DIR, true), error))
+            << error;
+    }
     int texts = 0;
     for (const dn::UiElement& element : filmed.Interface()) {
         const auto* text = std::get_if<dn::UiText>(&element);
         if (!text || text->text.empty() || text->color.a <= 0.f) continue;
         ++texts;
         const glm::vec2 block = dn::MeasureUiText(*text, font);
+
         const glm::vec2 room(text->rect.z, text->rect.w);
         EXPECT_LE(block.x, room.x + kSlack)
-            << screen.name << ": \"" << text->text << "\" at " << text->size << " px is " << block.x
-            << " px wide in a " << room.x << " px wide rectangle at (" << text->rect.x << ", " << text->rect.y
-            << ")";
+            << screen.name << " in " << language << ": \"" << text->text << "\" at " << text->size
+            << " px is " << block.x << " px wide (shrinking to " << text->minFit << " at most) in a "
+            << room.x << " px wide rectangle at (" << text->rect.x << ", " << text->rect.y << ")";
         EXPECT_LE(block.y, room.y + kSlack)
-            << screen.name << ": \"" << text->text << "\" at " << text->size << " px is " << block.y
-            << " px tall in a " << room.y << " px tall rectangle at (" << text->rect.x << ", " << text->rect.y
-            << ")";
+            << screen.name << " in " << language << ": \"" << text->text << "\" at " << text->size
+            << " px is " << block.y << " px tall in a " << room.y << " px tall rectangle at (" << text->rect.x
+            << ", " << text->rect.y << ")";
     }
     EXPECT_GT(texts, 0) << screen.name << " shows no text";
 }
@@ -101,12 +119,16 @@ const Screen kScreens[] = {
      AllSitesBuilt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, TextFitTest, ::testing::ValuesIn(kScreens), [](const auto& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Screens, TextFitTest,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kLanguages)),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = std::get<0>(info.param).name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             for (const char* c = std::get<1>(info.param); *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace deepnib
