@@ -1,5 +1,6 @@
 #include "services/SettingManager.h"
 
+#include "platform/Strings.h"
 #include "platform/World.h"
 #include "services/ABTestingManager.h"
 #include "services/AdsManager.h"
@@ -43,7 +44,7 @@ void SettingManager::Awake() {
     BVMANAGER->settingManager = this;
     if (dn::Button* lang = bLang.Get()) lang->gameObject().SetActive(false);
     if (dn::Text* version = tVersion.Get()) {
-        version->text = "v" + BVMANAGER->bvConfig.appVersion + "  sdk" + BVConfig::VERSION;
+        version->text = dn::Strings::Format("settings.version", {BVMANAGER->bvConfig.appVersion, BVConfig::VERSION});
         const std::string group =
             BVMANAGER->abTestingManager ? BVMANAGER->abTestingManager->GetPlayerSample() : std::string();
         if (!group.empty()) version->text += " (" + group + ")";

@@ -6,7 +6,7 @@ app (its manifest parses, no installability errors), that tapping earns money, t
 game, that the save survives a reload, that after one visit the page starts offline with the save there,
 that a new build waits for the next start and finds the save there,
 that the screen is kept on while the game shows, that with storage blocked it plays and says progress will
-not be kept, and that hiding the page posts the session report to a collector on loopback. Then measures the
+not be kept, that a browser preferring Brazilian Portuguese gets the page in Portuguese, and that hiding the page posts the session report to a collector on loopback. Then measures the
 page against its budgets (download sizes, first frame, the deep-mine frame, and on a weak phone, 390 x 844 at
 device pixel ratio 3 with the CPU slowed 4x, the time between frames deep in the mine and in the city) and
 prints them; sizes are checked, times only reported.
@@ -320,8 +320,19 @@ def main():
         browser.close()
 
     # A weak phone: 390 x 844 at device pixel ratio 3 with the CPU slowed 4x, the 3D view's scale adapting.
+    # Its browser is a Brazilian player's, a first visit: the page starts in Portuguese.
     phone = webpage.Browser(width=390, height=844, pixel_ratio=3)
     try:
+        agent = phone.eval("navigator.userAgent")
+        phone.send("Emulation.setUserAgentOverride", userAgent=agent, acceptLanguage="pt-BR")
+        phone.navigate(base + "?seed=5&ads=nofill")
+        frames = wait_first_frame(phone)
+        check(bool(frames) and phone.eval("navigator.languages[0]") == "pt-BR" and
+              phone.eval("deepnib.state()")["language"] == "pt-BR",
+              "a browser that prefers pt-BR starts the page in Portuguese (%s)" %
+              (phone.eval("deepnib.state()").get("language") if frames else "no frame"))
+        with open(os.path.join(shots, "web-pt-BR.png"), "wb") as f:
+            f.write(phone.screenshot())
         weak = base + "?seed=5&ads=nofill&start=wait"
         for name, save, script in (("deep mine", webpage.mid_game_save(SOURCE), webpage.DEEP_RUNS),
                                    ("city", webpage.city_save(SOURCE), webpage.INTO_CITY)):
