@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's gallery in an offscreen window on Mesa's software rasteriser: the mine mid-game (the
-# README's first picture), the upgrade panel with money to spend, the settings panel and the daily gift. Run after `cmake --build --preset release`; writes
+# README's first picture), the upgrade panel with money to spend, the settings panel, the daily gift, and the
+# start in Japanese, the upgrade cards in German and the settings in Russian. Run after
+# `cmake --build --preset release`; writes
 # docs/gallery-*.png. The mine and the city come from tools/city-shots.sh and the README's first screenshot.
 set -euo pipefail
 if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
@@ -78,3 +80,18 @@ quit
 EOS
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 "$exe" --data-dir "$work/deep" --seed 7 \
   --script "$work/deep.script"
+
+# The game in three languages: the start in Japanese, the upgrade cards in German (the longest words) and
+# the settings in Russian.
+for shot in "ja start" "de upgrades" "ru settings"; do
+  set -- $shot
+  mkdir -p "$work/$1"
+  cp "$work/GameData.txt" "$work/$1/GameData.txt"
+  {
+    printf 'ads nofill\nreview error\ndate 2027-03-05\nwait 1.5\n'
+    [ "$2" = settings ] && printf 'press SettingsButton\nwait 1\n'
+    printf 'screenshot docs/gallery-%s-%s.png\nquit\n' "$1" "$2"
+  } >"$work/$1/shots.script"
+  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 "$exe" --data-dir "$work/$1" --seed 3 \
+    --language "$1" --script "$work/$1/shots.script"
+done
