@@ -37,7 +37,8 @@ def main():
             source = os.path.join(args.fonts, "NotoSansCJK-%s.ttc" % weight)
             if not os.path.isfile(source):
                 sys.exit("subset_fonts.py: %s is missing; install Debian's fonts-noto-cjk" % source)
-            font = TTFont(source, fontNumber=number, lazy=True)
+            # The source's own timestamp, not the time of the build: two builds give the same bytes.
+            font = TTFont(source, fontNumber=number, lazy=True, recalcTimestamp=False)
             options = subset.Options()
             options.layout_features = ["kern", "palt", "vert", "locl"]
             options.name_IDs = [0, 1, 2, 3, 4, 5, 6]

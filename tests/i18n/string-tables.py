@@ -69,6 +69,9 @@ def code_files(source):
 
 def code_keys(source):
     used = set()
+    # The page's own texts, which tools/web-site.py fills into it.
+    with open(os.path.join(source, "app", "web", "index.html"), encoding="utf-8") as f:
+        used.update(re.findall(r'pageText\("(page\.[a-zA-Z]+)"\)', f.read()))
     for path in code_files(source):
         with open(path, encoding="utf-8") as f:
             text = f.read()

@@ -99,7 +99,7 @@ TEST(StbGlyphRasterizerTest, AMissingOrBrokenFontIsNamed) {
     EXPECT_FALSE(stb.Open("/nonexistent/DejaVuSans.ttf", "/nonexistent/DejaVuSans-Bold.ttf", why));
     EXPECT_NE(why.find("/nonexistent/DejaVuSans.ttf"), std::string::npos) << why;
     EXPECT_FALSE(stb.Open(DEEPNIB_SOURCE_DIR "/README.md", DEEPNIB_SOURCE_DIR "/README.md", why));
-    EXPECT_NE(why.find("is not a TrueType font"), std::string::npos) << why;
+    EXPECT_NE(why.find("is not a TrueType or OpenType font"), std::string::npos) << why;
     GlyphBitmap bitmap;
     EXPECT_FALSE(stb.Draw(FontFace::Regular, 16, 0, U'A', bitmap)) << "an unopened face draws nothing";
 }

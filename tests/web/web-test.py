@@ -278,8 +278,10 @@ def main():
                   "the session goes on with the build it started with")
             browser.navigate("about:blank")
             browser.navigate(base2 + "?seed=9&ads=nofill&analytics=" + collector.url)
-            # The page starting while the new build waits hands over to it and reloads, before any touch.
-            newer = browser.wait_for("document.documentElement.outerHTML.indexOf('build two') >= 0", 30)
+            # The page starting while the new build waits hands over to it and reloads, before any touch. The
+            # browser may hold the hand-over while the old build's worker is still busy with the page it
+            # served; seen here up to about half a minute.
+            newer = browser.wait_for("document.documentElement.outerHTML.indexOf('build two') >= 0", 90)
             wait_first_frame(browser)
             money = browser.eval("deepnib.state()")["money"]
             check(newer is True and first_money is not None and money >= first_money > 0,
