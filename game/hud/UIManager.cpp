@@ -113,6 +113,10 @@ void UIManager::Start() {
         kRefreshPeriod);
     InvokeRepeating(
         "CanvasObjectsCheck", [this] { CanvasObjectsCheck(); }, kRefreshPeriod, kRefreshPeriod);
+    // The first frame drawn shows the HUD filled in, not the template's placeholders until the first refresh.
+    MoneyTextUpdate();
+    UpgradeTextUpdate();
+    IncrementalActivationCheck();
 }
 
 void UIManager::Update() {
