@@ -56,22 +56,24 @@ PY
 # Every shared library the binary links, and the GL libraries SDL and libepoxy load at run time, must come
 # from a package that Depends brings in, directly or through the packages it depends on.
 names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ //g' | grep .)
-# apt-cache rebuilds its cache when it is stale, and two tests asking at once can catch it half-written:
-# an answer that fails, or lacks the very packages asked about, is asked for again.
-for try in 1 2 3; do
-  closure=$( (apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
-    --no-replaces --no-enhances $names 2>"$work/apt-cache.txt" || true) | grep -v '^ ' | sed 's/:.*//' | sort -u)
-  whole=yes
-  for name in $names; do echo "$closure" | grep -qx "$name" || whole=no; done
-  [ "$whole" = yes ] && break
-  [ "$try" = 3 ] && { cat "$work/apt-cache.txt" >&2; fail "apt-cache could not list what Depends brings in"; }
-  sleep 2
-done
+# What Depends brings in. apt-cache rebuilds its cache when it is stale, and two tests asking at once can
+# catch it half-written, so an answer that misses a library's package is asked for once more.
+closure_of() {
+  (apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
+    --no-enhances $names 2>/dev/null || true) | grep -v '^ ' | sed 's/:.*//' | sort -u || true
+}
+closure=$(closure_of)
+asked_again=no
 libs=$( (ldd "$exe" | awk '/=> \//{print $3}'; ldconfig -p | awk '/lib(GL|EGL)\.so\.1 .*x86-64/{print $NF}') | sort -u)
 for lib in $libs; do
   owner=$(dpkg -S "$(readlink -f "$lib")" 2>/dev/null | head -1 | cut -d: -f1) || true
   [ -z "$owner" ] && owner=$(dpkg -S "$lib" 2>/dev/null | head -1 | cut -d: -f1) || true
   [ -n "$owner" ] || fail "no installed package holds $lib"
+  if ! echo "$closure" | grep -qx "$owner" && [ "$asked_again" = no ]; then
+    sleep 2
+    closure=$(closure_of)
+    asked_again=yes
+  fi
   echo "$closure" | grep -qx "$owner" || fail "$lib comes from $owner, which Depends does not bring in"
 done
 
