@@ -81,12 +81,16 @@ TEST(FloatTextTest, TheStandInParsesWhatFromCharsParses) {
         const bool library = r.ec == std::errc() && r.ptr == text + std::strlen(text);
         const bool standIn = dn::detail::ParseFloatByStrtod(text, b);
         EXPECT_EQ(standIn, library) << '"' << text << '"';
-        if (library && standIn) EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << '"' << text << '"';
+        if (library && standIn) {
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << '"' << text << '"';
+        }
         double c = -7.0, d = -7.0;
         const auto rd = std::from_chars(text, text + std::strlen(text), c);
         const bool libraryDouble = rd.ec == std::errc() && rd.ptr == text + std::strlen(text);
         EXPECT_EQ(dn::detail::ParseDoubleByStrtod(text, d), libraryDouble) << '"' << text << '"';
-        if (libraryDouble) EXPECT_EQ(std::memcmp(&c, &d, sizeof c), 0) << '"' << text << '"';
+        if (libraryDouble) {
+            EXPECT_EQ(std::memcmp(&c, &d, sizeof c), 0) << '"' << text << '"';
+        }
     }
 }
 

@@ -613,7 +613,7 @@ TEST_F(RendererTest, EmptyFrameAndEmptyTextDrawJustTheSky) {
 
 TEST_F(RendererTest, MissingFontsLeaveTextOutAndSaySo) {
     test::LogCapture log;
-    ASSERT_TRUE(renderer.Init({.fontDir = "/nonexistent/fonts"}));
+    ASSERT_TRUE(renderer.Init({.fontDir = "/nonexistent/fonts", .scriptFontDir = ""}));
     EXPECT_EQ(log.Count("/nonexistent/fonts/DejaVuSans.ttf"), 1);
     UiText text;
     text.rect = {0, 0, 1080, 1920};

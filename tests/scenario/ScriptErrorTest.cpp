@@ -154,7 +154,9 @@ TEST(TraceFileTest, OnlyARegularFileTakesATraceAndAShortWriteFailsTheRun) {
         const std::string kind = c.name;
         std::string path = game.DataDir() + "/trace.jsonl";
         if (kind == "symlink") std::filesystem::create_symlink(game.DataDir() + "/elsewhere.jsonl", path);
-        if (kind == "fifo") ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        if (kind == "fifo") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        }
         if (kind == "device") path = "/dev/full";
         const RunResult r =
             game.RunCommandLine({"--seconds", "1", "--trace", path}, std::chrono::seconds(20));

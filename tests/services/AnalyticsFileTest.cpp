@@ -37,7 +37,9 @@ TEST(AnalyticsFileTest, OnlyARegularFileOfItsOwnIsAppendedTo) {
         std::ofstream(victim) << "precious";
         const std::string kind = c.name;
         if (kind == "symlink") std::filesystem::create_symlink(victim, log);
-        if (kind == "fifo") ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+        if (kind == "fifo") {
+            ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+        }
         std::string warnings;
         auto previous = dn::SetLogSink([&warnings](dn::LogLevel level, const std::string& line) {
             if (level == dn::LogLevel::Warning) warnings += line + "\n";
@@ -56,8 +58,12 @@ TEST(AnalyticsFileTest, OnlyARegularFileOfItsOwnIsAppendedTo) {
         }
         EXPECT_NE(warnings.find(c.said), std::string::npos) << warnings;
         EXPECT_EQ(warnings.find("cannot append"), warnings.rfind("cannot append")) << "said once";
-        if (kind == "symlink") EXPECT_TRUE(std::filesystem::is_symlink(log));
-        if (kind == "fifo") EXPECT_TRUE(std::filesystem::is_fifo(log));
+        if (kind == "symlink") {
+            EXPECT_TRUE(std::filesystem::is_symlink(log));
+        }
+        if (kind == "fifo") {
+            EXPECT_TRUE(std::filesystem::is_fifo(log));
+        }
     }
 }
 

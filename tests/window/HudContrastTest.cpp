@@ -122,7 +122,9 @@ TEST_P(HudContrastTest, EveryCapsuleStandsOutOnEveryLayer) {
         }
     }
     EXPECT_GE(checked, 3) << screen.name << ": the money pill and the bars are on screen";
-    if (screen.save.contains("MinesAmount")) EXPECT_GE(checked, 3 + 16) << screen.name << ": and every chip";
+    if (screen.save.contains("MinesAmount")) {
+        EXPECT_GE(checked, 3 + 16) << screen.name << ": and every chip";
+    }
 }
 
 TEST_P(HudContrastTest, EveryTextStandsOutOnEveryLayer) {
