@@ -127,10 +127,10 @@ void WriteHalfBuiltCitySave(const std::string& dataDir) {
         if (name.rfind("Building", 0) != 0) continue;
         const int site = std::stoi(name.substr(8)) - 1;
         int box = 0;
-        for (const nlohmann::json& child : object["children"])
+        for (const nlohmann::json& child : object.value("children", nlohmann::json::array()))
             for (const nlohmann::json& c : child.value("components", nlohmann::json::array()))
-                if (c["type"] == "RequiredBox")
-                    counts[site]["BuildingCount"][box++] = c["DefaultCount"].get<int>() / 2;
+                if (c.value("type", "") == "RequiredBox")
+                    counts[site]["BuildingCount"][box++] = c.at("DefaultCount").get<int>() / 2;
     }
     for (auto& stock : record["MinesAmount"]) stock = 0;
     record["MinesAmount"][0] = 200;  // shows the city button

@@ -40,9 +40,11 @@ char* WriteShortestFloatByDigits(char* first, char* last, float value) {
         if (*p >= '0' && *p <= '9') mantissa += *p;
     const bool negative = digits[0] == '-';
     // Scientific: d[.ddd]e±XX; fixed: the digits with the point moved, padded with zeros.
-    std::string scientific = (negative ? "-" : "") + mantissa.substr(0, 1);
-    if (mantissa.size() > 1) scientific += "." + mantissa.substr(1);
-    char exp[8];
+    std::string scientific = negative ? "-" : "";
+    scientific.append(mantissa, 0, 1);
+    if (mantissa.size() > 1) scientific.append(".").append(mantissa, 1);
+    // A float's exponent has at most two digits, but the buffer holds any int's.
+    char exp[16];
     std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     scientific += exp;
     std::string fixed = negative ? "-" : "";

@@ -79,8 +79,9 @@ void UpgradeCard::Update() {
 std::string UpgradeCard::Change(int from, int to) const {
     if (index_ == &GameData::IncomeIndex) {
         const GameData& data = GameData::Shared();
-        return "$" + dn::FormatGeneral(data.IncomeAt(from - 1)) + kArrow + "$" +
-               dn::FormatGeneral(data.IncomeAt(to - 1));
+        std::string change = "$";
+        change.append(dn::FormatGeneral(data.IncomeAt(from - 1))).append(kArrow).append("$");
+        return change.append(dn::FormatGeneral(data.IncomeAt(to - 1)));
     }
     return dn::Strings::Format("upgrade.levelChange", {std::to_string(from), std::to_string(to)});
 }

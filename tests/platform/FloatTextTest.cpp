@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -54,7 +56,7 @@ TEST(FloatTextTest, TheStandInWritesWhatToCharsWrites) {
                            std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity()};
     for (float v : named)
-        EXPECT_EQ(StandIn(v), Library(v)) << "bits " << std::hex << *reinterpret_cast<const uint32_t*>(&v);
+        EXPECT_EQ(StandIn(v), Library(v)) << "bits " << std::hex << std::bit_cast<uint32_t>(v);
     std::mt19937 random(20261225);
     for (int i = 0; i < 200000; ++i) {
         uint32_t bits = random();
