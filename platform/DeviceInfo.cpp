@@ -19,12 +19,14 @@ namespace dn {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__  // a page reads no machine files
 std::string ReadText(const char* path) {
     // /proc and /sys files report size 0, so read until the end rather than by size.
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+#endif
 
 std::string_view Trim(std::string_view s) {
     const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
