@@ -15,7 +15,6 @@ using test::At;
 using test::Turn;
 using test::UnitBox;
 
-const glm::vec3 kX(1, 0, 0);
 const glm::vec3 kY(0, 1, 0);
 const glm::vec3 kZ(0, 0, 1);
 const float kSqrt2 = std::sqrt(2.0f);
