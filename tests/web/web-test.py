@@ -91,8 +91,11 @@ def settle_and_save(browser, tries=40):
         money = browser.eval("deepnib.state()")["money"]
         saved = wait_saved(browser)
         if saved and browser.eval("deepnib.state()")["money"] == money:
-            # One more save period, so a save of this money is among the writes that reached the store.
-            time.sleep(0.6)
+            # One more save period of game time (the game saves every 0.5 s of it; a page given few frames
+            # on a loaded machine takes longer in real time), so a save of this money is among the writes
+            # that reached the store.
+            since = browser.eval("deepnib.state()")["t"]
+            browser.wait_for("deepnib.state().t >= %f" % (since + 0.6), 30)
             saved = wait_saved(browser)
             if saved and browser.eval("deepnib.state()")["money"] == money:
                 return saved, money
