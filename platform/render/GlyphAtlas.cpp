@@ -94,7 +94,10 @@ std::string GlyphAtlas::ScriptFontFor(const std::string& language, const std::st
 
 void GlyphAtlas::BeginFrame() {
     if (IsReady() && Strings::Current() != language_) {
+        const bool sameFaces = ScriptFontFor(language_, scriptFonts_, false) ==
+                               ScriptFontFor(Strings::Current(), scriptFonts_, false);
         language_ = Strings::Current();
+        if (sameFaces) return;  // French after English: the glyphs cut so far still hold
         std::string why;
         if (!rasterizer_->SetFallback(ScriptFontFor(language_, scriptFonts_, false),
                                       ScriptFontFor(language_, scriptFonts_, true), why))

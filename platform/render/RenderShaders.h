@@ -481,7 +481,7 @@ float Triangle(vec2 p, vec2 q) {
     return -sqrt(d.x) * sign(d.y);
 }
 #endif
-#if defined(SPRITE) && SPRITE == 8
+#if defined(SPRITE) && (SPRITE == 8 || SPRITE == 15)
 float Star(vec2 p, float r, float inner) {
     const vec2 k1 = vec2(0.809016994, -0.587785252);
     const vec2 k2 = vec2(-k1.x, k1.y);
@@ -521,18 +521,6 @@ const vec3 kWhite = vec3(1.0);
 const vec3 kFlagRed = vec3(0.85, 0.1, 0.15);
 const vec3 kFlagBlue = vec3(0.0, 0.22, 0.6);
 vec3 Stripes3(float t, vec3 a, vec3 b, vec3 c) { return t < -1.0 / 3.0 ? a : (t > 1.0 / 3.0 ? c : b); }
-float FlagStar(vec2 p, float r) {
-    const vec2 k1 = vec2(0.809016994, -0.587785252);
-    const vec2 k2 = vec2(-k1.x, k1.y);
-    p.x = abs(p.x);
-    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
-    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
-    p.x = abs(p.x);
-    p.y -= r;
-    vec2 ba = 0.4 * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
-    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
-    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
-}
 vec3 Flag(vec2 q, int which) {
     if (which == 0) {  // English: the crosses on blue
         vec2 a = abs(q);
@@ -555,7 +543,7 @@ vec3 Flag(vec2 q, int which) {
     if (which == 6) return Stripes3(-q.y, kWhite, vec3(0.0, 0.22, 0.65), vec3(0.84, 0.17, 0.12));  // Russian
     if (which == 7) {  // Turkish: crescent and star
         bool crescent = length(q - vec2(-0.2, 0.0)) < 0.5 && length(q - vec2(-0.07, 0.0)) > 0.4;
-        return crescent || FlagStar(q - vec2(0.38, 0.0), 0.2) < 0.0 ? kWhite : vec3(0.89, 0.04, 0.09);
+        return crescent || Star(q - vec2(0.38, 0.0), 0.2, 0.4) < 0.0 ? kWhite : vec3(0.89, 0.04, 0.09);
     }
     if (which == 8) return length(q) < 0.5 ? vec3(0.74, 0.0, 0.18) : kWhite;  // Japanese
     if (which == 9) {  // Korean: the red and blue circle and four bars
@@ -570,10 +558,10 @@ vec3 Flag(vec2 q, int which) {
     }
     // Simplified Chinese: a large yellow star and four small ones on red
     vec3 yellow = vec3(1.0, 0.87, 0.0);
-    if (FlagStar(q - vec2(-0.42, 0.32), 0.3) < 0.0) return yellow;
+    if (Star(q - vec2(-0.42, 0.32), 0.3, 0.4) < 0.0) return yellow;
     for (int i = 0; i < 4; ++i) {
-        vec2 at = vec2(0.02, 0.66) + vec2(0.16 * float(i / 2 + i % 2), -0.22 * float(i)) * vec2(1.0, 1.0);
-        if (FlagStar(q - at, 0.08) < 0.0) return yellow;
+        vec2 at = vec2(0.02, 0.66) + vec2(0.16 * float(i / 2 + i % 2), -0.22 * float(i));
+        if (Star(q - at, 0.08, 0.4) < 0.0) return yellow;
     }
     return vec3(0.87, 0.16, 0.06);
 }

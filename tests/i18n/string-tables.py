@@ -54,7 +54,6 @@ def content_keys(source):
 CODE_DIRS = ("game", "services", "app", "platform")
 KEY_CALL = re.compile(r'(?:ShowKey|Strings::Get|Strings::Format)\(\s*(?:[^"()]*\?\s*)?"([a-zA-Z0-9_.]+)"'
                       r'(?:\s*:\s*"([a-zA-Z0-9_.]+)")?')
-KEY_DEFAULT = re.compile(r'std::string\s+\w+\s*=\s*"([a-z][a-zA-Z0-9]*\.[a-zA-Z0-9_.]+)";\s*//\s*string table key')
 # A literal written straight into what a text component shows.
 TEXT_LITERAL = re.compile(r'(?:->|\.)(?:text\s*=|Show\()\s*(?:std::string\()?"((?:[^"\\]|\\.)*)"')
 
