@@ -1,5 +1,6 @@
 #include "game/hud/UIManager.h"
 
+#include <optional>
 #include <string>
 
 #include "game/core/EventManager.h"
@@ -223,94 +224,82 @@ void UIManager::FreeButtonActivationCheck() {
     SetActive(RWIncomeButton, income && !CanPay(money, income));
 }
 
-void UIManager::SizeUpButton() {
-    const int* price = PowerUpPrice();
+// The three upgrades, one row each. The paid press and the rewarded variant read the same row, so the
+// kinds differ only where the table says. A paid stamina upgrade is not saved at once: it reaches the file
+// with the run controller's periodic save.
+const std::array<UIManager::UpgradeRule, 3>& UIManager::Upgrades() {
+    static const std::array<UpgradeRule, 3> rows{{
+        {UpgradeKind::Size, &UIManager::PowerUpPrice, &GameData::PowerUpIndex, GameEvent::OnPowerUp, true,
+         true},
+        {UpgradeKind::Stamina, &UIManager::StaminaPrice, &GameData::StaminaIndex, GameEvent::OnStaminaUp,
+         false, false},
+        {UpgradeKind::Income, &UIManager::IncomePrice, &GameData::IncomeIndex, std::nullopt, true, false},
+    }};
+    return rows;
+}
+
+const UIManager::UpgradeRule& UIManager::Rule(UpgradeKind kind) {
+    return Upgrades()[size_t(kind)];
+}
+
+void UIManager::PaidUpgrade(UpgradeKind kind) {
+    const UpgradeRule& row = Rule(kind);
+    const int* price = (this->*row.price)();
     if (!price) return;
     if (data->TotalMoney() >= float(*price)) {
         MaybeAdBreak();
-        EventManager::Broadcast(GameEvent::OnPowerUp);
+        // Raised before the money and the index change, so the handlers still see the old index.
+        if (row.event) EventManager::Broadcast(*row.event);
         data->SetTotalMoney(data->TotalMoney() - float(*price));
-        data->PowerUpIndex = dn::SaturatingAdd(data->PowerUpIndex, 1);
+        data->*row.level = dn::SaturatingAdd(data->*row.level, 1);
         world().prefs().SetInt(kFirstUpdateKey, 1);
     } else {
-        RWSizeUp();
+        RewardedUpgrade(kind);
+    }
+    if (row.savesAfterPress) SaveManager::SaveData(*data);
+}
+
+// The reward may arrive after the upgrade closed (a gift, another press): the callback checks the price
+// again, so an earned ad can never index past a table.
+void UIManager::RewardedUpgrade(UpgradeKind kind) {
+    const UpgradeRule& row = Rule(kind);
+    if (!(this->*row.price)()) return;
+    if (AdsManager* ads = Ads()) {
+        dn::Ref<UIManager> self(this);
+        ads->ShowRewarded([self, kind](bool ok) {
+            UIManager* ui = self.Get();
+            const UpgradeRule& rule = Rule(kind);
+            if (!ok || !ui || !(ui->*rule.price)()) return;
+            if (rule.event) EventManager::Broadcast(*rule.event);
+            ui->data->*rule.level = dn::SaturatingAdd(ui->data->*rule.level, 1);
+            if (rule.savesOnReward) SaveManager::SaveData(*ui->data);
+        });
     }
     SaveManager::SaveData(*data);
+}
+
+void UIManager::SizeUpButton() {
+    PaidUpgrade(UpgradeKind::Size);
 }
 
 void UIManager::StaminaButton() {
-    const int* price = StaminaPrice();
-    if (!price) return;
-    if (data->TotalMoney() >= float(*price)) {
-        MaybeAdBreak();
-        EventManager::Broadcast(GameEvent::OnStaminaUp);
-        data->SetTotalMoney(data->TotalMoney() - float(*price));
-        data->StaminaIndex = dn::SaturatingAdd(data->StaminaIndex, 1);
-        world().prefs().SetInt(kFirstUpdateKey, 1);
-    } else {
-        RWStamina();
-    }
+    PaidUpgrade(UpgradeKind::Stamina);
 }
 
 void UIManager::IncomeButton() {
-    const int* price = IncomePrice();
-    if (!price) return;
-    if (data->TotalMoney() >= float(*price)) {
-        MaybeAdBreak();
-        data->SetTotalMoney(data->TotalMoney() - float(*price));
-        data->IncomeIndex = dn::SaturatingAdd(data->IncomeIndex, 1);
-        world().prefs().SetInt(kFirstUpdateKey, 1);
-    } else {
-        RWIncome();
-    }
-    SaveManager::SaveData(*data);
+    PaidUpgrade(UpgradeKind::Income);
 }
 
-// The reward may arrive after the upgrade closed (a gift, another press): each callback checks the price
-// again, so an earned ad can never index past a table.
 void UIManager::RWSizeUp() {
-    if (!PowerUpPrice()) return;
-    AdsManager* ads = Ads();
-    if (ads) {
-        dn::Ref<UIManager> self(this);
-        ads->ShowRewarded([self](bool ok) {
-            UIManager* ui = self.Get();
-            if (!ok || !ui || !ui->PowerUpPrice()) return;
-            EventManager::Broadcast(GameEvent::OnPowerUp);
-            ++ui->data->PowerUpIndex;
-            SaveManager::SaveData(*ui->data);
-        });
-    }
-    SaveManager::SaveData(*data);
+    RewardedUpgrade(UpgradeKind::Size);
 }
 
 void UIManager::RWStamina() {
-    if (!StaminaPrice()) return;
-    AdsManager* ads = Ads();
-    if (ads) {
-        dn::Ref<UIManager> self(this);
-        ads->ShowRewarded([self](bool ok) {
-            UIManager* ui = self.Get();
-            if (!ok || !ui || !ui->StaminaPrice()) return;
-            EventManager::Broadcast(GameEvent::OnStaminaUp);
-            ++ui->data->StaminaIndex;
-        });
-    }
-    SaveManager::SaveData(*data);
+    RewardedUpgrade(UpgradeKind::Stamina);
 }
 
 void UIManager::RWIncome() {
-    if (!IncomePrice()) return;
-    AdsManager* ads = Ads();
-    if (ads) {
-        dn::Ref<UIManager> self(this);
-        ads->ShowRewarded([self](bool ok) {
-            UIManager* ui = self.Get();
-            if (!ok || !ui || !ui->IncomePrice()) return;
-            ++ui->data->IncomeIndex;
-        });
-    }
-    SaveManager::SaveData(*data);
+    RewardedUpgrade(UpgradeKind::Income);
 }
 
 void UIManager::CityViewButton() {

@@ -8,6 +8,8 @@
 // city stage once, when the panel starts. Stamina and income close at their table's last entry, as the size
 // upgrade closes at the last pen: the label reads "MAX" and neither money nor an ad raises the index further.
 // Every table read is checked, so an index from the save file outside a table reads as closed too.
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "game/core/EventManager.h"
@@ -80,6 +82,23 @@ class UIManager : public dn::InstanceManager<UIManager> {
     void RWSizeUp();
     void RWStamina();
     void RWIncome();
+
+    // The rules of one upgrade kind. The paid press and the rewarded variant are two uses of a row.
+    enum class UpgradeKind { Size, Stamina, Income };
+    struct UpgradeRule {
+        UpgradeKind kind;
+        const int* (UIManager::*price)() const;  // the next price, or nothing once the upgrade is closed
+        int GameData::*level;                    // the record's index that the upgrade raises by one
+        std::optional<GameEvent> event;          // raised before the index changes, on either path
+        bool savesAfterPress;                    // a press saves the record after either branch
+        bool savesOnReward;                      // an earned reward saves the record once more
+    };
+    static const std::array<UpgradeRule, 3>& Upgrades();  // indexed by UpgradeKind
+    static const UpgradeRule& Rule(UpgradeKind kind);
+    // A press: pays and upgrades when the money is enough, else turns into the rewarded variant.
+    void PaidUpgrade(UpgradeKind kind);
+    // Asks for a rewarded ad and saves at once; an earned reward upgrades if the kind is still open.
+    void RewardedUpgrade(UpgradeKind kind);
     // Once the run controller is ready: maybe an ad break, OnCityView, then the daily gift panel's opening.
     void CityViewButton();
     void MineViewButton();  // the mine is reached by driving there; the button only needs a press target

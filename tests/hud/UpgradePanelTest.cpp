@@ -210,6 +210,34 @@ TEST_F(UpgradePanelTest, RewardedUpgradeSavesAtOnceAndLeavesTheFirstStateAlone) 
     EXPECT_EQ(Pref("FirstUpdate"), 0) << "only a paid upgrade moves the panel to its second state";
 }
 
+// The save before the ad carries the old index; only the size row saves again when the reward arrives, so
+// an earned stamina or income level reaches the file with the next periodic save.
+class EarnedRewardSaveTest : public UpgradePanelTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(EarnedRewardSaveTest, OnlyTheSizeRowSavesTheEarnedLevelAtOnce) {
+    const KindCase& c = GetParam();
+    dn::DemoAdModes::SetFill(dn::AdFillMode::Fill);
+    dn::DemoAdModes::SetWatch(dn::AdWatchMode::Full);
+    world->prefs().SetInt("FirstUpdate", 1);
+    Data().SetTotalMoney(10.f);
+    OpenScene("LevelUpdate1", 5, DefaultTables());
+    Settle();
+    ASSERT_TRUE(RewardedReady());
+
+    ASSERT_TRUE(Tap(c.button));
+    WatchAd();
+    const char* key = c.kind == Kind::Size      ? "PowerUpIndex"
+                      : c.kind == Kind::Stamina ? "StaminaIndex"
+                                                : "IncomeIndex";
+    EXPECT_EQ(IndexOf(Data(), c.kind), 1);
+    EXPECT_EQ(Saved(key), c.kind == Kind::Size ? 1 : 0);
+    Seconds(0.6f);
+    EXPECT_EQ(Saved(key), 1) << "the periodic save carries it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EarnedRewardSaveTest, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.button); });
+
 TEST_F(UpgradePanelTest, StageScalesStaminaAndIncomePricesOnceAndNotSize) {
     Data().SetTotalMoney(0.f);
     OpenScene("LevelUpdate2", 5, Prices({60, 100, 150, 5000}, {100, 250, 600, 1000}, {10, 20, 30}));
@@ -441,9 +469,10 @@ TEST_F(UpgradePanelTest, ACardShowsItsLevelALevelUpAndItsOwnMaxState) {
 
     ASSERT_TRUE(Tap("ButtonIncome"));
     Frames(2);
-    EXPECT_EQ(
-        HudText("UpgradePanel/ButtonIncome/Hint"),
-        "$" + dn::FormatGeneral(Data().IncomeAt(0)) + " \u2192 $" + dn::FormatGeneral(Data().IncomeAt(1)))
+    std::string incomeHint = "$";
+    incomeHint.append(dn::FormatGeneral(Data().IncomeAt(0))).append(" \u2192 $");
+    incomeHint.append(dn::FormatGeneral(Data().IncomeAt(1)));
+    EXPECT_EQ(HudText("UpgradePanel/ButtonIncome/Hint"), incomeHint)
         << "income shows what a piece pays before and after";
     EXPECT_TRUE(Hud("UpgradePanel/ButtonStamina/PayLook")->activeSelf());
 
