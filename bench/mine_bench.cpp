@@ -102,11 +102,11 @@ struct MineScene {
 
     void StartRun() {
         EventManager::Broadcast(GameEvent::OnStart);
-        GameManager::Instance()->speed += 5.f;
+        GameManager::Instance()->CountTap(5.f);
     }
     // A tap every 0.25 s drives the digger; nothing heats it, so the run never ends.
     void Frame() {
-        if (++frame % 15 == 0) GameManager::Instance()->speed += 5.f;
+        if (++frame % 15 == 0) GameManager::Instance()->CountTap(5.f);
         world->Frame(kFrame);
     }
 };

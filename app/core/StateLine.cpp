@@ -131,11 +131,11 @@ nlohmann::ordered_json BuildStateLine(GameApp& app) {
     s["buildingLevel"] = d.BuildingLevel;
     s["minesAmount"] = d.MinesAmount;
     s["activeLootLevel"] = d.ActiveLootLevelIndex;
-    s["gameReady"] = gm ? nlohmann::ordered_json(gm->GameReadyToStart) : null;
-    s["gameStarted"] = gm ? nlohmann::ordered_json(gm->GameStarted) : null;
-    s["playerAvailable"] = gm ? nlohmann::ordered_json(gm->PlayerAvailable) : null;
-    s["speed"] = gm ? F(gm->speed) : null;
-    s["dragCooldown"] = gm ? F(gm->DragCooldown) : null;
+    s["gameReady"] = gm ? nlohmann::ordered_json(gm->GameReadyToStart()) : null;
+    s["gameStarted"] = gm ? nlohmann::ordered_json(gm->GameStarted()) : null;
+    s["playerAvailable"] = gm ? nlohmann::ordered_json(gm->PlayerAvailable()) : null;
+    s["speed"] = gm ? F(gm->speed()) : null;
+    s["dragCooldown"] = gm ? F(gm->DragCooldown()) : null;
     s["crashAmount"] = gm ? F(gm->CrashAmount()) : null;
     s["maxStamina"] = bar ? F(bar->MaxStaminaAmount) : null;
     dn::Image* fill = bar ? bar->StaminaBarRed.Get() : nullptr;

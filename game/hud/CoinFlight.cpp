@@ -30,7 +30,7 @@ glm::vec2 CoinFlight::TargetPoint() const {
 
 void CoinFlight::OnDig() {
     const GameManager* run = GameManager::Instance();
-    if (!run || !run->GameReadyToStart) return;
+    if (!run || !run->GameReadyToStart()) return;
     if (world().time().time - lastLaunch_ < interval) return;
     Launch(1);
 }

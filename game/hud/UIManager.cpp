@@ -304,7 +304,7 @@ void UIManager::RWIncome() {
 
 void UIManager::CityViewButton() {
     GameManager* run = manager.Get();
-    if (!run || !run->GameReadyToStart) return;
+    if (!run || !run->GameReadyToStart()) return;
     MaybeAdBreak();
     EventManager::Broadcast(GameEvent::OnCityView);
     if (DailyReward* reward = DailyReward::Instance()) reward->StartCoroutine(reward->PanelOpen());

@@ -21,6 +21,20 @@ void GameManager::SetCrashAmount(float value) {
     crashAmount = value < 0.f ? 0.f : value;
 }
 
+void GameManager::CountTap(float speedGain) {
+    dragCooldown = 1.f;
+    speed_ += speedGain;
+    ClickHandCooldown = kClickHandDelay;
+}
+
+void GameManager::DiggerAway() {
+    playerAvailable = false;
+}
+
+void GameManager::DiggerBack() {
+    playerAvailable = true;
+}
+
 int GameManager::PenGroupOf(int penIndex, int penCount) {
     const int perGroup = penCount / 4;
     return perGroup == 0 ? 0 : penIndex / perGroup;
@@ -64,12 +78,12 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (GameStarted) speed = std::clamp(speed, kSpeedMin, kSpeedMax);
-    if (DragCooldown > 0.f) {
-        DragCooldown -= kDragFallPerSecond * world().time().deltaTime;
-        isDragging = true;
+    if (gameStarted) speed_ = std::clamp(speed_, kSpeedMin, kSpeedMax);
+    if (dragCooldown > 0.f) {
+        dragCooldown -= kDragFallPerSecond * world().time().deltaTime;
+        dragging = true;
     }
-    if (DragCooldown <= 0.f) isDragging = false;
+    if (dragCooldown <= 0.f) dragging = false;
     if (BVManager::instance && BVManager::instance->noInternetManager)
         BVManager::instance->noInternetManager->CheckInternet();
 }
@@ -80,11 +94,11 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::PositionUpdate() {
-    GameReadyToStart = true;
+    gameReadyToStart = true;
 }
 
 void GameManager::SpeedCooldown() {
-    if (GameStarted) speed -= 0.4f;
+    if (gameStarted) speed_ -= 0.4f;
 }
 
 void GameManager::SaveData() {
@@ -122,19 +136,19 @@ void GameManager::GroundBoxControl() {
 }
 
 void GameManager::OnStart() {
-    GameStarted = true;
-    speed = 0.5f;
+    gameStarted = true;
+    speed_ = 0.5f;
 }
 
 void GameManager::OnPowerUp() {
-    GameStarted = false;
+    gameStarted = false;
     data->SetPenIndex(data->PenIndex() + 1);
     CurrentPenUpdate();
     EventManager::Broadcast(GameEvent::OnPenPropertiesUpdate);
 }
 
 void GameManager::OnCrash() {
-    GameStarted = false;
+    gameStarted = false;
 }
 
 void GameManager::OnFoundTreasure(const EventValue& value) {

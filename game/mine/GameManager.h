@@ -23,17 +23,11 @@ class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
     dn::ObjectRef TutorialArrow2;
     std::vector<dn::TemplateRef> PiecesBox;  // block patterns, indexed by a placeholder's CubeIndex
     int VibrationCount = 0;                  // material units delivered to purchase boxes
-    float speed = 0.f;                       // 3 .. 17 while a run is going
-    float DragCooldown = 0.f;                // 1 after each counted tap, falling by 4 per second
-    // Seconds until the HUD shows the tap hand: back to kClickHandDelay at each counted tap (InputController)
-    // and while out of the mine, run down by the HUD.
+    // Seconds until the HUD shows the tap hand: back to kClickHandDelay at each counted tap and while out of
+    // the mine, run down by the HUD.
     static constexpr float kClickHandDelay = 10.f;
     float ClickHandCooldown = kClickHandDelay;
     float LevelIncomeMultiplier = 1.f;         // the city stage, as the income factor of a piece
-    bool GameReadyToStart = false;             // true from 0.7 s after start
-    bool GameStarted = false;                  // a run is going
-    bool isDragging = false;                   // DragCooldown is above 0: the digger heats
-    bool PlayerAvailable = true;               // false while the crash sequence runs
     std::vector<dn::ObjectRef> allPens;        // in upgrade order: index = PenIndex
     std::vector<dn::ObjectRef> allBlocks;      // every placeholder whose name DestroyedBlocks may hold
     std::vector<dn::ObjectRef> passiveBlocks;  // placeholders replaced by a pattern since the scene loaded
@@ -42,8 +36,22 @@ class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
     std::vector<float> FireLifetime;           // per pen group
     std::vector<std::string> SpriteList;       // one icon per material kind
 
-    float CrashAmount() const { return crashAmount; }  // the heat
-    void SetCrashAmount(float value);                  // stores 0 for a value below 0
+    // The run's state. Only the run controller changes it: from its own handlers of OnStart, OnCrash and
+    // OnPowerUp, its timers, and the requests below. The others read it here.
+    bool GameReadyToStart() const { return gameReadyToStart; }  // true from 0.7 s after start
+    bool GameStarted() const { return gameStarted; }            // a run is going
+    bool PlayerAvailable() const { return playerAvailable; }    // false while the crash sequence runs
+    float speed() const { return speed_; }                      // 3 .. 17 while a run is going
+    float DragCooldown() const { return dragCooldown; }  // 1 after each counted tap, falling by 4 per second
+    bool isDragging() const { return dragging; }         // DragCooldown is above 0: the digger heats
+    float CrashAmount() const { return crashAmount; }    // the heat
+    void SetCrashAmount(float value);                    // stores 0 for a value below 0
+
+    // A tap that drives the digger: DragCooldown back to 1, `speedGain` more speed, the tap hand's wait anew.
+    void CountTap(float speedGain);
+    // The crash sequence takes the digger away, and gives it back once it is home at full size.
+    void DiggerAway();
+    void DiggerBack();
 
     // The pen group of a pen index: penIndex / (penCount / 4), 0 with fewer than 4 pens.
     static int PenGroupOf(int penIndex, int penCount);
@@ -69,6 +77,13 @@ class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
     void OnFoundTreasure(const EventValue& value);  // the treasure's money, a float
 
   private:
+    friend struct RunStatePeer;  // tests set a run state up directly
+    bool gameReadyToStart = false;
+    bool gameStarted = false;
+    bool playerAvailable = true;
+    bool dragging = false;
+    float speed_ = 0.f;
+    float dragCooldown = 0.f;
     float crashAmount = 0.f;
 
   private:

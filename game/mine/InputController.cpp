@@ -22,14 +22,12 @@ void InputController::OnPointerDown(const dn::PointerEventData&) {
     GameManager* run = manager.Get();
     if (!run) return;
     StaminaBar* bar = StaminaBar::Instance();
-    if (bar && !run->GameStarted && bar->Fill() < kStartBelowFill && run->GameReadyToStart &&
-        CameraManager::InMine() && run->PlayerAvailable)
+    if (bar && !run->GameStarted() && bar->Fill() < kStartBelowFill && run->GameReadyToStart() &&
+        CameraManager::InMine() && run->PlayerAvailable())
         EventManager::Broadcast(GameEvent::OnStart);
     // The touch that starts a run is also its first tap.
-    if (run->GameStarted && CameraManager::InMine()) {
-        run->DragCooldown = 1.f;
-        run->speed += kTapSpeed;
-        run->ClickHandCooldown = GameManager::kClickHandDelay;
+    if (run->GameStarted() && CameraManager::InMine()) {
+        run->CountTap(kTapSpeed);
         dn::Haptics::Pulse(kTapPulseMs);
     }
 }

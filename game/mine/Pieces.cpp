@@ -45,7 +45,7 @@ void TintDebris(dn::GameObject& effect, glm::vec4 piece) {
 
 bool RunMayStart() {
     GameManager* run = GameManager::Instance();
-    return run && run->GameReadyToStart;
+    return run && run->GameReadyToStart();
 }
 }  // namespace
 
@@ -100,7 +100,7 @@ void Pieces::DigParticleSpawn() {
         w.Destroy(dust, kDustLife);
     }
     GameManager* run = GameManager::Instance();
-    if (run && run->GameReadyToStart)
+    if (run && run->GameReadyToStart())
         data->SetTotalMoney(std::max(0.f, data->TotalMoney() + PieceIncome(*data, *run)));
     if (CamRigShake* shake = CamRigShake::Instance()) shake->ShakeCamera(kShakeIntensity, kShakeTime);
     EventManager::Broadcast(GameEvent::OnDig);

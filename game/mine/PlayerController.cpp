@@ -50,10 +50,10 @@ void PlayerController::Awake() {
 
 void PlayerController::Update() {
     GameManager* run = manager.Get();
-    if (run && run->GameStarted && run->PlayerAvailable && CameraManager::InMine()) {
+    if (run && run->GameStarted() && run->PlayerAvailable() && CameraManager::InMine()) {
         // The ladder reads the piece count before this frame's upkeep, so pieces gone since the last frame
         // still count.
-        const float step = run->speed * SpeedMultiplier() * world().time().deltaTime;
+        const float step = run->speed() * SpeedMultiplier() * world().time().deltaTime;
         dn::Transform& t = transform();
         glm::vec3 p = t.position();
         p.y -= step * kFallPerSpeed;
@@ -136,10 +136,6 @@ void PlayerController::SpawnBelow(dn::GameObject& trigger) {
     world().Destroy(&trigger);
 }
 
-void PlayerController::OnStart() {
-    if (GameManager* run = manager.Get()) run->GameStarted = true;
-}
-
 void PlayerController::OnPowerUp() {
     dn::MoveTo(gameObject(), previousPosition, DepthDistance() / kPowerUpGlideSpeed, Eased(dn::Ease::Linear));
 }
@@ -182,7 +178,7 @@ void PlayerController::OnCrash() {
             world().Destroy(explosion, 3.f);
         }
     }
-    if (run) run->PlayerAvailable = false;
+    if (run) run->DiggerAway();
     dn::TweenOptions flyHome = Eased(dn::Ease::OutExpo, 2.f);
     const dn::Ref<PlayerController> self(this);
     flyHome.onComplete = [self, fullScale] {
@@ -194,8 +190,7 @@ void PlayerController::OnCrash() {
                 grown->crashesRunning_ = std::max(0, grown->crashesRunning_ - 1);
         };
         dn::ScaleTo(player->gameObject(), fullScale, 0.5f, std::move(grow));
-        if (GameManager* owner = player->manager.Get()) owner->PlayerAvailable = true;
+        if (GameManager* owner = player->manager.Get()) owner->DiggerBack();
     };
     dn::MoveTo(gameObject(), previousPosition, 1.f, std::move(flyHome));
-    if (run) run->GameStarted = false;
 }

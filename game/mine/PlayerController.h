@@ -39,7 +39,6 @@ class PlayerController : public dn::Component {
     void CollisionWithPieces(dn::GameObject* piece);  // adds it unless already listed
     float DepthDistance() const;                      // straight-line distance to the start
 
-    void OnStart();
     void OnPowerUp();  // glides home at 15 units per second
     // Vanish, explode, wait 2 s, fly home in 1 s, grow back; ready after 3 s. A crash while an earlier
     // crash's sequence runs grows back to the size the pen had before the first, not to its shrunken size.
@@ -55,13 +54,12 @@ class PlayerController : public dn::Component {
     void SpawnBelow(dn::GameObject& trigger);
 
     dn::Ref<GameManager> manager;
-    int crashesRunning_ = 0;        // crash sequences not yet grown back
-    glm::vec3 crashScale_{1.f};     // the size to grow back to, taken by the first of them
+    int crashesRunning_ = 0;     // crash sequences not yet grown back
+    glm::vec3 crashScale_{1.f};  // the size to grow back to, taken by the first of them
 
   private:
     // Bus handlers, added while the component is enabled.
     EventSubscription<&PlayerController::OnPowerUp> powerUpListener{this, GameEvent::OnPowerUp};
     EventSubscription<&PlayerController::OnCrash> crashListener{this, GameEvent::OnCrash};
-    EventSubscription<&PlayerController::OnStart> startListener{this, GameEvent::OnStart};
     EventSubscription<&PlayerController::OnCityView> cityViewListener{this, GameEvent::OnCityView};
 };

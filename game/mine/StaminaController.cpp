@@ -14,7 +14,7 @@ void StaminaController::Awake() {
 
 void StaminaController::Update() {
     GameManager* run = manager.Get();
-    if (!run || !run->GameReadyToStart) return;
+    if (!run || !run->GameReadyToStart()) return;
     const float dt = world().time().deltaTime;
-    run->SetCrashAmount(run->CrashAmount() + dt * (run->isDragging ? kHeatPerSecond : -kCoolPerSecond));
+    run->SetCrashAmount(run->CrashAmount() + dt * (run->isDragging() ? kHeatPerSecond : -kCoolPerSecond));
 }

@@ -153,10 +153,10 @@ TEST_F(HudWidgetsTest, CoinsFlyFromThePenIntoTheCounterWhichPopsAsTheyLand) {
     ASSERT_NE(flight, nullptr);
     const GameManager* run = GameManager::Instance();
     ASSERT_NE(run, nullptr);
-    ASSERT_FALSE(run->GameReadyToStart);
+    ASSERT_FALSE(run->GameReadyToStart());
     EventManager::Broadcast(GameEvent::OnDig);
     EXPECT_EQ(flight->CoinsInFlight(), 0) << "no coin before the run may start";
-    ASSERT_TRUE(RunUntil([&] { return run->GameReadyToStart; }));
+    ASSERT_TRUE(RunUntil([&] { return run->GameReadyToStart(); }));
 
     const glm::vec2 icon = Hud("MoneyPanel/CoinIcon")->GetComponent<dn::RectTransform>()->Center();
     dn::GameObject* pill = Hud("MoneyPanel");

@@ -14,10 +14,10 @@
 #include "platform/MeshRenderer.h"
 #include "platform/World.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/CameraRaycast.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UISystem.h"
-#include "platform/camera/CameraRaycast.h"
 
 namespace {
 

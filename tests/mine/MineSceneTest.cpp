@@ -41,13 +41,13 @@ TEST_F(FirstMinuteTest, ARunStartsDigsOverheatsFliesHomeAndIsReadyAgain) {
     // Too early: the first 0.7 s of the scene.
     Frames(5);
     PointerDown();
-    EXPECT_FALSE(Run().GameStarted);
+    EXPECT_FALSE(Run().GameStarted());
     UntilReady();
 
     // The starting touch is also the first tap.
     PointerDown();
-    EXPECT_TRUE(Run().GameStarted);
-    EXPECT_EQ(Run().speed, 5.5f);
+    EXPECT_TRUE(Run().GameStarted());
+    EXPECT_EQ(Run().speed(), 5.5f);
     const float money = Data().TotalMoney();
     const int digs = Events("OnDig");
 
@@ -66,24 +66,24 @@ TEST_F(FirstMinuteTest, ARunStartsDigsOverheatsFliesHomeAndIsReadyAgain) {
     EXPECT_GT(Data().TotalMoney() - money, 20.f) << "and paid";
     EXPECT_GT(Events("OnMineLootBar"), 3);
     EXPECT_GE(Sounds("CrashSound"), 1);
-    EXPECT_FALSE(Run().GameStarted);
-    EXPECT_FALSE(Run().PlayerAvailable);
+    EXPECT_FALSE(Run().GameStarted());
+    EXPECT_FALSE(Run().PlayerAvailable());
     EXPECT_GT(Data().HighScoreDepth, lowest - 0.01f);
     EXPECT_LT(Data().HighScoreDepth, start.y - 1.f) << "the crash recorded the best depth";
 
     // Home and ready 3 s after the crash; touching meanwhile starts nothing.
     Seconds(1.f);
     PointerDown();
-    EXPECT_FALSE(Run().GameStarted);
+    EXPECT_FALSE(Run().GameStarted());
     float waited = 1.f;
-    while (!Run().PlayerAvailable && waited < 4.f) {
+    while (!Run().PlayerAvailable() && waited < 4.f) {
         Frames(1);
         waited += kFrame;
     }
     EXPECT_NEAR(waited, 3.f, 0.05f);
     EXPECT_NEAR(glm::distance(digger->transform().position(), start), 0.f, 1e-3f);
     PointerDown();
-    EXPECT_TRUE(Run().GameStarted) << "a new run";
+    EXPECT_TRUE(Run().GameStarted()) << "a new run";
 }
 
 // Every city scene, loaded as the game loads it, and what its content promises the code.

@@ -45,6 +45,7 @@
 #include "services/BVManager.h"
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
+#include "tests/mine/RunStatePeer.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
@@ -233,7 +234,7 @@ class MineTestWorld : public ::testing::Test {
 
     // Waits out the 0.7 s before a run may start.
     void UntilReady() {
-        ASSERT_TRUE(RunUntil([&] { return Run().GameReadyToStart; }, 1.f));
+        ASSERT_TRUE(RunUntil([&] { return Run().GameReadyToStart(); }, 1.f));
     }
     int Events(std::string_view name) const { return trace.Count("event", name); }
     int Sounds(std::string_view clip) const { return trace.Count("sound", clip); }
@@ -266,6 +267,7 @@ class MineTestWorld : public ::testing::Test {
         EXPECT_NE(run, nullptr);
         return *run;
     }
+    RunStatePeer Edit() const { return RunStatePeer(Run()); }
     GameData& Data() const { return GameData::Shared(); }
 
     dn::test::TempDir folder_{"dn_mine"};

@@ -136,7 +136,7 @@ TEST_F(MineWorldTest, BreaksBeforeARunMayStartPayAndCountNothing) {
     OpenMini();
     dn::GameObject* pattern = Pattern();
     Seconds(0.2f);
-    ASSERT_FALSE(Run().GameReadyToStart);
+    ASSERT_FALSE(Run().GameReadyToStart());
     Data().SetTotalMoney(0.f);
     PieceOf(pattern, 0)->ExplodePiece(0);
     EXPECT_EQ(Data().TotalMoney(), 0.f);

@@ -114,36 +114,36 @@ TEST_F(RunTest, SpeedIsClampedOnlyWhileARunGoes) {
     };
     const Case cases[] = {{true, 20.f, 17.f}, {true, 1.f, 3.f}, {false, 20.f, 20.f}, {true, 9.f, 9.f}};
     for (const Case& c : cases) {
-        Run().GameStarted = c.started;
-        Run().speed = c.speed;
+        Edit().GameStarted = c.started;
+        Edit().speed = c.speed;
         world->Frame(0.001f);  // shorter than the decay's period
-        EXPECT_EQ(Run().speed, c.after) << c.started << " " << c.speed;
+        EXPECT_EQ(Run().speed(), c.after) << c.started << " " << c.speed;
     }
 }
 
 TEST_F(RunTest, SpeedDecaysByPointFourEveryTwentiethOfASecondDuringARun) {
     OpenMini();
-    Run().GameStarted = true;
-    Run().speed = 17.f;
+    Edit().GameStarted = true;
+    Edit().speed = 17.f;
     Seconds(0.5f);
-    EXPECT_NEAR(Run().speed, 17.f - 10 * 0.4f, 1e-4f);
-    Run().GameStarted = false;
+    EXPECT_NEAR(Run().speed(), 17.f - 10 * 0.4f, 1e-4f);
+    Edit().GameStarted = false;
     Seconds(0.5f);
-    EXPECT_NEAR(Run().speed, 13.f, 1e-4f);
+    EXPECT_NEAR(Run().speed(), 13.f, 1e-4f);
 }
 
 TEST_F(RunTest, TapCooldownKeepsTheDiggerHeatingForAQuarterSecond) {
     OpenMini();
-    Run().DragCooldown = 0.1f;
+    Edit().DragCooldown = 0.1f;
     world->Frame(0.05f);
-    EXPECT_NEAR(Run().DragCooldown, -0.1f, 1e-6f);
-    EXPECT_FALSE(Run().isDragging);
+    EXPECT_NEAR(Run().DragCooldown(), -0.1f, 1e-6f);
+    EXPECT_FALSE(Run().isDragging());
 
-    Run().DragCooldown = 1.f;
+    Edit().DragCooldown = 1.f;
     int dragging = 0;
     for (int i = 0; i < 30; ++i) {
         world->Frame(kFrame);
-        dragging += Run().isDragging;
+        dragging += Run().isDragging();
     }
     EXPECT_EQ(dragging, 15) << "a quarter of a second at 60 frames per second";
 }
@@ -183,12 +183,12 @@ TEST_F(RunTest, TouchStartsARunOnlyWhenEverythingIsReady) {
     };
     const Case cases[] = {
         {"ready", [] {}, true},
-        {"within the first 0.7 s", [this] { Run().GameReadyToStart = false; }, false},
+        {"within the first 0.7 s", [this] { Edit().GameReadyToStart = false; }, false},
         {"red bar at 0.6", [this] { Red().fillAmount = 0.6f; }, false},
         {"red bar at 0.59", [this] { Red().fillAmount = 0.59f; }, true},
         {"city view", [this] { Cameras().cMCamEnum = CMCam::CMCity; }, false},
-        {"crash sequence", [this] { Run().PlayerAvailable = false; }, false},
-        {"already going", [this] { Run().GameStarted = true; }, false},
+        {"crash sequence", [this] { Edit().PlayerAvailable = false; }, false},
+        {"already going", [this] { Edit().GameStarted = true; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,12 +206,12 @@ TEST_F(RunTest, TheStartingTouchIsAlsoTheFirstTap) {
     UntilReady();
     dn::Haptics::StandIn().Reset();
     Press();
-    EXPECT_TRUE(Run().GameStarted);
-    EXPECT_EQ(Run().speed, 5.5f);
-    EXPECT_EQ(Run().DragCooldown, 1.f);
+    EXPECT_TRUE(Run().GameStarted());
+    EXPECT_EQ(Run().speed(), 5.5f);
+    EXPECT_EQ(Run().DragCooldown(), 1.f);
     EXPECT_EQ(dn::Haptics::StandIn().lastMs, 15);
     Press(2);
-    EXPECT_EQ(Run().speed, 15.5f) << "every finger counts";
+    EXPECT_EQ(Run().speed(), 15.5f) << "every finger counts";
     world->prefs().SetInt("Haptic", 1);
     dn::Haptics::StandIn().Reset();
     Press();
@@ -226,13 +226,13 @@ TEST_F(RunTest, TapsCountOnlyInTheMineAndWithoutAHeatBarNoRunStarts) {
     input = world->FindObjectByName("Input")->GetComponent<InputController>();
     UntilReady();
     Press();
-    EXPECT_FALSE(Run().GameStarted);
+    EXPECT_FALSE(Run().GameStarted());
     EventManager::Broadcast(GameEvent::OnStart);
     Press();
-    EXPECT_EQ(Run().speed, 5.5f) << "taps of a going run still count";
+    EXPECT_EQ(Run().speed(), 5.5f) << "taps of a going run still count";
     CameraManager::Instance()->cMCamEnum = CMCam::CMCityTPS;
     Press();
-    EXPECT_EQ(Run().speed, 5.5f);
+    EXPECT_EQ(Run().speed(), 5.5f);
 }
 
 TEST_F(RunTest, HeatBuildsWhileTappingCoolsOtherwiseAndAFullBarCrashesOnce) {
@@ -243,8 +243,8 @@ TEST_F(RunTest, HeatBuildsWhileTappingCoolsOtherwiseAndAFullBarCrashesOnce) {
     Seconds(1.f);
     EXPECT_EQ(Run().CrashAmount(), 0.f) << "cools by 10 per second, never below 0";
 
-    Run().isDragging = true;
-    Run().DragCooldown = 100.f;
+    Edit().isDragging = true;
+    Edit().DragCooldown = 100.f;
     Seconds(1.f);
     EXPECT_NEAR(Run().CrashAmount(), 2.5f, 0.05f);
     EXPECT_NEAR(Red().fillAmount, 0.5f, 0.01f);
@@ -290,7 +290,7 @@ TEST_F(RunTest, SmokeBelowHalfABarFlamesFromHalf) {
     const Case cases[] = {{3.f, 0.f, 3.f * 0.2f * 2.f}, {7.5f, 30.f * 0.5f / 1.5f, 0.f}, {0.f, 0.f, 0.f}};
     for (const Case& c : cases) {
         Run().SetCrashAmount(c.heat);
-        Run().GameReadyToStart = false;  // hold the heat still
+        Edit().GameReadyToStart = false;  // hold the heat still
         Seconds(0.15f);
         EXPECT_NEAR(lifetime(0), c.flame, 1e-4f) << c.heat;
         EXPECT_NEAR(lifetime(1), c.smoke, 1e-4f) << c.heat;
@@ -340,8 +340,8 @@ TEST_F(RunTest, SpeedLadderGivesFifteenInOpenGroundThenFallsInBands) {
 TEST_F(RunTest, TheDiggerMovesDownAndSpinsOnlyDuringARunInTheMine) {
     OpenMini();
     UntilReady();
-    Run().GameStarted = true;
-    Run().speed = 10.f;
+    Edit().GameStarted = true;
+    Edit().speed = 10.f;
     const glm::vec3 start = digger->transform().position();
     world->Frame(0.01f);
     // Open ground: 10 x 15 x 0.01 x 0.05 down, and x 80 degrees about its own vertical axis.
@@ -354,7 +354,7 @@ TEST_F(RunTest, TheDiggerMovesDownAndSpinsOnlyDuringARunInTheMine) {
     Frames(10);
     EXPECT_EQ(digger->transform().position().y, y) << "no motion outside the mine view";
     Cameras().cMCamEnum = CMCam::CMMining;
-    Run().PlayerAvailable = false;
+    Edit().PlayerAvailable = false;
     Frames(10);
     EXPECT_EQ(digger->transform().position().y, y);
 }
@@ -377,13 +377,13 @@ TEST_F(RunTest, UpkeepDropsGonePiecesAndReadsAZeroResistanceAsOne) {
 TEST_F(RunTest, CrashVanishesWaitsFliesHomeAndIsReadyThreeSecondsLater) {
     OpenMini();
     UntilReady();
-    Run().GameStarted = true;
+    Edit().GameStarted = true;
     const glm::vec3 start = player->previousPosition;
     digger->transform().SetPosition(start + glm::vec3(0, -40, 0));
     dn::Haptics::StandIn().Reset();
     EventManager::Broadcast(GameEvent::OnCrash);
-    EXPECT_FALSE(Run().GameStarted);
-    EXPECT_FALSE(Run().PlayerAvailable);
+    EXPECT_FALSE(Run().GameStarted());
+    EXPECT_FALSE(Run().PlayerAvailable());
     EXPECT_EQ(dn::Haptics::StandIn().lastMs, 200);
     EXPECT_NE(world->FindObjectByName("ExplodePen"), nullptr);
 
@@ -391,7 +391,7 @@ TEST_F(RunTest, CrashVanishesWaitsFliesHomeAndIsReadyThreeSecondsLater) {
     EXPECT_EQ(digger->transform().localScale(), glm::vec3(0.f));
     Seconds(1.8f);
     EXPECT_NEAR(digger->transform().position().y, -40.f, 1e-3f) << "stays where it crashed for 2 s";
-    ASSERT_TRUE(RunUntil([&] { return Run().PlayerAvailable; }, 1.5f));
+    ASSERT_TRUE(RunUntil([&] { return Run().PlayerAvailable(); }, 1.5f));
     EXPECT_NEAR(world->time().time, 0.7f + 3.f, 0.1f);
     EXPECT_NEAR(glm::distance(digger->transform().position(), start), 0.f, 1e-4f);
     Seconds(0.55f);
@@ -406,7 +406,7 @@ TEST_F(RunTest, ACrashDuringACrashStillGrowsThePenBackToItsSize) {
     UntilReady();
     const glm::vec3 size = digger->transform().localScale();
     for (float gap : {0.017f, 0.05f, 0.083f}) {
-        Run().GameStarted = true;
+        Edit().GameStarted = true;
         EventManager::Broadcast(GameEvent::OnCrash);
         Seconds(gap);
         ASSERT_LT(digger->transform().localScale().x, size.x) << "shrinking when the second crash comes";
@@ -415,7 +415,7 @@ TEST_F(RunTest, ACrashDuringACrashStillGrowsThePenBackToItsSize) {
         EXPECT_NEAR(digger->transform().localScale().x, size.x, 1e-4f) << gap;
         EXPECT_NEAR(digger->transform().localScale().y, size.y, 1e-4f) << gap;
     }
-    Run().GameStarted = true;
+    Edit().GameStarted = true;
     EventManager::Broadcast(GameEvent::OnCrash);
     Seconds(4.f);
     EXPECT_NEAR(digger->transform().localScale().x, size.x, 1e-4f) << "a lone crash after the double ones";
@@ -437,7 +437,7 @@ TEST_F(RunTest, PowerUpAndCityViewGlideHomeAndStayAvailable) {
         EXPECT_NEAR(digger->transform().position().y, start.y - c.below / 2.f, 0.3f);
         Seconds(c.seconds / 2.f + 0.05f);
         EXPECT_NEAR(digger->transform().position().y, start.y, 1e-4f);
-        EXPECT_TRUE(Run().PlayerAvailable);
+        EXPECT_TRUE(Run().PlayerAvailable());
     }
 }
 
