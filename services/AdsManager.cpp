@@ -5,11 +5,9 @@
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/store/Browser.h"
-#include "services/AnalyticsManager.h"
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
 #include "services/GdprManager.h"
-#include "services/MmpManager.h"
 #include "services/RequestManager.h"
 
 namespace {
@@ -77,7 +75,7 @@ void AdsManager::InitMediation() {
 
 void AdsManager::OnSdkInitializedEvent(const dn::SdkConfiguration& configuration) {
     _sdkConfiguration = configuration;
-    if (MmpManager* mmp = BVMANAGER->mmpManager.Get()) mmp->Init();
+    if (Attribution* mmp = BVMANAGER->attribution()) mmp->Init();
     if (configuration.consentDialogState == dn::ConsentDialogState::Applies) _hasDataPrivacy = true;
     InitConsent();
     InitAds();
@@ -112,10 +110,10 @@ void AdsManager::InitializeBannerAds() {
     CreateMediationBanner();
     dn::AdFormatEvents& e = mediation_->Events(dn::AdFormat::Banner);
     e.clicked.push_back([](const std::string&, const dn::AdInfo&) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->BannerClick();
+        if (AdReporting* a = BVMANAGER->adReporting()) a->BannerClick();
     });
     e.loaded.push_back([](const std::string&, const dn::AdInfo&) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->BannerShow();
+        if (AdReporting* a = BVMANAGER->adReporting()) a->BannerShow();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_banner));
     if (BVMANAGER->bvConfig.BannerDisplayOnInit) HideBanner(false);
@@ -140,7 +138,7 @@ void AdsManager::InitializeInterstitialAds() {
     e.displayed.push_back([this](const std::string&, const dn::AdInfo&) {
         interstitialVisible_ = true;
         OnFullScreenDisplayed();
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->InterstitialShow();
+        if (AdReporting* a = BVMANAGER->adReporting()) a->InterstitialShow();
         if (BVDataManager* d = BVMANAGER->dataManager.Get()) d->IncrementInterstitialsNb();
     });
     e.hidden.push_back([this](const std::string&, const dn::AdInfo&) {
@@ -152,7 +150,7 @@ void AdsManager::InitializeInterstitialAds() {
         _delayInterstitial = GetInterstitialDelay();
     });
     e.clicked.push_back([](const std::string&, const dn::AdInfo&) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->InterstitialClick();
+        if (AdReporting* a = BVMANAGER->adReporting()) a->InterstitialClick();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_interstitial));
     e.revenuePaid.push_back(AnalyticsRevenue());
@@ -171,7 +169,7 @@ void AdsManager::InitializeRewardedAds() {
     e.displayed.push_back([this](const std::string&, const dn::AdInfo&) {
         rewardedVisible_ = true;
         OnFullScreenDisplayed();
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->RewardedShow();
+        if (AdReporting* a = BVMANAGER->adReporting()) a->RewardedShow();
         if (BVDataManager* d = BVMANAGER->dataManager.Get()) d->IncrementRewardedsNb();
     });
     e.receivedReward.push_back([this](const std::string&, const dn::AdInfo&) { _finishRewarded = true; });
@@ -185,7 +183,7 @@ void AdsManager::InitializeRewardedAds() {
             _delayInterstitial = GetInterstitialDelay();
     });
     e.clicked.push_back([](const std::string&, const dn::AdInfo&) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get()) a->RewardedClick();
+        if (AdReporting* a = BVMANAGER->adReporting()) a->RewardedClick();
     });
     e.revenuePaid.push_back(SessionRevenue(&SessionData::ads_rewarded));
     e.revenuePaid.push_back(AnalyticsRevenue());
@@ -341,7 +339,7 @@ void AdsManager::OnAdRevenuePaidEventAnalytics(const std::string& adUnitId, cons
 
 dn::AdHandler AdsManager::SessionRevenue(std::vector<AdData> SessionData::*list) {
     return [this, list](const std::string& unit, const dn::AdInfo& info) {
-        if (AnalyticsManager* a = BVMANAGER->analyticsManager.Get())
+        if (AdReporting* a = BVMANAGER->adReporting())
             (a->GetSession().*list).push_back(OnAdRevenuePaidEvent(unit, info));
     };
 }

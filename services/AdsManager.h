@@ -17,14 +17,14 @@
 #include "platform/ui/Image.h"
 #include "services/AdData.h"
 #include "services/BaseManager.h"
+#include "services/KitPorts.h"
 #include "services/SessionData.h"
 
 enum class RewardedResetDelayOverride { NoOverride = 0, True = 1, False = 2 };
 
-class AdsManager : public BaseManager {
+class AdsManager : public BaseManager, public AdStatus {
   public:
     static constexpr int kExecutionOrder = -10;
-    static constexpr const char* kMediationName = "DEMOADS";
     static constexpr const char* kBannerPlacement = "MY_BANNER_PLACEMENT";
     static constexpr double kRevenuePoolThreshold = 0.0001;
     static constexpr float kLoadRetrySeconds = 2.f;
@@ -45,8 +45,10 @@ class AdsManager : public BaseManager {
     float delayInterstitialOverride = -1.f;  // >= 0: used instead of BVConfig.InterstitialInterval
     RewardedResetDelayOverride rewardedResetDelayOverride = RewardedResetDelayOverride::NoOverride;
 
-    bool rewardedVisible() const { return rewardedVisible_; }
-    bool interstitialVisible() const { return interstitialVisible_; }
+    bool rewardedVisible() const override { return rewardedVisible_; }
+    bool interstitialVisible() const override { return interstitialVisible_; }
+    bool ConsentFlowShown() const override { return isConsentFlowShown; }
+    int ConsentFlowStatus() const override { return consentFlowStatus; }
     // Seconds before an interstitial may show; the game starts an ad break only at <= 0.
     float delayInterstitial() const { return _delayInterstitial; }
 

@@ -6,11 +6,9 @@
 #include "platform/MathUtil.h"
 #include "platform/World.h"
 #include "services/ABTestingManager.h"
-#include "services/AdsManager.h"
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
 #include "services/Guid.h"
-#include "services/MmpManager.h"
 #include "services/RequestManager.h"
 
 namespace {
@@ -85,12 +83,12 @@ SessionData& AnalyticsManager::GetSession() {
         s.key = NewGuid();
         const BVConfig& config = BVMANAGER->bvConfig;
         s.bundleID = config.bundleId;
-        s.mmp = config.useDemoMmp ? MmpManager::kServiceName : "";
-        s.mediation = AdsManager::kMediationName;
+        s.mmp = config.useDemoMmp ? Attribution::kServiceName : "";
+        s.mediation = AdStatus::kMediationName;
         s.installerName = config.installerName;
         _appData.session = std::move(s);
     }
-    if (MmpManager* mmp = BVMANAGER->mmpManager.Get()) _appData.session->tenjin = mmp->Record();
+    if (const Attribution* mmp = BVMANAGER->attribution()) _appData.session->tenjin = mmp->Record();
     return *_appData.session;
 }
 
@@ -103,11 +101,11 @@ void AnalyticsManager::SessionEnd() {
     SessionData& s = *_appData.session;
     RequestManager* requests = BVMANAGER->requestManager.Get();
     BVDataManager* data = BVMANAGER->dataManager.Get();
-    AdsManager* ads = BVMANAGER->adsManager.Get();
+    const AdStatus* ads = BVMANAGER->adStatus();
     _appData.device_advertising_id = requests ? requests->AdvertisingId() : std::string();
     s.is_first = data && data->GetInt(BVDataManager::kLaunchNb) == 1;
-    s.is_consent_flow_shown = ads && ads->isConsentFlowShown;
-    s.consent_flow_status = ads ? ads->consentFlowStatus : 0;
+    s.is_consent_flow_shown = ads && ads->ConsentFlowShown();
+    s.consent_flow_status = ads ? ads->ConsentFlowStatus() : 0;
     s.playtime = PlaytimeSince(_sessionPlaytime);
     s.time_load = RoundEven(_timeLoad);
     s.time_ads = RoundEven(_fpsAdsTime);
@@ -181,7 +179,7 @@ void AnalyticsManager::Update() {
         _timeNb += 1;
         return;
     }
-    const AdsManager* ads = BVMANAGER ? BVMANAGER->adsManager.Get() : nullptr;
+    const AdStatus* ads = BVMANAGER ? BVMANAGER->adStatus() : nullptr;
     if (ads && (ads->rewardedVisible() || ads->interstitialVisible())) {
         _fpsAdsTime += dt;
         _fpsAdsNb += 1;

@@ -11,8 +11,9 @@
 
 #include "services/AppData.h"
 #include "services/BaseManager.h"
+#include "services/KitPorts.h"
 
-class AnalyticsManager : public BaseManager {
+class AnalyticsManager : public BaseManager, public AdReporting {
   public:
     static constexpr int kExecutionOrder = -15;
     static constexpr int TIME_LOAD_NB = 10;
@@ -22,12 +23,12 @@ class AnalyticsManager : public BaseManager {
     void AddEvent(const std::string& key, int amount);
     // "custom_event_<key>" for keys 0 to 15; other keys are dropped.
     void AddCustomEvent(int key, int amount);
-    void InterstitialShow() { AddEvent("interstitial_show", 1); }
-    void InterstitialClick() { AddEvent("interstitial_click", 1); }
-    void RewardedShow() { AddEvent("rewarded_show", 1); }
-    void RewardedClick() { AddEvent("rewarded_click", 1); }
-    void BannerShow() { AddEvent("banner_show", 1); }
-    void BannerClick() { AddEvent("banner_click", 1); }
+    void InterstitialShow() override { AddEvent("interstitial_show", 1); }
+    void InterstitialClick() override { AddEvent("interstitial_click", 1); }
+    void RewardedShow() override { AddEvent("rewarded_show", 1); }
+    void RewardedClick() override { AddEvent("rewarded_click", 1); }
+    void BannerShow() override { AddEvent("banner_show", 1); }
+    void BannerClick() override { AddEvent("banner_click", 1); }
 
     // A game starts: the running one (if any) gets its playtime and stays with its status.
     void OnGameStarted(int level);
@@ -35,7 +36,7 @@ class AnalyticsManager : public BaseManager {
     void OnGameFinished(bool win, float score);
 
     // The current session, made first when there is none; its attribution record is refreshed each time.
-    SessionData& GetSession();
+    SessionData& GetSession() override;
     void SessionStart();
     // Completes the session, sends the report and drops the session; nothing when there is none.
     void SessionEnd();

@@ -4,7 +4,6 @@
 
 #include "platform/World.h"
 #include "services/BVManager.h"
-#include "services/MmpManager.h"
 
 std::string BVDataManager::StoreKey(std::string_view key) {
     return std::string(key) + std::to_string(kVersion);
@@ -52,7 +51,7 @@ void BVDataManager::CountWatched(const char* key, std::initializer_list<int> mil
     const int n = Increment(key);
     if (std::find(milestones.begin(), milestones.end(), n) == milestones.end()) return;
     const std::string name = std::to_string(n) + suffix;
-    if (BVMANAGER->mmpManager) BVMANAGER->mmpManager->SendEvent(name);
+    if (Attribution* mmp = BVMANAGER->attribution()) mmp->SendEvent(name);
     BVMANAGER->analyticsSdk().LogEvent("bv_" + name);
 }
 

@@ -5,7 +5,6 @@
 #include "services/AnalyticsManager.h"
 #include "services/BVDataManager.h"
 #include "services/KitHooks.h"
-#include "services/MmpManager.h"
 #include "services/RequestManager.h"
 
 bool BVManager::CreateRoot(dn::World& world) {
@@ -48,9 +47,11 @@ void BVManager::Awake() {
 
 void BVManager::Start() {
     if (!dataManager) return;
-    if (dataManager->Increment(BVDataManager::kLaunchNb) == 20 && mmpManager)
-        mmpManager->AddInitializedHandler([] {
-            if (instance && instance->mmpManager) instance->mmpManager->SendEvent("20_game_launch");
+    if (dataManager->Increment(BVDataManager::kLaunchNb) != 20) return;
+    if (Attribution* mmp = attribution())
+        mmp->AddInitializedHandler([] {
+            if (Attribution* later = instance ? instance->attribution() : nullptr)
+                later->SendEvent("20_game_launch");
         });
 }
 

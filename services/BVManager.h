@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "services/BVConfig.h"
+#include "services/KitPorts.h"
 
 class ABTestingManager;
 class AdsManager;
@@ -52,6 +53,11 @@ class BVManager : public dn::Component {
     dn::Ref<MmpManager> mmpManager;
     dn::Ref<RequestManager> requestManager;
 
+    // The managers' narrow sides (KitPorts.h); nullptr while the manager is not there.
+    AdReporting* adReporting() const { return Port<AdReporting>(analyticsManager.handle()); }
+    const AdStatus* adStatus() const { return Port<AdStatus>(adsManager.handle()); }
+    Attribution* attribution() const { return Port<Attribution>(mmpManager.handle()); }
+
     // A level has started: reported to analytics once until it finishes; a second start is ignored.
     void OnGameStarted(int level);
     // The started level has ended; ignored when none was started.
@@ -75,6 +81,11 @@ class BVManager : public dn::Component {
     void OnDestroy() override;
 
   private:
+    template <class Side>
+    static Side* Port(dn::Handle manager) {
+        return dynamic_cast<Side*>(dn::Ref<dn::Component>(manager).Get());
+    }
+
     static inline bool testBuild_ = false;
     static inline bool withoutAdUnits_ = false;
     bool quitting_ = false;

@@ -26,8 +26,7 @@ void RegisterServiceComponents(dn::ComponentRegistry& registry) {
     registry.Register<AnalyticsManager>("AnalyticsManager");
     registry.Register<MmpManager>("MmpManager");
     registry.Register<ABTestingManager>("ABTestingManager");
-    registry.Register<I18nManager>("I18nManager")
-        .Method("NextLanguages", &I18nManager::NextLanguages);
+    registry.Register<I18nManager>("I18nManager").Method("NextLanguages", &I18nManager::NextLanguages);
     registry.Register<GdprManager>("GdprManager")
         .Field("content", &GdprManager::content)
         .Method("Accept", &GdprManager::Accept)

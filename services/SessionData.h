@@ -9,7 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "services/AdData.h"
-#include "services/MmpManager.h"
+#include "services/AttributionRecord.h"
 
 // One started game (a level) of the session; not the game's saved state record.
 struct GameRecord {

@@ -44,7 +44,8 @@ void SettingManager::Awake() {
     BVMANAGER->settingManager = this;
     if (dn::Button* lang = bLang.Get()) lang->gameObject().SetActive(false);
     if (dn::Text* version = tVersion.Get()) {
-        version->text = dn::Strings::Format("settings.version", {BVMANAGER->bvConfig.appVersion, BVConfig::VERSION});
+        version->text =
+            dn::Strings::Format("settings.version", {BVMANAGER->bvConfig.appVersion, BVConfig::VERSION});
         const std::string group =
             BVMANAGER->abTestingManager ? BVMANAGER->abTestingManager->GetPlayerSample() : std::string();
         if (!group.empty()) version->text += " (" + group + ")";

@@ -32,7 +32,7 @@ void GameData::SetTotalMoney(float value) {
 }
 
 void GameData::SetPenIndex(int value) {
-    penIndex = penRoster ? std::min(value, penRoster->PenCount() - 1) : value;
+    penIndex = penCount ? std::min(value, *penCount - 1) : value;
 }
 
 float GameData::IncomeAt(int index) const {

@@ -11,6 +11,7 @@
 // - a building's BuildingEnum into a Levels entry, a material kind into MinesAmount, RewardedIndex into
 //   CollectedRewardDayBools, PenIndex into the pens, PowerUpIndex / StaminaIndex / IncomeIndex into price
 //   tables: ListAt / ListValue / ListSet of ListIndex.h (nothing there: skip, or use the fallback).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,6 @@ struct Levels {
     std::vector<int> BuildingCollected;             // the count a building starts from; never written
     std::vector<bool> BuildingPurchased;            // finished and paid out
     std::vector<LevelBuildingCount> BuildingCount;  // the counts of each building's purchase boxes
-};
-
-// The run controller's pens, as far as the record needs them: how many there are, for clamping PenIndex.
-class PenRoster {
-  public:
-    virtual int PenCount() const = 0;
-
-  protected:
-    ~PenRoster() = default;
 };
 
 class GameData {
@@ -108,8 +100,9 @@ class GameData {
     std::vector<bool> CollectedRewardDayBools;
     std::vector<Levels> levels;
 
-    // Not saved. Set by the run controller while it exists, cleared when it goes.
-    const PenRoster* penRoster = nullptr;
+    // Not saved. How many pens the scene's run controller has, for clamping PenIndex: set by it while it
+    // exists, cleared when it goes.
+    std::optional<int> penCount;
 };
 
 // Loads the authored first values from <contentDir>/config/GameData.json into `data`. Every field must be

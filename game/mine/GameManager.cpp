@@ -41,7 +41,7 @@ int GameManager::PenGroupOf(int penIndex, int penCount) {
 }
 
 void GameManager::Awake() {
-    data->penRoster = this;
+    data->penCount = PenCount();
     SaveManager::LoadData(*data);
     const std::string& scene = world().activeSceneName();
     if (scene == "LevelUpdate1")
@@ -89,7 +89,7 @@ void GameManager::Update() {
 }
 
 void GameManager::OnDestroy() {
-    if (data->penRoster == this) data->penRoster = nullptr;
+    data->penCount.reset();
     SaveManager::FinishWriting();  // the scene's last periodic save is on disk before the next scene starts
 }
 

@@ -15,7 +15,7 @@
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
-class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
+class GameManager : public dn::InstanceManager<GameManager> {
   public:
     GameData* data = &GameData::Shared();
     dn::ObjectRef CurrentPen;  // the pen shown now; set by CurrentPenUpdate
@@ -55,7 +55,7 @@ class GameManager : public dn::InstanceManager<GameManager>, public PenRoster {
 
     // The pen group of a pen index: penIndex / (penCount / 4), 0 with fewer than 4 pens.
     static int PenGroupOf(int penIndex, int penCount);
-    int PenCount() const override { return int(allPens.size()); }
+    int PenCount() const { return int(allPens.size()); }
 
     void Awake() override;   // record, stage, pen, timers, dug-out blocks
     void Start() override;   // PositionUpdate in 0.7 s; the kit's interstitial interval

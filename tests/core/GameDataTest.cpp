@@ -8,12 +8,6 @@ namespace {
 
 using coretest::TempDir;
 
-struct FixedRoster : PenRoster {
-    explicit FixedRoster(int count) : count(count) {}
-    int PenCount() const override { return count; }
-    int count;
-};
-
 // Money stays a number the save can hold: never below zero, never infinite.
 TEST(GameDataProperties, TotalMoneyStaysBetweenZeroAndTheLargestFloat) {
     struct Case {
@@ -36,8 +30,7 @@ TEST(GameDataProperties, PenIndexIsCappedByThePenCountOnly) {
     for (Case c :
          {Case{5, 7, 4}, Case{5, 2, 2}, Case{5, -1, -1}, Case{5, 4, 4}, Case{1, 3, 0}, Case{0, 3, -1}}) {
         GameData data;
-        FixedRoster roster(c.pens);
-        data.penRoster = &roster;
+        data.penCount = c.pens;
         data.SetPenIndex(c.set);
         EXPECT_EQ(data.PenIndex(), c.stored) << c.pens << " pens, set " << c.set;
     }
@@ -171,8 +164,7 @@ TEST(GameDataResets, OnlyTheFirstHowManyLevelEntriesAreCleared) {
 
 TEST(GameDataResets, PenIndexGoesThroughTheClamp) {
     GameData d = Played();
-    FixedRoster none(0);
-    d.penRoster = &none;
+    d.penCount = 0;
     d.NextCityReset();
     EXPECT_EQ(d.PenIndex(), -1) << "0 clamped to a pen count of 0 - 1";
 }

@@ -4,6 +4,9 @@
 Bottom up: platform (its core, then its modules), services, game/core, the other game folders, app. A file
 may include its own module and anything in a lower layer. Within a layer only the edges listed below are
 allowed, and they must not form a loop. Tests, benchmarks and tools may include anything.
+The publisher kit's files must not form a loop either: a manager reaches a peer through the narrow sides in
+services/KitPorts.h, not through the peer's header. The root and the managers' base are the exception: every
+manager reads the root's configuration and its peers' references through them.
 Usage: include-layers.py SOURCE_ROOT. Prints each wrong edge with the file and line; exits 1 if any.
 """
 import os
@@ -75,6 +78,43 @@ def has_loop(edges):
     return any(node not in state and visit(node) for node in list(graph))
 
 
+# Reached by every kit manager by design; an include of one of these is not an edge between managers.
+KIT_ROOT = {"BVManager", "BaseManager"}
+
+
+def kit_loops(root):
+    """The loops among the kit's types, where A depends on B when A.h or A.cpp includes services/B.h."""
+    edges = {}
+    folder = os.path.join(root, "services")
+    for name in sorted(os.listdir(folder)):
+        stem, ext = os.path.splitext(name)
+        if ext not in (".h", ".cpp"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r'\s*#\s*include\s+"services/(\w+)\.h"', line)
+                if m and m.group(1) != stem and m.group(1) not in KIT_ROOT:
+                    edges.setdefault(stem, set()).add(m.group(1))
+    loops = []
+    for a in sorted(edges):
+        for b in sorted(edges[a]):
+            if a < b and a in edges.get(b, ()):
+                loops.append((a, b))
+    # Longer loops: any type that reaches itself.
+    def reaches(start, goal, seen):
+        for nxt in edges.get(start, ()):
+            if nxt == goal:
+                return True
+            if nxt not in seen:
+                seen.add(nxt)
+                if reaches(nxt, goal, seen):
+                    return True
+        return False
+
+    longer = [a for a in sorted(edges) if reaches(a, a, set()) and not any(a in pair for pair in loops)]
+    return loops, longer
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     if has_loop([e for e in SAME_LAYER if "*" not in e[0]]):
@@ -96,6 +136,11 @@ def main():
                         target = module_of(m.group(1))
                         if not allowed(source, target):
                             wrong.append(f"{path}:{number}: {source} may not include {target} ({m.group(1)})")
+    loops, longer = kit_loops(root)
+    for a, b in loops:
+        wrong.append(f"services: {a} and {b} include each other's headers; reach the peer through services/KitPorts.h")
+    for a in longer:
+        wrong.append(f"services: {a} reaches its own header through other managers' headers")
     for w in wrong:
         print(w)
     if wrong:
