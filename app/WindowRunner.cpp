@@ -9,13 +9,13 @@
 #include <string>
 
 #include "app/SceneView.h"
-#include "app/SdlAudioBackend.h"
 #include "app/core/GameApp.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "platform/sound/SdlAudioBackend.h"
 #include "platform/ui/FloatingJoystick.h"
 
 namespace deepnib {
@@ -71,7 +71,7 @@ class WindowedGame {
     dn::Window window_;
     dn::Renderer renderer_;
     FrameThrottle throttle_;
-    SdlAudioBackend audio_;
+    dn::SdlAudioBackend audio_;
     GameApp app_;
     std::unique_ptr<SceneView> view_;
     bool background_ = false;

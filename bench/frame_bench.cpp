@@ -195,7 +195,7 @@ struct FilmedGame {
             const float x = 4.f * float(column % 10 + 1) * (column % 2 ? -1.f : 1.f);
             const float z = 4.f * float(column / 10);
             app.world().Instantiate(kPatterns[added % 6], glm::vec3(x, -2.f - 2.f * float(layer), z),
-                                    glm::quat(1.f, 0.f, 0.f, 0.f));
+                                    dn::kNoRotation);
         }
     }
 

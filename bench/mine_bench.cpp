@@ -40,7 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kPiecesPerPattern = 64;
-const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 
 const char* const kPatterns[] = {"PatternTopsoilSolid", "PatternClayVeined",  "PatternSandHollow",
                                  "PatternChalkSolid",   "PatternSlateVeined", "PatternCoalSolid"};
@@ -95,7 +94,7 @@ struct MineScene {
             const float x = 4.f * float(column % 10 + 1) * (column % 2 ? -1.f : 1.f);
             const float z = 4.f * float(column / 10);
             world->Instantiate(kPatterns[extraPatterns % 6], glm::vec3(x, -2.f - 2.f * float(layer), z),
-                               kNoRotation);
+                               dn::kNoRotation);
         }
     }
     size_t LivePieces() const { return world->FindAllOfType<Pieces>().size(); }

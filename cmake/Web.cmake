@@ -34,7 +34,7 @@ deepnib_module(dn_ads platform/ads PUBLIC dn_platform)
 deepnib_module(dn_analytics platform/analytics PUBLIC dn_platform)
 deepnib_module(dn_store platform/store PUBLIC dn_platform)
 deepnib_module(dn_render platform/render PUBLIC dn_platform dn_ui dn_camera
-               EXCLUDE Window.cpp AudioDevice.cpp TtfGlyphRasterizer.cpp)
+               EXCLUDE Window.cpp TtfGlyphRasterizer.cpp)
 deepnib_module(dn_services services PUBLIC dn_platform dn_tween dn_ui dn_media dn_net dn_ads dn_analytics dn_store)
 deepnib_module(dn_game_core game/core PUBLIC dn_platform dn_services)
 deepnib_module(dn_game_mine game/mine PUBLIC dn_game_core dn_services dn_physics dn_tween dn_camera dn_ui dn_media)

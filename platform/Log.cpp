@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace dn {
 namespace {
@@ -26,6 +27,20 @@ void Log(LogLevel level, const char* fmt, ...) {
                          : level == LogLevel::Warning ? "warning: "
                                                       : "info: ";
     std::fprintf(stderr, "%s%s\n", prefix, buffer);
+}
+
+void AssertFailed(const char* condition, const char* file, int line, const char* fmt, ...) {
+    char buffer[2048];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    Log(LogLevel::Error, "%s (%s:%d: %s does not hold)", buffer, file, line, condition);
+#ifndef NDEBUG
+    // Straight to stderr as well: a test's log sink would otherwise swallow why the process stopped.
+    std::fprintf(stderr, "programmer error: %s (%s:%d: %s does not hold)\n", buffer, file, line, condition);
+    std::abort();
+#endif
 }
 
 LogSink SetLogSink(LogSink sink) {

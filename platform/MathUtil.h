@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/Transform.h"
+
 namespace dn {
 
 inline float Clamp01(float v) {
@@ -51,7 +53,7 @@ inline glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
 // identity; a forward along `up` picks another up so the result stays a proper rotation.
 inline glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0.f, 1.f, 0.f)) {
     const float length = glm::length(forward);
-    if (!(length > 1e-6f)) return glm::quat(1.f, 0.f, 0.f, 0.f);
+    if (!(length > 1e-6f)) return kNoRotation;
     const glm::vec3 f = forward / length;
     glm::vec3 right = glm::cross(up, f);
     if (glm::length(right) < 1e-6f) {

@@ -9,6 +9,9 @@ class GameObject;
 
 enum class Space { Self, World };
 
+// The identity rotation: no turn at all.
+inline const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
+
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}

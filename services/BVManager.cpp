@@ -8,7 +8,7 @@
 #include "services/RequestManager.h"
 
 bool BVManager::CreateRoot(dn::World& world) {
-    if (!world.Instantiate(kTemplateName, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f)) && !instance)
+    if (!world.Instantiate(kTemplateName, glm::vec3(0.f), dn::kNoRotation) && !instance)
         DN_ERROR(
             "[Corelay] the kit root could not be made from templates/%s.json; the game runs without ads "
             "and analytics",

@@ -153,7 +153,7 @@ bool GameApp::Start(std::string& error) {
 
     // The store review prompt lives beside the kit root for the whole run (its object survives scene loads),
     // so the first finished building of an installation, and of the second city, can ask once.
-    if (!world_->Instantiate("AppReview", glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f))) {
+    if (!world_->Instantiate("AppReview", glm::vec3(0.f), dn::kNoRotation)) {
         error = "the review prompt could not be made from templates/AppReview.json (see the message above)";
         return false;
     }

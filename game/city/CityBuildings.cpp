@@ -28,7 +28,6 @@ constexpr float kLabelRise = 2.f;
 constexpr float kLabelLift = 3.f;
 constexpr float kLabelScale = 2.5f;
 constexpr float kLabelLife = 1.f;
-const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 const glm::vec4 kGreen(0.f, 1.f, 0.f, 1.f);
 
 // A float truncated toward zero. An infinite or undefined ratio counts as the smallest int, so it shows
@@ -160,7 +159,7 @@ void CityBuildings::SpawnValueLabel() {
     dn::GameObject* car = PenTruck.Get();
     const glm::vec3 at =
         (car ? car->transform().position() : transform().position()) + glm::vec3(0.f, kLabelRise, 0.f);
-    dn::GameObject* label = world().Instantiate("EarnAmount", at, kNoRotation);
+    dn::GameObject* label = world().Instantiate("EarnAmount", at, dn::kNoRotation);
     if (!label) return;
     if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
         text->color = kGreen;

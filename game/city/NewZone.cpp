@@ -11,7 +11,6 @@ namespace {
 constexpr float kPayment = 100.f;
 constexpr float kJumpPower = 3.f;
 constexpr float kJumpTime = 1.f;
-const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 }  // namespace
 
 void NewZone::Awake() {
@@ -53,9 +52,9 @@ void NewZone::MoneyFlow(dn::GameObject& target, dn::GameObject& car) {
     const float dx = rng.Range(-1.f, 1.f);
     const float dz = rng.Range(-1.f, 1.f);
     const glm::vec3 at = base + glm::vec3(dx, 1.f, dz);
-    dn::GameObject* money = world().Instantiate("Money", at, kNoRotation);
+    dn::GameObject* money = world().Instantiate("Money", at, dn::kNoRotation);
     if (!money) return;
-    dn::GameObject* puff = world().Instantiate("PieceFlow", at, kNoRotation);
+    dn::GameObject* puff = world().Instantiate("PieceFlow", at, dn::kNoRotation);
     const dn::ObjectRef moneyRef(money), puffRef(puff);
     dn::TweenOptions options;
     options.onComplete = [moneyRef, puffRef] {

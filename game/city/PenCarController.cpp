@@ -23,7 +23,6 @@ constexpr float kTargetSpread = 3.f;
 constexpr float kMinePulse = 0.2f;  // the punch goes towards 1.2 times the scale
 constexpr float kMinePulseTime = 0.8f;
 constexpr float kSoundPeriod = 0.5f;
-const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 
 bool ActiveInScene(const dn::ObjectRef& ref) {
     dn::GameObject* o = ref.Get();
@@ -77,9 +76,9 @@ void PenCarController::PieceFlow(dn::GameObject& target) {
     const float dx = rng.Range(-1.f, 1.f);
     const float dz = rng.Range(-1.f, 1.f);
     const glm::vec3 at = base + glm::vec3(dx, 1.f, dz);
-    dn::GameObject* piece = world().Instantiate(kind, at, kNoRotation);
+    dn::GameObject* piece = world().Instantiate(kind, at, dn::kNoRotation);
     if (!piece) return;
-    dn::GameObject* puff = world().Instantiate("PieceFlow", at, kNoRotation);
+    dn::GameObject* puff = world().Instantiate("PieceFlow", at, dn::kNoRotation);
     const float tx = rng.Range(-kTargetSpread, kTargetSpread);
     const float ty = rng.Range(-kTargetSpread, kTargetSpread);
     const dn::ObjectRef pieceRef(piece), puffRef(puff);

@@ -8,5 +8,5 @@ void EndlessSpawn::SpawnNewPattern() {
         DN_WARN("EndlessSpawn on \"%s\" has no CubePattern to add", gameObject().name().c_str());
         return;
     }
-    world().Instantiate(CubePattern, transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    world().Instantiate(CubePattern, transform().position(), dn::kNoRotation);
 }

@@ -10,11 +10,10 @@
 namespace {
 constexpr float kLabelZ = -2.f;
 constexpr float kScaleTime = 0.2f;
-const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 }  // namespace
 
 void SpawnMoneyLabel(dn::World& world, glm::vec3 at, glm::vec4 color, float amount, MoneyLabelTiming timing) {
-    dn::GameObject* label = world.Instantiate("EarnAmount", glm::vec3(at.x, at.y, kLabelZ), kNoRotation);
+    dn::GameObject* label = world.Instantiate("EarnAmount", glm::vec3(at.x, at.y, kLabelZ), dn::kNoRotation);
     if (!label) return;
     if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
         text->color = color;

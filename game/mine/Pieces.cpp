@@ -19,7 +19,6 @@ constexpr float kPieceLife = 1.5f;
 constexpr float kShakeIntensity = 0.4f;
 constexpr float kShakeTime = 0.4f;
 const glm::vec4 kPayGreen(0.f, 1.f, 0.f, 1.f);
-const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 
 // What one break pays now: income of the level times the gift multiplier times the city stage.
 float PieceIncome(const GameData& data, const GameManager& run) {
@@ -95,7 +94,7 @@ void Pieces::Digging(dn::GameObject*, int CountRatio) {
 void Pieces::DigParticleSpawn() {
     dn::World& w = world();
     const glm::vec3 at = transform().position() + glm::vec3(0.f, 0.f, -0.5f);
-    if (dn::GameObject* dust = w.Instantiate("DigParticle", at, kNoRotation)) {
+    if (dn::GameObject* dust = w.Instantiate("DigParticle", at, dn::kNoRotation)) {
         if (const auto* look = gameObject().GetComponent<dn::MeshRenderer>()) TintDebris(*dust, look->color);
         w.Destroy(dust, kDustLife);
     }

@@ -32,8 +32,6 @@ constexpr float kPowerUpGlideSpeed = 15.f;
 constexpr float kCityViewGlide = 2.f;
 constexpr int kCrashPulseMs = 200;
 
-const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
-
 dn::TweenOptions Eased(dn::Ease ease, float delay = 0.f) {
     dn::TweenOptions options;
     options.ease = ease;
@@ -173,7 +171,7 @@ void PlayerController::OnCrash() {
     GameManager* run = manager.Get();
     if (!explodePen.empty()) {
         if (dn::GameObject* explosion =
-                world().Instantiate(explodePen, transform().position(), kNoRotation)) {
+                world().Instantiate(explodePen, transform().position(), dn::kNoRotation)) {
             TakePenLook(*explosion, run ? run->CurrentPen.Get() : nullptr);
             world().Destroy(explosion, 3.f);
         }

@@ -9,7 +9,6 @@
 
 namespace {
 const glm::vec4 kGold(1.f, 0.92156863f, 0.015686275f, 1.f);
-const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 }  // namespace
 
 void Treasure::Start() {
@@ -27,7 +26,7 @@ void Treasure::OnTriggerEnter(dn::GameObject& other) {
     if (!other.CompareTag("Player")) return;
     EventManager::Broadcast(GameEvent::OnFoundTreasure, TreasureMoney);
     dn::World& w = world();
-    w.Instantiate("TreasureParticle", transform().position() + glm::vec3(0.f, 0.f, -1.f), kNoRotation);
+    w.Instantiate("TreasureParticle", transform().position() + glm::vec3(0.f, 0.f, -1.f), dn::kNoRotation);
     DolarTextSpawn(kGold, TreasureMoney);
     dn::TweenOptions shrink;
     shrink.ease = dn::Ease::InExpo;

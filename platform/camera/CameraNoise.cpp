@@ -57,7 +57,7 @@ glm::vec3 CameraNoise::PositionOffset() const {
 }
 
 glm::quat CameraNoise::RotationOffset() const {
-    if (amplitudeGain == 0.f) return glm::quat(1.f, 0.f, 0.f, 0.f);
+    if (amplitudeGain == 0.f) return kNoRotation;
     const int n = std::clamp(layers, 1, 6);
     const double t = clock_ * frequency;
     const glm::vec3 degrees =

@@ -20,6 +20,10 @@
 
 namespace dn {
 
+// How long a stopped loop or music takes to fall silent on every backend: short enough to read as a stop,
+// long enough that the wave does not end on a click.
+inline constexpr float kLoopFadeSeconds = 0.06f;
+
 struct AudioClip {
     std::string name;  // as the game asked for it, e.g. "DigSound"
     std::string path;  // the .wav file, known to exist when the backend gets it

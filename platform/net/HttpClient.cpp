@@ -106,18 +106,16 @@ void HttpClient::SetTimeouts(long connectMs, long totalMs) {
 uint64_t HttpClient::Post(std::string url, std::string body,
                           std::vector<std::pair<std::string, std::string>> headers) {
     const uint64_t id = nextId_++;
-    TracePost(url);
     auto refuse = [&](std::string error) {
         refused_.push_back(HttpResult{id, "POST", std::move(url), false, 0, {}, std::move(error)});
         return id;
     };
+    if (std::string error = OpenPost(url, headers); !error.empty()) return refuse(std::move(error));
     if (!multi_) return refuse("the HTTP client could not be set up");
 
     auto r = std::make_unique<Request>();
     bool hasExpect = false;
     for (const auto& [name, value] : headers) {
-        if (!ValidHeader(name, value))
-            return refuse("header \"" + name + "\" is not a valid header name and value");
         hasExpect = hasExpect || curl_strequal(name.c_str(), "Expect");
         // curl drops "Name:" with nothing after it; "Name;" is how it is told to send an empty value.
         r->headers =

@@ -19,4 +19,14 @@ bool ValidHeader(std::string_view name, std::string_view value) {
     return !name.empty() && name.find(':') == std::string_view::npos && !breaks(name) && !breaks(value);
 }
 
+std::string OpenPost(const std::string& url,
+                     const std::vector<std::pair<std::string, std::string>>& headers) {
+    TracePost(url);
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+        return "only http:// and https:// addresses are requested";
+    for (const auto& [name, value] : headers)
+        if (!ValidHeader(name, value)) return "header \"" + name + "\" is not a valid header name and value";
+    return {};
+}
+
 }  // namespace dn

@@ -3,6 +3,8 @@
 // header cannot smuggle in another.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace dn {
 
@@ -11,5 +13,9 @@ namespace dn {
 void TracePost(const std::string& url);
 // A header name that is not empty and holds no ':', and a name and value without line breaks.
 bool ValidHeader(std::string_view name, std::string_view value);
+// The opening of every POST: the trace line, then what a request must be before it may leave: an http:// or
+// https:// address and headers that cannot smuggle in another. The error that refuses it, or "" when it may
+// go.
+std::string OpenPost(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers);
 
 }  // namespace dn

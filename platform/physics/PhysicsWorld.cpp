@@ -56,10 +56,11 @@ const PhysicsWorld::ColliderRecord* PhysicsWorld::Peek(ColliderId id) const {
 
 const PhysicsWorld::ColliderRecord* PhysicsWorld::Find(ColliderId id, const char* operation) const {
     const ColliderRecord* record = Peek(id);
-    if (!record) {
-        DN_WARN("PhysicsWorld::%s: collider %u:%u is gone (removed, or never added); call ignored", operation,
-                id.index, id.generation);
-    }
+    DN_ASSERT(
+        record,
+        "PhysicsWorld::%s: collider %u:%u is gone (removed, or never added); ask IsAlive first, or drop "
+        "the id when the collider is removed",
+        operation, id.index, id.generation);
     return record;
 }
 

@@ -75,7 +75,8 @@ class PhysicsWorld {
   public:
     explicit PhysicsWorld(const PhysicsSettings& settings = {});  // a bad cell size logs and uses the default
 
-    // Colliders. Ids of removed colliders are ignored with a warning by every call below.
+    // Colliders. An id of a removed collider is a programmer error in every call below (DN_ASSERT); a release
+    // build ignores the call.
     ColliderId AddCollider(const ColliderDesc& desc);  // null id (and a warning) for an invalid shape or pose
     void RemoveCollider(ColliderId id);                // ends its contacts silently: no Exit on either side
     bool IsAlive(ColliderId id) const;                 // false once removed

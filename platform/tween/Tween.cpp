@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Transform.h"
+
 namespace dn {
 namespace {
 
@@ -184,7 +186,7 @@ void Tween::Start() {
             start_ = Pack(std::get<5>(getter_)());
             break;
         default:
-            start_ = setter_.index() == 5 ? Pack(glm::quat(1.f, 0.f, 0.f, 0.f)) : glm::vec4(0.f);
+            start_ = setter_.index() == 5 ? Pack(kNoRotation) : glm::vec4(0.f);
             break;
     }
     if (relative_ && kind_ != Kind::Punch) {

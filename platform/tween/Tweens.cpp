@@ -79,48 +79,41 @@ glm::quat FromEuler(glm::vec3 degrees) {
 }  // namespace
 
 TweenManager* TweenManagerOf(GameObject& object) {
-    if (TweenSystem* system = object.world().GetSystem<TweenSystem>()) return &system->manager();
-    static bool warned = false;
-    if (!warned) {
-        DN_WARN(
-            "a tween of \"%s\" was asked for, but its World has no TweenSystem; add one with "
-            "World::AddSystem",
-            object.name().c_str());
-        warned = true;
-    }
-    return nullptr;
+    TweenSystem* system = object.world().GetSystem<TweenSystem>();
+    DN_ASSERT(system,
+              "a tween of \"%s\" was asked for, but its World has no TweenSystem; add one with "
+              "World::AddSystem",
+              object.name().c_str());
+    return system ? &system->manager() : nullptr;
 }
 
-TweenId MoveTo(GameObject& object, glm::vec3 worldEnd, float duration, TweenOptions options) {
+namespace {
+
+// A tween of one transform property of `object` to `end`, bound to the object's life.
+template <class T, class PropertyOf>
+TweenId PropertyTo(GameObject& object, PropertyOf property, T end, float duration, TweenOptions options) {
     TweenManager* m = TweenManagerOf(object);
     if (!m) return {};
-    auto [get, set] = Position(object);
-    return m->To<glm::vec3>(std::move(get), std::move(set), worldEnd, duration,
-                            Bind(object, std::move(options)));
+    auto [get, set] = property(object);
+    return m->To<T>(std::move(get), std::move(set), end, duration, Bind(object, std::move(options)));
+}
+
+}  // namespace
+
+TweenId MoveTo(GameObject& object, glm::vec3 worldEnd, float duration, TweenOptions options) {
+    return PropertyTo(object, Position, worldEnd, duration, std::move(options));
 }
 
 TweenId LocalMoveTo(GameObject& object, glm::vec3 localEnd, float duration, TweenOptions options) {
-    TweenManager* m = TweenManagerOf(object);
-    if (!m) return {};
-    auto [get, set] = LocalPosition(object);
-    return m->To<glm::vec3>(std::move(get), std::move(set), localEnd, duration,
-                            Bind(object, std::move(options)));
+    return PropertyTo(object, LocalPosition, localEnd, duration, std::move(options));
 }
 
 TweenId ScaleTo(GameObject& object, glm::vec3 localScaleEnd, float duration, TweenOptions options) {
-    TweenManager* m = TweenManagerOf(object);
-    if (!m) return {};
-    auto [get, set] = LocalScale(object);
-    return m->To<glm::vec3>(std::move(get), std::move(set), localScaleEnd, duration,
-                            Bind(object, std::move(options)));
+    return PropertyTo(object, LocalScale, localScaleEnd, duration, std::move(options));
 }
 
 TweenId RotateTo(GameObject& object, glm::quat worldEnd, float duration, TweenOptions options) {
-    TweenManager* m = TweenManagerOf(object);
-    if (!m) return {};
-    auto [get, set] = Rotation(object);
-    return m->To<glm::quat>(std::move(get), std::move(set), worldEnd, duration,
-                            Bind(object, std::move(options)));
+    return PropertyTo(object, Rotation, worldEnd, duration, std::move(options));
 }
 
 TweenId RotateTo(GameObject& object, glm::vec3 worldEulerDegrees, float duration, TweenOptions options) {
@@ -128,11 +121,7 @@ TweenId RotateTo(GameObject& object, glm::vec3 worldEulerDegrees, float duration
 }
 
 TweenId LocalRotateTo(GameObject& object, glm::quat localEnd, float duration, TweenOptions options) {
-    TweenManager* m = TweenManagerOf(object);
-    if (!m) return {};
-    auto [get, set] = LocalRotation(object);
-    return m->To<glm::quat>(std::move(get), std::move(set), localEnd, duration,
-                            Bind(object, std::move(options)));
+    return PropertyTo(object, LocalRotation, localEnd, duration, std::move(options));
 }
 
 TweenId LocalRotateTo(GameObject& object, glm::vec3 localEulerDegrees, float duration, TweenOptions options) {

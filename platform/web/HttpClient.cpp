@@ -10,17 +10,8 @@
 #include <emscripten/fetch.h>
 
 #include <cstring>
-#include <string_view>
 
 namespace dn {
-
-namespace {
-
-bool IsHttp(std::string_view url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-}  // namespace
 
 struct HttpClient::Request {
     uint64_t id = 0;
@@ -71,17 +62,14 @@ void HttpClient::SetTimeouts(long connectMs, long totalMs) {
 uint64_t HttpClient::Post(std::string url, std::string body,
                           std::vector<std::pair<std::string, std::string>> headers) {
     const uint64_t id = nextId_++;
-    TracePost(url);
     auto refuse = [&](std::string error) {
         refused_.push_back(HttpResult{id, "POST", std::move(url), false, 0, {}, std::move(error)});
         return id;
     };
-    if (!IsHttp(url)) return refuse("only http:// and https:// addresses are requested");
+    if (std::string error = OpenPost(url, headers); !error.empty()) return refuse(std::move(error));
 
     auto r = std::make_unique<Request>();
     for (auto& [name, value] : headers) {
-        if (!ValidHeader(name, value))
-            return refuse("header \"" + name + "\" is not a valid header name and value");
         r->strings.push_back(std::move(name));
         r->strings.push_back(std::move(value));
     }

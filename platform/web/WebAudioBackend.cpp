@@ -38,13 +38,14 @@ EM_JS(int, dn_audio_open, (), {
         audio.start(audio.slots.loop);
         audio.start(audio.slots.music);
     };
-    audio.stop = function(slot) {
+    // A fade over `fade` seconds, so the loop ends without a click: the gain's fall has a fifth of it as its
+    // time constant, so it is below 1 % when the source stops.
+    audio.stop = function(slot, fade) {
         slot.wanted = null;
         if (!slot.playing) return;
-        // A short fade, so the loop ends without a click.
         var now = audio.context.currentTime;
-        slot.playing.gain.gain.setTargetAtTime(0, now, 0.01);
-        slot.playing.source.stop(now + 0.05);
+        slot.playing.gain.gain.setTargetAtTime(0, now, fade / 5);
+        slot.playing.source.stop(now + fade);
         slot.playing = null;
     };
     var resume = function() {
@@ -58,8 +59,8 @@ EM_JS(int, dn_audio_open, (), {
 
 EM_JS(void, dn_audio_close, (), {
     var audio = Module.deepnibAudio;
-    audio.stop(audio.slots.loop);
-    audio.stop(audio.slots.music);
+    audio.stop(audio.slots.loop, 0);
+    audio.stop(audio.slots.music, 0);
     audio.context.close();
     Module.deepnibAudio = null;
 });
@@ -98,9 +99,9 @@ EM_JS(void, dn_audio_loop, (int music, int id, float volume), {
     audio.start(slot);
 });
 
-EM_JS(void, dn_audio_stop_loop, (int music), {
+EM_JS(void, dn_audio_stop_loop, (int music, float fade), {
     var audio = Module.deepnibAudio;
-    audio.stop(music ? audio.slots.music : audio.slots.loop);
+    audio.stop(music ? audio.slots.music : audio.slots.loop, fade);
 });
 
 EM_JS(int, dn_audio_state, (), {
@@ -170,7 +171,7 @@ void WebAudioBackend::StartLoop(std::string_view key, const AudioClip& clip, flo
 void WebAudioBackend::StopLoop(std::string_view key) {
     if (!open_ || loopKey_.empty() || key != loopKey_) return;
     loopKey_.clear();
-    dn_audio_stop_loop(0);
+    dn_audio_stop_loop(0, kLoopFadeSeconds);
 }
 
 void WebAudioBackend::StartMusic(const AudioClip& clip, float volume) {
@@ -179,7 +180,7 @@ void WebAudioBackend::StartMusic(const AudioClip& clip, float volume) {
 }
 
 void WebAudioBackend::StopMusic() {
-    if (open_) dn_audio_stop_loop(1);
+    if (open_) dn_audio_stop_loop(1, kLoopFadeSeconds);
 }
 
 std::string WebAudioBackend::ContextState() {

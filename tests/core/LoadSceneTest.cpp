@@ -7,6 +7,7 @@
 #include "game/core/SaveManager.h"
 #include "platform/ContentLoader.h"
 #include "platform/tween/TweenComponents.h"
+#include "platform/tween/TweenSystem.h"
 #include "services/KitHooks.h"
 #include "tests/support/ProcessState.h"
 
@@ -51,12 +52,14 @@ class BootTest : public ::testing::Test {
     // Opens the boot scene and runs one frame, when the city scene it asked for opens.
     std::string Boot() {
         world_ = std::make_unique<dn::World>(dn::WorldOptions{content_.path(), data_.path(), 1, false});
+        world_->AddSystem(&tweens_);
         EXPECT_TRUE(world_->LoadSceneNow("Boot")) << world_->lastError();
         world_->Frame(1.f / 60);
         return world_->activeSceneName();
     }
 
     TempDir content_, data_;
+    dn::TweenSystem tweens_;  // declared before the world, so it outlives it
     std::unique_ptr<dn::World> world_;
     float interval_ = -1.f;
 };

@@ -22,6 +22,8 @@ SAME_LAYER = {
     ("platform/camera", "platform/physics"),
     ("platform/render", "platform/camera"),
     ("platform/render", "platform/ui"),
+    # The speakers implement the cues' backend.
+    ("platform/sound", "platform/media"),
     # The browser's side of the seams: it implements what those modules declare.
     ("platform/web", "platform/render"),
     ("platform/web", "platform/media"),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/physics/PhysicsTestSupport.h"
+#include "tests/support/ExpectAssert.h"
 
 namespace dn {
 namespace {
@@ -137,11 +138,10 @@ TEST_F(TriggerTest, RemovedIdReadsGoneAfterItsSlotIsReused) {
     EXPECT_FALSE(world.IsAlive(box));
     EXPECT_TRUE(world.IsAlive(reused));
 
-    test::WarningCapture warnings;
-    world.SetPose(box, At({}));
-    world.RemoveCollider(box);
-    EXPECT_EQ(world.GetUser(box), 0u);
-    EXPECT_EQ(warnings.lines.size(), 3u);
+    // A stale id is the caller's mistake: it must never reach the collider now in its slot.
+    DN_EXPECT_ASSERT(world.SetPose(box, At({})), "SetPose: collider");
+    DN_EXPECT_ASSERT(world.RemoveCollider(box), "RemoveCollider: collider");
+    DN_EXPECT_ASSERT(EXPECT_EQ(world.GetUser(box), 0u), "GetUser: collider");
     EXPECT_EQ(world.GetPose(reused).position, glm::vec3(5, 0, 0));
     EXPECT_TRUE(world.IsAlive(reused));
     EXPECT_EQ(world.ColliderCount(), 2u);

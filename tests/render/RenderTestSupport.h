@@ -11,6 +11,7 @@
 
 #include "platform/Log.h"
 #include "platform/render/Screenshot.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace dn::test {
 
@@ -18,35 +19,6 @@ namespace dn::test {
 inline constexpr const char* kNoGlContext =
     "no OpenGL 3.3 core context could be made (see the log above); set SDL_VIDEODRIVER=offscreen with "
     "LIBGL_ALWAYS_SOFTWARE=1, or run under xvfb-run -a";
-
-// Sets an environment variable for the life of the object and puts the old value back afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string name_;
-    bool hadValue_ = false;
-    std::string oldValue_;
-};
-
-// Collects log lines while alive.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    int Count(const std::string& fragment) const;  // lines holding fragment
-
-  private:
-    std::vector<std::string> lines_;
-    LogSink previous_;
-};
 
 // Pixels of the box [min, min + size) of a shot that satisfy a test.
 int CountPixels(const Screenshot& shot, glm::ivec2 min, glm::ivec2 size,

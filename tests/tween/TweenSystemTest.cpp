@@ -10,6 +10,7 @@
 #include "platform/tween/ScalePulse.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
+#include "tests/support/ExpectAssert.h"
 #include "tests/support/TempDir.h"
 
 using namespace dn;
@@ -162,20 +163,12 @@ TEST_F(TweenSystemTest, AUserAliveCheckStillApplies) {
     EXPECT_NEAR(pen->transform().position().x, 5.f, 1e-3f);
 }
 
-TEST_F(TweenSystemTest, WithoutATweenSystemNothingIsMadeAndItSaysSo) {
+TEST_F(TweenSystemTest, ATweenWithoutATweenSystemIsAProgrammerErrorThatNamesTheFix) {
     world->RemoveSystem(&tweens);
-    std::vector<std::string> warnings;
-    LogSink previous = SetLogSink([&](LogLevel level, const std::string& line) {
-        if (level != LogLevel::Info) warnings.push_back(line);
-    });
-    const TweenId id = MoveTo(*pen, glm::vec3(1.f), 0.5f);
-    MoveTo(*pen, glm::vec3(1.f), 0.5f);
-    SetLogSink(previous);
-    EXPECT_EQ(id.generation, 0u);
-    EXPECT_EQ(TweenManagerOf(*pen), nullptr);
-    // The warning is given once per process, so only a test that runs first sees it.
-    for (const std::string& w : warnings) EXPECT_NE(w.find("TweenSystem"), std::string::npos) << w;
-    EXPECT_LE(warnings.size(), 1u);
+    DN_EXPECT_ASSERT(EXPECT_EQ(MoveTo(*pen, glm::vec3(1.f), 0.5f).generation, 0u),
+                     "add one with World::AddSystem");
+    Run(30);
+    EXPECT_EQ(pen->transform().position(), glm::vec3(0.f)) << "a release build makes no tween";
     world->AddSystem(&tweens);
     EXPECT_EQ(world->GetSystem<TweenSystem>(), &tweens);
 }

@@ -1,6 +1,6 @@
-#include "app/SdlAudioBackend.h"
+#include "platform/sound/SdlAudioBackend.h"
 
-namespace deepnib {
+namespace dn {
 
 SdlAudioBackend::~SdlAudioBackend() {
     Close();
@@ -49,4 +49,4 @@ void SdlAudioBackend::StopLoop(std::string_view key) {
     loopKey_.clear();
 }
 
-}  // namespace deepnib
+}  // namespace dn

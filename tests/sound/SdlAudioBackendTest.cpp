@@ -1,4 +1,4 @@
-#include "app/SdlAudioBackend.h"
+#include "platform/sound/SdlAudioBackend.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,32 +11,13 @@
 
 #include "platform/World.h"
 #include "tests/media/MediaFixture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
-namespace deepnib {
+namespace dn {
 namespace {
 
-// Sets an environment variable for the life of the object, restoring the old value afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-  private:
-    std::string name_, old_;
-    bool had_ = false;
-};
+using dn::test::ScopedEnv;
 
 class SdlAudioBackendTest : public ::testing::Test {
   protected:
@@ -122,4 +103,4 @@ TEST_F(SdlAudioBackendTest, WithoutAnAudioDeviceTheGameRunsSilently) {
 }
 
 }  // namespace
-}  // namespace deepnib
+}  // namespace dn

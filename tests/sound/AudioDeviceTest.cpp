@@ -1,4 +1,4 @@
-#include "platform/render/AudioDevice.h"
+#include "platform/sound/AudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/WavFile.h"
-#include "tests/render/RenderTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 namespace dn {

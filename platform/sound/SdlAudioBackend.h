@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "platform/media/AudioService.h"
-#include "platform/render/AudioDevice.h"
+#include "platform/sound/AudioDevice.h"
 
-namespace deepnib {
+namespace dn {
 
 class SdlAudioBackend : public dn::AudioBackend {
   public:
@@ -41,4 +41,4 @@ class SdlAudioBackend : public dn::AudioBackend {
     bool installed_ = false;
 };
 
-}  // namespace deepnib
+}  // namespace dn

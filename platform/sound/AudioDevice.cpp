@@ -1,4 +1,4 @@
-#include "platform/render/AudioDevice.h"
+#include "platform/sound/AudioDevice.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/media/AudioService.h"
 
 namespace dn {
 namespace {
@@ -168,7 +169,7 @@ bool AudioDevice::Loop(int channel, const std::string& path, float volume, std::
 }
 
 void AudioDevice::EndLoop(int channel, std::string& playing) {
-    if (open_ && !playing.empty()) Mix_FadeOutChannel(channel, 60);
+    if (open_ && !playing.empty()) Mix_FadeOutChannel(channel, int(kLoopFadeSeconds * 1000.f + 0.5f));
     playing.clear();
 }
 
