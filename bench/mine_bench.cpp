@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/GameApp.h"
+#include "app/core/AllComponents.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
 #include "game/mine/GameManager.h"

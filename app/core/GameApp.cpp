@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/core/AllComponents.h"
 #include "app/core/StateLine.h"
 #include "game/city/CityComponents.h"
 #include "game/city/PenCarController.h"
@@ -84,22 +85,6 @@ glm::vec2 SteerToward(glm::vec2 car, glm::vec2 target) {
     return d / length * std::clamp(length / 2.f, 0.3f, 1.f);
 }
 }  // namespace
-
-void RegisterAllComponents() {
-    auto& registry = dn::ComponentRegistry::Instance();
-    dn::RegisterSceneComponents(registry);
-    dn::RegisterUiComponents(registry);
-    dn::RegisterCameraComponents(registry);
-    dn::RegisterMediaComponents(registry);
-    dn::RegisterPhysicsComponents(registry);
-    dn::RegisterTweenComponents(registry);
-    RegisterCoreComponents(registry);
-    RegisterServiceComponents(registry);
-    RegisterMineComponents(registry);
-    RegisterHudComponents(registry);
-    RegisterCityComponents(registry);
-    RegisterPresentationComponents(registry);
-}
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 

@@ -82,7 +82,4 @@ class GameApp : public ScriptHost {
     bool primaryDown_ = false;
 };
 
-// Registers every component class the content may name. Safe to call more than once.
-void RegisterAllComponents();
-
 }  // namespace deepnib

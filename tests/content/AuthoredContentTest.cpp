@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/core/GameApp.h"
+#include "app/core/AllComponents.h"
 #include "game/core/GameData.h"
 #include "platform/Log.h"
 #include "platform/World.h"

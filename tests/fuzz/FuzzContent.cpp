@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/GameApp.h"
+#include "app/core/AllComponents.h"
 #include "platform/ContentLoader.h"
 #include "platform/Log.h"
 #include "platform/World.h"

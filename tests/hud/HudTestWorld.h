@@ -4,9 +4,6 @@
 // a main camera at (1, 2, -10) and the HUD. Scenes are written per test under the names of the city
 // scenes, so the stage and the build index follow the name as in the game.
 #include <gtest/gtest.h>
-#include "game/city/CityComponents.h"
-#include "platform/SceneComponents.h"
-#include "platform/tween/TweenComponents.h"
 
 #include <unistd.h>
 
@@ -20,33 +17,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/CoreComponents.h"
+#include "app/core/AllComponents.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveManager.h"
 #include "game/hud/DailyReward.h"
-#include "game/hud/HudComponents.h"
 #include "game/hud/UIManager.h"
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
-#include "game/mine/MineComponents.h"
-#include "game/presentation/PresentationComponents.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/LocalDate.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
-#include "platform/camera/CameraComponents.h"
 #include "platform/net/NetworkStatus.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
-#include "platform/ui/UiComponents.h"
 #include "services/AdsManager.h"
 #include "services/BVManager.h"
 #include "services/RequestManager.h"
-#include "services/ServiceComponents.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
@@ -103,17 +94,7 @@ class HudTestWorld : public ::testing::Test {
         static bool registered = false;
         if (!registered) {
             registered = true;
-            auto& reg = dn::ComponentRegistry::Instance();
-            dn::RegisterSceneComponents(reg);
-            dn::RegisterUiComponents(reg);
-            dn::RegisterCameraComponents(reg);
-            RegisterCoreComponents(reg);
-            RegisterServiceComponents(reg);
-            RegisterMineComponents(reg);
-            RegisterHudComponents(reg);
-            RegisterCityComponents(reg);
-            dn::RegisterTweenComponents(reg);
-            RegisterPresentationComponents(reg);
+            deepnib::RegisterAllComponents();
         }
         content = dir / "content";
         data = dir / "data";

@@ -3,8 +3,6 @@
 // kit, on a content folder that links the game's real templates and configuration. Tests open either a real
 // city scene or a small scene of their own, written into that folder under a name of their choosing.
 #include <gtest/gtest.h>
-#include "game/city/CityComponents.h"
-#include "platform/tween/TweenComponents.h"
 
 #include <unistd.h>
 
@@ -17,34 +15,25 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/core/CoreComponents.h"
+#include "app/core/AllComponents.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveManager.h"
-#include "game/hud/HudComponents.h"
 #include "game/mine/GameManager.h"
-#include "game/mine/MineComponents.h"
-#include "game/presentation/PresentationComponents.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
-#include "platform/SceneComponents.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
-#include "platform/camera/CameraComponents.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/VirtualCamera.h"  // before CameraRig.h, whose inline members need it
 #include "platform/media/Haptics.h"
-#include "platform/media/MediaComponents.h"
 #include "platform/net/NetworkStatus.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UISystem.h"
-#include "platform/ui/UiComponents.h"
 #include "services/BVManager.h"
 #include "services/RequestManager.h"
-#include "services/ServiceComponents.h"
 #include "tests/mine/RunStatePeer.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
@@ -55,19 +44,7 @@ inline void RegisterEverything() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    auto& reg = dn::ComponentRegistry::Instance();
-    dn::RegisterSceneComponents(reg);
-    dn::RegisterUiComponents(reg);
-    dn::RegisterCameraComponents(reg);
-    dn::RegisterMediaComponents(reg);
-    dn::RegisterPhysicsComponents(reg);
-    RegisterCoreComponents(reg);
-    RegisterServiceComponents(reg);
-    RegisterMineComponents(reg);
-    RegisterHudComponents(reg);
-    RegisterCityComponents(reg);
-    dn::RegisterTweenComponents(reg);
-    RegisterPresentationComponents(reg);
+    deepnib::RegisterAllComponents();
 }
 
 // Collects what the game records for scripted runs (events, sounds, haptic pulses).
