@@ -4,11 +4,9 @@
 //   reg.Register<GameManager>("GameManager").Field("speed", &GameManager::speed).Method("Reset",
 //   &GameManager::Reset);
 #include <array>
-#include <cmath>
+#include <cstddef>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -41,68 +39,48 @@ class FieldContext {
 };
 
 namespace detail {
+// Shared steps of the readers, defined once beside the JSON parser.
 [[noreturn]] void FieldTypeError(const Json& value, const char* expected);
+// A number a float can hold: 1e39 would become infinity, which no position, size or speed may be.
+bool FitsFloat(const Json& j);
+// The index of the text `j` among `names`; anything else stops the load with `what` and the names.
+std::size_t ReadNamedIndex(const Json& j, const char* const* names, std::size_t count, const char* what);
+int ReadEnumValue(const Json& j);  // an integer, for an enumeration content writes by number
+// False for null (no reference); otherwise the path, or a stop when `j` is not a text.
+bool ReadObjectPath(const Json& j, std::string& path);
+std::size_t ReadArraySize(const Json& j);  // the length of an array; a stop for anything else
+const Json& ArrayElement(const Json& j, std::size_t i);
 
-// Reads an enumeration that content names by text: names[i] is the value i. Anything else stops the load
-// with `what` and the list of names.
+// Reads an enumeration that content names by text: names[i] is the value i.
 template <class E, std::size_t N>
 void ReadNamedEnum(const Json& j, E& out, const std::array<const char*, N>& names, const char* what) {
-    if (j.is_string()) {
-        for (std::size_t i = 0; i < N; ++i) {
-            if (j == names[i]) {
-                out = static_cast<E>(i);
-                return;
-            }
-        }
-    }
-    std::string expected = std::string(what) + ": ";
-    for (std::size_t i = 0; i < N; ++i) expected += std::string(i ? ", \"" : "\"") + names[i] + "\"";
-    FieldTypeError(j, expected.c_str());
+    out = static_cast<E>(ReadNamedIndex(j, names.data(), N, what));
 }
 }  // namespace detail
 
-namespace detail {
-// A number a float can hold: 1e39 would become infinity, which no position, size or speed may be.
-inline bool FitsFloat(const Json& j) {
-    return j.is_number() && std::fabs(j.get<double>()) <= double(std::numeric_limits<float>::max());
-}
-}  // namespace detail
-
-#define DN_SIMPLE_CODEC(Type, Check, Name)                          \
-    template <>                                                     \
-    struct FieldCodec<Type> {                                       \
-        static void Read(const Json& j, Type& out, FieldContext&) { \
-            if (!(Check)) detail::FieldTypeError(j, Name);          \
-            out = j.get<Type>();                                    \
-        }                                                           \
+#define DN_SIMPLE_CODEC(Type)                                      \
+    template <>                                                    \
+    struct FieldCodec<Type> {                                      \
+        static void Read(const Json& j, Type& out, FieldContext&); \
     };
-DN_SIMPLE_CODEC(bool, j.is_boolean(), "true or false")
-DN_SIMPLE_CODEC(int, j.is_number_integer(), "an integer")
-DN_SIMPLE_CODEC(float, detail::FitsFloat(j), "a number within the range of a float (about 3.4e38)")
-DN_SIMPLE_CODEC(double, j.is_number(), "a number")
-DN_SIMPLE_CODEC(std::string, j.is_string(), "a text")
+DN_SIMPLE_CODEC(bool)
+DN_SIMPLE_CODEC(int)
+DN_SIMPLE_CODEC(float)
+DN_SIMPLE_CODEC(double)
+DN_SIMPLE_CODEC(std::string)
+DN_SIMPLE_CODEC(TemplateRef)  // a template that exists, or null for none
 #undef DN_SIMPLE_CODEC
 
 template <class T>
 requires std::is_enum_v<T>
 struct FieldCodec<T> {
-    static void Read(const Json& j, T& out, FieldContext&) {
-        if (!j.is_number_integer()) detail::FieldTypeError(j, "an integer (enumeration value)");
-        out = T(j.get<int>());
-    }
+    static void Read(const Json& j, T& out, FieldContext&) { out = T(detail::ReadEnumValue(j)); }
 };
 
+// [x, y], [x, y, z] or [r, g, b, a], numbers a float can hold.
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
-    static void Read(const Json& j, glm::vec<N, float, glm::defaultp>& out, FieldContext&) {
-        if (!j.is_array() || j.size() != N)
-            detail::FieldTypeError(j, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]");
-        for (int i = 0; i < N; ++i) {
-            if (!detail::FitsFloat(j[i]))
-                detail::FieldTypeError(j, "an array of numbers within the range of a float");
-            out[i] = j[i].get<float>();
-        }
-    }
+    static void Read(const Json& j, glm::vec<N, float, glm::defaultp>& out, FieldContext&);
 };
 
 template <>
@@ -111,31 +89,16 @@ struct FieldCodec<glm::quat> {
     static void Read(const Json& j, glm::quat& out, FieldContext&);
 };
 
-template <>
-struct FieldCodec<TemplateRef> {
-    static void Read(const Json& j, TemplateRef& out, FieldContext& ctx) {
-        if (j.is_null()) {
-            out.name.clear();
-            return;
-        }
-        if (!j.is_string()) detail::FieldTypeError(j, "a template name");
-        out.name = j.get<std::string>();
-        if (!ctx.TemplateExists(out.name))
-            throw ContentError("names the template \"" + out.name + "\", which does not exist");
-    }
-};
-
 // An object path; for a component reference, the component of that type on the object at the path.
 template <class T>
 requires std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, FieldContext& ctx) {
-        if (j.is_null()) {
+        std::string path;
+        if (!detail::ReadObjectPath(j, path)) {
             out.Reset();
             return;
         }
-        if (!j.is_string()) detail::FieldTypeError(j, "an object path");
-        std::string path = j.get<std::string>();
         ctx.Defer([&out, path, &ctx] {
             GameObject* o = ctx.ResolvePath(path);
             if (!o) throw ContentError("refers to the object \"" + path + "\", which does not exist");
@@ -155,12 +118,12 @@ struct FieldCodec<Ref<T>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& out, FieldContext& ctx) {
-        if (!j.is_array()) detail::FieldTypeError(j, "an array");
+        const std::size_t n = detail::ReadArraySize(j);
         out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             try {
-                FieldCodec<T>::Read(j[i], out[i], ctx);
+                FieldCodec<T>::Read(detail::ArrayElement(j, i), out[i], ctx);
             } catch (const ContentError& e) {
                 throw ContentError("element " + std::to_string(i) + " " + e.what());
             }

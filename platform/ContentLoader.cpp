@@ -2,89 +2,14 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Excerpt.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
 namespace dn {
-
-namespace detail {
-void FieldTypeError(const Json& value, const char* expected) {
-    throw ContentError(std::string("expected ") + expected + ", got " + JsonExcerpt(value));
-}
-}  // namespace detail
-
-void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, FieldContext&) {
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-        detail::FieldTypeError(j, "[x, y, z] degrees or [x, y, z, w]");
-    for (const auto& v : j)
-        if (!detail::FitsFloat(v))
-            detail::FieldTypeError(j, "an array of numbers within the range of a float");
-    if (j.size() == 3)
-        out = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
-    else
-        out = glm::normalize(
-            glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
-}
-
-void FieldCodec<Action>::Read(const Json& j, Action& out, FieldContext& ctx) {
-    if (!j.is_array()) detail::FieldTypeError(j, "an array of {target, component, method}");
-    for (const auto& call : j) {
-        if (!call.is_object() || !call.contains("target") || !call.contains("component") ||
-            !call.contains("method") || !call["target"].is_string() || !call["component"].is_string() ||
-            !call["method"].is_string())
-            detail::FieldTypeError(call, "{\"target\": path, \"component\": type, \"method\": name}");
-        std::string target = call["target"], type = call["component"], method = call["method"];
-        const TypeInfo* info = ComponentRegistry::Instance().Find(type);
-        if (!info) throw ContentError("binds to the unknown component type \"" + type + "\"");
-        const TypeInfo::Method* m = info->FindMethod(method);
-        if (!m)
-            throw ContentError("binds to \"" + type + "." + method + "\", which is not a bindable method");
-        auto fn = m->call;
-        ctx.Defer([&out, &ctx, target, type, method, fn] {
-            GameObject* o = ctx.ResolvePath(target);
-            if (!o) throw ContentError("binds to the object \"" + target + "\", which does not exist");
-            Component* c = ctx.FindComponentByName(o, type);
-            if (!c) throw ContentError("binds to \"" + target + "\", which has no " + type + " component");
-            out.AddBound(c, fn, type + "." + method);
-        });
-    }
-}
-
-const TypeInfo::Field* TypeInfo::FindField(const std::string& n) const {
-    for (const auto& f : fields)
-        if (f.name == n) return &f;
-    return nullptr;
-}
-
-const TypeInfo::Method* TypeInfo::FindMethod(const std::string& n) const {
-    for (const auto& m : methods)
-        if (m.name == n) return &m;
-    return nullptr;
-}
-
-ComponentRegistry& ComponentRegistry::Instance() {
-    static ComponentRegistry registry;
-    return registry;
-}
-
-const TypeInfo* ComponentRegistry::Find(const std::string& name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
-}
-
-const TypeInfo* ComponentRegistry::Find(std::type_index type) const {
-    auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
-}
-
-std::unique_ptr<Component> ComponentRegistry::Make(const TypeInfo& info) const {
-    std::unique_ptr<Component> c = info.make();
-    c->hooks_ = info.hooks;
-    c->executionOrder_ = info.order;
-    return c;
-}
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "app/core/AllComponents.h"
 #include "app/core/StateLine.h"
 #include "game/city/CityComponents.h"

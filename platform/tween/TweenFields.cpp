@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 namespace dn {
 
 void FieldCodec<Ease>::Read(const Json& j, Ease& out, FieldContext&) {

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ComponentRegistry.h"
 #include "platform/Trace.h"
 

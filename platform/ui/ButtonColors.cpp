@@ -1,4 +1,6 @@
 #include "platform/ui/ButtonColors.h"
+
+#include <nlohmann/json.hpp>
 #include "platform/ComponentRegistry.h"
 
 namespace dn {

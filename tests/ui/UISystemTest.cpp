@@ -1,6 +1,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ComponentRegistry.h"
 #include "platform/Trace.h"
 #include "platform/ui/PointerEventData.h"
