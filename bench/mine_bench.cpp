@@ -24,6 +24,7 @@
 #include "game/core/GameData.h"
 #include "game/mine/GameManager.h"
 #include "game/mine/Pieces.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/VirtualCamera.h"

@@ -1,5 +1,6 @@
 #include "platform/Component.h"
 
+#include "platform/TimerQueue.h"
 #include "platform/World.h"
 
 namespace dn {

@@ -5,7 +5,11 @@
 #include <cmath>
 
 #include "platform/ContentLoader.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Strings.h"
+#include "platform/TimerQueue.h"
 
 namespace dn {
 
@@ -42,16 +46,20 @@ double RealTimeNow() {
 }
 }  // namespace detail
 
-World::World(WorldOptions options) : options_(std::move(options)), random_(options_.seed) {
+World::World(WorldOptions options)
+    : options_(std::move(options)),
+      timers_(std::make_unique<TimerQueue>()),
+      prefs_(std::make_unique<KeyValueStore>()),
+      random_(std::make_unique<Random>(options_.seed)) {
     current_ = this;
     slots_.emplace_back();  // slot 0 stays unused so a zero index never resolves by accident
     loader_ = std::make_unique<ContentLoader>(*this);
     buildScenes_ = loader_->ReadBuildScenes();
     Strings::Follow(options_.contentDir);  // the texts a player reads come with the content
     if (options_.openStore && !options_.dataDir.empty())
-        prefs_.Open(options_.dataDir + "/" + KeyValueFileName(prefs_.format()));
+        prefs_->Open(options_.dataDir + "/" + KeyValueFileName(prefs_->format()));
     else
-        prefs_.Open(":memory:");
+        prefs_->Open(":memory:");
 }
 
 World::~World() {
@@ -122,7 +130,7 @@ void World::Destroy(GameObject* object, float delay) {
     if (!object || object->destroyPending_) return;
     if (delay > 0.f) {
         Handle h = object->handle_;
-        timers_.Schedule(
+        timers_->Schedule(
             {}, "Destroy", [this, h] { Destroy(ResolveObject(h)); }, time_.time, delay, 0.0,
             time_.frameCount);
         return;
@@ -276,6 +284,16 @@ void World::OnComponentAdded(Component* c, bool liveObject) {
     c->typeSlot_ = int(list.size());
     list.push_back(c->handle_);
     if (liveObject && c->object_->activeInHierarchy_) CallAwakeEnable(c);
+}
+
+void World::SortByCreation(std::vector<Component*>& components) {
+    std::sort(components.begin(), components.end(),
+              [](const Component* a, const Component* b) { return a->creationOrder_ < b->creationOrder_; });
+}
+
+void World::ReportHookFailure(Component* c, const char* hook, const std::exception& e) {
+    DN_ERROR("%s of a component on \"%s\" failed: %s", hook, c ? c->gameObject().name().c_str() : "?",
+             e.what());
 }
 
 bool World::LifecycleBefore(const Component* a, const Component* b) {
@@ -614,7 +632,7 @@ void World::DestroyComponentNow(Component* c) {
     std::unique_ptr<Component> owned = std::move(*it);
     o->components_.erase(it);
     Delist(owned.get());
-    timers_.CancelOwned(&owned->timerHead_, nullptr);
+    timers_->CancelOwned(&owned->timerHead_, nullptr);
     RemoveFromTypeList(owned.get());
     FreeSlot(owned->handle_);
 }
@@ -636,7 +654,7 @@ void World::RemoveFromTypeList(Component* c) {
 void World::ReleaseObject(GameObject* object) {
     for (auto& c : object->components_) {
         Delist(c.get());
-        timers_.CancelOwned(&c->timerHead_, nullptr);
+        timers_->CancelOwned(&c->timerHead_, nullptr);
         RemoveFromTypeList(c.get());
         FreeSlot(c->handle_);
     }
@@ -738,7 +756,7 @@ void World::Frame(float realDelta) {
 
     RunStarts();
     RunHook(update_, kHookUpdate);
-    timers_.Run(time_.time, time_.frameCount);
+    timers_->Run(time_.time, time_.frameCount);
     RunRoutines();
     for (WorldSystem* s : systems_) s->Update(*this);
     RunHook(late_, kHookLateUpdate);

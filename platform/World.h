@@ -2,12 +2,10 @@
 // The engine: owns every scene object, runs the frame (fixed steps, Update, timers, routines,
 // LateUpdate, end-of-frame destruction), loads scenes and templates from content, and keeps the clock.
 // One World is current at a time (tests make a fresh one); it is the single timing authority.
-#include <algorithm>
-#include <functional>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -15,15 +13,15 @@
 #include "platform/Component.h"
 #include "platform/EngineTime.h"
 #include "platform/GameObject.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
 #include "platform/Ref.h"
-#include "platform/TimerQueue.h"
 
 namespace dn {
 
+// The World's services live in headers of their own; only their users include them.
 class ContentLoader;
+class KeyValueStore;
+class Random;
+class TimerQueue;
 class World;
 
 // A subsystem that runs with the frame (physics, tweens, UI, camera rig, audio). Hooks are optional.
@@ -127,10 +125,10 @@ class World {
     void SetTimeScale(float scale) { time_.timeScale = scale < 0.f ? 0.f : scale; }
     void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
 
-    // --- services every component may use ---
-    TimerQueue& timers() { return timers_; }
-    KeyValueStore& prefs() { return prefs_; }
-    Random& random() { return random_; }
+    // --- services every component may use (TimerQueue.h, KeyValueStore.h, Random.h) ---
+    TimerQueue& timers() { return *timers_; }
+    KeyValueStore& prefs() { return *prefs_; }
+    Random& random() { return *random_; }
     const WorldOptions& options() const { return options_; }
     const std::string& contentDir() const { return options_.contentDir; }
     const std::string& dataDir() const { return options_.dataDir; }
@@ -203,6 +201,8 @@ class World {
     // The order of Awake and OnEnable, at first activation and at every reactivation alike: execution order,
     // then creation order (which for loaded objects is their order in the scene file).
     static bool LifecycleBefore(const Component* a, const Component* b);
+    static void SortByCreation(std::vector<Component*>& components);
+    static void ReportHookFailure(Component* c, const char* hook, const std::exception& e);
     void FreeSlot(Handle h);
     void ApplyPendingScene();
     void UnloadScene();
@@ -240,9 +240,9 @@ class World {
     bool runningKilled_ = false;
     std::vector<Handle> moved_;
     std::vector<WorldSystem*> systems_;
-    TimerQueue timers_;
-    KeyValueStore prefs_;
-    Random random_;
+    std::unique_ptr<TimerQueue> timers_;
+    std::unique_ptr<KeyValueStore> prefs_;
+    std::unique_ptr<Random> random_;
     std::unique_ptr<ContentLoader> loader_;
     std::vector<std::string> buildScenes_;
     std::string activeScene_;
@@ -277,12 +277,15 @@ inline Component* World::ResolveComponent(Handle h) const {
 
 template <class T>
 std::vector<T*> World::FindAllOfType() const {
-    std::vector<T*> out;
+    std::vector<Component*> found;
     auto it = byType_.find(typeid(T));
-    if (it == byType_.end()) return out;
+    if (it == byType_.end()) return {};
     for (Handle h : it->second)
-        if (auto* c = ResolveComponent(h)) out.push_back(static_cast<T*>(c));
-    std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->creationOrder_ < b->creationOrder_; });
+        if (Component* c = ResolveComponent(h)) found.push_back(c);
+    SortByCreation(found);
+    std::vector<T*> out;
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(static_cast<T*>(c));
     return out;
 }
 
@@ -291,8 +294,7 @@ void World::Guard(Component* c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        DN_ERROR("%s of a component on \"%s\" failed: %s", hook, c ? c->gameObject().name().c_str() : "?",
-                 e.what());
+        ReportHookFailure(c, hook, e);
     }
 }
 

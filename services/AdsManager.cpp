@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/KeyValueStore.h"
 #include "platform/World.h"
 #include "platform/ads/DemoAdNetwork.h"
 #include "platform/store/Browser.h"

@@ -1,5 +1,6 @@
 #include "services/AppReview.h"
 
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 

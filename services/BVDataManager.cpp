@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/KeyValueStore.h"
 #include "platform/World.h"
 #include "services/BVManager.h"
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/World.h"

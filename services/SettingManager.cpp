@@ -1,5 +1,6 @@
 #include "services/SettingManager.h"
 
+#include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "platform/World.h"
 #include "services/ABTestingManager.h"

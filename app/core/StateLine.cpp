@@ -22,6 +22,7 @@
 #include "game/mine/StaminaBar.h"
 #include "platform/FloatText.h"
 #include "platform/InstanceManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"

@@ -4,6 +4,7 @@
 #include "game/core/SaveManager.h"
 #include "game/hud/UIManager.h"
 #include "game/mine/GameManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/MathUtil.h"
 #include "platform/World.h"
 #include "platform/tween/ScalePulse.h"

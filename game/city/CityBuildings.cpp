@@ -10,6 +10,7 @@
 #include "game/core/EventManager.h"
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/MathUtil.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/mine/GameManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"

@@ -3,6 +3,7 @@
 #include "game/city/PenCarController.h"
 #include "game/mine/GameManager.h"
 #include "platform/NumberFormat.h"
+#include "platform/Random.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"

@@ -7,6 +7,7 @@
 #include "game/mine/GameManager.h"
 #include "platform/MathUtil.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Random.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/media/Haptics.h"

@@ -5,6 +5,7 @@
 
 #include "game/core/GameDataJson.h"
 #include "platform/JsonText.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/World.h"

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/KeyValueStore.h"
 #include "platform/World.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "game/hud/TutorialArrow.h"
 
+#include "platform/KeyValueStore.h"
 #include "platform/World.h"
 
 void TutorialArrow::Awake() {

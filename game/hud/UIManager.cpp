@@ -8,6 +8,7 @@
 #include "game/hud/DailyReward.h"
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
 #include "platform/NumberFormat.h"

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/Random.h"
 #include "platform/World.h"
 
 void Blocks::Start() {

@@ -4,6 +4,7 @@
 
 #include "game/core/EventManager.h"
 #include "game/core/SaveManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "services/BVManager.h"

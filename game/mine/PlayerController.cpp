@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Random.h"
 #include "platform/World.h"
 #include "platform/media/Haptics.h"
 #include "platform/tween/Tweens.h"

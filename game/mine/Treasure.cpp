@@ -4,6 +4,7 @@
 
 #include "game/core/EventManager.h"
 #include "game/mine/MoneyLabel.h"
+#include "platform/Random.h"
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 

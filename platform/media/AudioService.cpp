@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/Trace.h"

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/KeyValueStore.h"
 #include "platform/ProcessState.h"
 #include "platform/Trace.h"
 #include "platform/World.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/PrefSwitch.h"
 
+#include "platform/KeyValueStore.h"
 #include "platform/World.h"
 
 namespace dn {

@@ -3,6 +3,7 @@
 #include "CoreTestSupport.h"
 #include "game/core/GameData.h"
 #include "game/core/GameDataJson.h"
+#include "platform/KeyValueStore.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/city/CityComplete.h"
+#include "platform/KeyValueStore.h"
 #include "platform/ui/Text.h"
 #include "tests/hud/HudTestWorld.h"
 

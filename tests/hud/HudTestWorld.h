@@ -26,6 +26,7 @@
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/KeyValueStore.h"
 #include "platform/LocalDate.h"
 #include "platform/Log.h"
 #include "platform/World.h"

@@ -5,6 +5,7 @@
 #include "game/hud/MoneyUI.h"
 #include "game/hud/PenSlider.h"
 #include "game/hud/TutorialArrow.h"
+#include "platform/KeyValueStore.h"
 #include "platform/camera/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

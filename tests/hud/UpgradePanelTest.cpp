@@ -1,4 +1,5 @@
 #include "game/hud/UIManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/NumberFormat.h"
 #include "tests/hud/HudTestWorld.h"
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "MediaFixture.h"
+#include "platform/KeyValueStore.h"
 #include "platform/media/AudioService.h"
 #include "platform/media/AudioSource.h"
 

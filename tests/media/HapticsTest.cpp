@@ -1,4 +1,5 @@
 #include "MediaFixture.h"
+#include "platform/KeyValueStore.h"
 #include "platform/media/Haptics.h"
 
 using namespace dn;

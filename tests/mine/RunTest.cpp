@@ -12,6 +12,7 @@
 #include "game/mine/Pieces.h"
 #include "game/mine/PlayerController.h"
 #include "game/mine/StaminaBar.h"
+#include "platform/KeyValueStore.h"
 #include "platform/media/ParticleEmitter.h"
 #include "platform/ui/Image.h"
 #include "tests/mine/MineTestWorld.h"

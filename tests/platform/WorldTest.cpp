@@ -5,6 +5,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/SceneComponents.h"
+#include "platform/TimerQueue.h"
 #include "platform/World.h"
 #include "tests/support/TempDir.h"
 

@@ -1,3 +1,4 @@
+#include "platform/KeyValueStore.h"
 #include "platform/Trace.h"
 #include "platform/store/Browser.h"
 #include "services/GdprManager.h"

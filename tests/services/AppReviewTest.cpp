@@ -1,3 +1,4 @@
+#include "platform/KeyValueStore.h"
 #include "services/AppReview.h"
 #include "services/ReviewPrompt.h"
 #include "tests/services/KitTestWorld.h"

@@ -1,3 +1,4 @@
+#include "platform/KeyValueStore.h"
 #include "services/ABTestingManager.h"
 #include "services/GdprManager.h"
 #include "services/I18nManager.h"

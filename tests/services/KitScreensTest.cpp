@@ -1,3 +1,4 @@
+#include "platform/KeyValueStore.h"
 #include "platform/Strings.h"
 #include "platform/media/Haptics.h"
 #include "services/GdprManager.h"

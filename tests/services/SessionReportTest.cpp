@@ -1,6 +1,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/KeyValueStore.h"
 #include "services/Guid.h"
 #include "tests/services/KitTestWorld.h"
 #include "tests/support/HttpCollector.h"

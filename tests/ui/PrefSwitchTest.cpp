@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/KeyValueStore.h"
 #include "platform/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

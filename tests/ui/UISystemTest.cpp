@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ComponentRegistry.h"
+#include "platform/Log.h"
 #include "platform/Trace.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/ShineEffect.h"
