@@ -7,12 +7,18 @@
 // when there is none. Each T has its own cache.
 #include <typeinfo>
 
+#include <typeindex>
+
 #include "platform/Component.h"
 #include "platform/ProcessState.h"
 #include "platform/Ref.h"
-#include "platform/World.h"
 
 namespace dn {
+
+namespace detail {
+// The earliest-created active component of exactly `type` in the current World; nullptr without a World.
+Component* FindFirstActiveInCurrentWorld(std::type_index type);
+}  // namespace detail
 
 template <class T>
 class InstanceManager : public Component {
@@ -22,8 +28,7 @@ class InstanceManager : public Component {
         static const bool registered = ProcessState::Register(typeid(T).name(), &ResetInstance);
         (void)registered;
         if (T* cached = instance.Get()) return cached;
-        dn::World* world = dn::World::Current();
-        T* found = world ? world->FindObjectOfType<T>() : nullptr;
+        T* found = static_cast<T*>(detail::FindFirstActiveInCurrentWorld(typeid(T)));
         instance = dn::Ref<T>(found);
         return found;
     }

@@ -41,6 +41,11 @@ void WrongKind() {
 double GameTimeNow() {
     return World::Current() ? World::Current()->time().time : 0.0;
 }
+Component* FindFirstActiveInCurrentWorld(std::type_index type) {
+    World* world = World::Current();
+    return world ? world->FindFirstActive(type) : nullptr;
+}
+
 double RealTimeNow() {
     return World::Current() ? World::Current()->time().unscaledTime : 0.0;
 }

@@ -14,6 +14,7 @@
 #include "platform/EngineTime.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/WorldSystem.h"
 
 namespace dn {
 
@@ -23,17 +24,6 @@ class KeyValueStore;
 class Random;
 class TimerQueue;
 class World;
-
-// A subsystem that runs with the frame (physics, tweens, UI, camera rig, audio). Hooks are optional.
-class WorldSystem {
-  public:
-    virtual ~WorldSystem() = default;
-    virtual void FixedStep(World&) {}                       // inside each fixed step, after FixedUpdate
-    virtual void Update(World&) {}                          // after timers and routines, before LateUpdate
-    virtual void LateUpdate(World&) {}                      // after the components' LateUpdate
-    virtual void OnObjectDestroyed(World&, GameObject&) {}  // just before an object is freed
-    virtual void OnSceneUnloaded(World&) {}
-};
 
 struct WorldOptions {
     std::string contentDir;  // root of scenes/, templates/, sounds/, config/

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
+#include "platform/World.h"
 #include "services/AnalyticsManager.h"
 #include "services/BVDataManager.h"
 #include "services/KitHooks.h"

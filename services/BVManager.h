@@ -3,10 +3,15 @@
 // loads, and the one way the game reaches the kit's managers (BVManager::instance). Its components start
 // before the game's: the root at -20, the data store, requests, analytics, consent and attribution at -15,
 // ads and settings at -10.
-#include "platform/World.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "services/BVConfig.h"
 #include "services/KitPorts.h"
+
+namespace dn {
+class World;
+}  // namespace dn
 
 class ABTestingManager;
 class AdsManager;

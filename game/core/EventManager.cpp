@@ -8,6 +8,19 @@
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/Trace.h"
+#include "platform/World.h"
+
+template <class... Values>
+bool EventHandler<Values...>::Invoke(const Values&... values) const {
+    dn::World* world = dn::World::Current();
+    dn::Component* target = world ? world->ResolveComponent(target_) : nullptr;
+    if (!target) return false;
+    call_(target, values...);
+    return true;
+}
+template class EventHandler<>;
+template class EventHandler<EventValue>;
+template class EventHandler<EventValue, EventValue>;
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include "game/core/EventValue.h"
 #include "game/core/GameEvent.h"
 #include "platform/Component.h"
-#include "platform/World.h"
 
 template <class... Values>
 class EventHandler;
@@ -54,13 +53,7 @@ class EventHandler {
     }
 
     // Calls the method when the component still exists; false when it is gone.
-    bool Invoke(const Values&... values) const {
-        dn::World* world = dn::World::Current();
-        dn::Component* target = world ? world->ResolveComponent(target_) : nullptr;
-        if (!target) return false;
-        call_(target, values...);
-        return true;
-    }
+    bool Invoke(const Values&... values) const;  // defined beside the broadcasts, which call it
 
     dn::Handle target() const { return target_; }
     friend bool operator==(const EventHandler& a, const EventHandler& b) {

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
 #include "platform/NumberFormat.h"
+#include "platform/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

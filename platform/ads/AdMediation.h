@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/World.h"
+#include "platform/WorldSystem.h"
 
 namespace dn {
 

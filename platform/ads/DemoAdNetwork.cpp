@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/Trace.h"
+#include "platform/World.h"
 #include "platform/ads/JsonSettings.h"
 
 namespace dn {

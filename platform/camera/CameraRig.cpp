@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
+#include "platform/World.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraNoise.h"
 #include "platform/camera/VirtualCamera.h"

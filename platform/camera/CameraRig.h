@@ -12,7 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/Ref.h"
-#include "platform/World.h"
+#include "platform/WorldSystem.h"
 #include "platform/camera/VirtualCamera.h"
 
 namespace dn {

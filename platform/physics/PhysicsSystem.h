@@ -20,7 +20,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Handle.h"
-#include "platform/World.h"
+#include "platform/WorldSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace dn {

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
+#include "platform/World.h"
 
 namespace dn {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/World.h"
+#include "platform/WorldSystem.h"
 
 namespace dn {
 

@@ -1,5 +1,7 @@
 #include "platform/tween/TweenSystem.h"
 
+#include "platform/World.h"
+
 namespace dn {
 
 void TweenSystem::Update(World& world) {

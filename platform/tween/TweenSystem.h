@@ -4,7 +4,7 @@
 // Tweens keyed to an object (TweenOptions::targetKey = its handle key) die when it is destroyed.
 // The app adds one to the World; scene code reaches it through World::GetSystem<TweenSystem>() or the
 // helpers of Tweens.h.
-#include "platform/World.h"
+#include "platform/WorldSystem.h"
 #include "platform/tween/TweenManager.h"
 
 namespace dn {

@@ -2,6 +2,7 @@
 
 #include "platform/Strings.h"
 #include "platform/TextMesh.h"
+#include "platform/World.h"
 #include "platform/ui/Text.h"
 
 namespace dn {

@@ -3,7 +3,7 @@
 // comparison until then. A label made later takes its language in its own Awake.
 #include <cstdint>
 
-#include "platform/World.h"
+#include "platform/WorldSystem.h"
 
 namespace dn {
 

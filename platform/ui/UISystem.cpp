@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/Ref.h"
-#include "platform/World.h"
+#include "platform/WorldSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/UiDrawItem.h"
