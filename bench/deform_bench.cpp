@@ -16,6 +16,8 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 
+using namespace deepnib;
+
 namespace {
 
 // Every vertex to the world and its distance to the point; the sum keeps the work observable.

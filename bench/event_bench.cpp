@@ -16,6 +16,8 @@
 #include "game/core/EventManager.h"
 #include "platform/World.h"
 
+using namespace deepnib;
+
 namespace {
 
 using deepnib::bench::AllocationCount;

@@ -50,6 +50,8 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 
+using namespace deepnib;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -24,6 +24,8 @@
 #include "services/RequestManager.h"
 #include "services/ServiceComponents.h"
 
+using namespace kit;
+
 namespace {
 
 // A loopback port that takes connections into its backlog and never answers, so a request stays in flight.

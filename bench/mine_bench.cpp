@@ -36,6 +36,9 @@
 #include "platform/ui/UISystem.h"
 #include "services/BVManager.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -24,6 +24,8 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
+using namespace deepnib;
+
 namespace {
 
 GameData Authored() {

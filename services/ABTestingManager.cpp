@@ -4,6 +4,8 @@
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
 
+namespace kit {
+
 std::string ABTestingManager::GetPlayerSample() const {
     BVDataManager* data = BVMANAGER ? BVMANAGER->dataManager.Get() : nullptr;
     return data ? data->GetString(BVDataManager::kAbSample) : std::string();
@@ -24,3 +26,5 @@ void ABTestingManager::Start() {
 void ABTestingManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->abTestingManager == this) BVMANAGER->abTestingManager = nullptr;
 }
+
+}  // namespace kit

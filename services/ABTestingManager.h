@@ -5,6 +5,8 @@
 
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class ABTestingManager : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -16,3 +18,5 @@ class ABTestingManager : public BaseManager {
     void Start() override;  // with the A/B debug log on (test builds only), logs the group
     void OnDestroy() override;
 };
+
+}  // namespace kit

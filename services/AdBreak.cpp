@@ -5,6 +5,8 @@
 #include "services/AdsManager.h"
 #include "services/BVManager.h"
 
+namespace kit {
+
 void AdBreak::RequestInterstitial() {
     if (BVManager::instance && BVManager::instance->adsManager)
         BVManager::instance->adsManager->ShowInterstitial(nullptr, -1.f, false);
@@ -56,3 +58,5 @@ dn::Routine AdBreak::Timer() {
     SetTrigger("WatchOut");
     isTimerOpen = false;
 }
+
+}  // namespace kit

@@ -12,6 +12,8 @@
 #include "platform/ui/Text.h"
 #include "services/TriggerAnimator.h"
 
+namespace kit {
+
 class AdBreak : public dn::InstanceManager<AdBreak> {
   public:
     dn::Ref<dn::Text> timerText;
@@ -38,3 +40,5 @@ class AdBreak : public dn::InstanceManager<AdBreak> {
     void Show(int seconds, float fill);  // the seconds left on the countdown (0 shows none) and its ring
     static void RequestInterstitial();
 };
+
+}  // namespace kit

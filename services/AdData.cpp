@@ -4,6 +4,8 @@
 
 #include "services/ReportJson.h"
 
+namespace kit {
+
 nlohmann::ordered_json AdData::ToJson() const {
     nlohmann::ordered_json j;
     j["revenue"] = FloatJson(revenue);
@@ -15,3 +17,5 @@ nlohmann::ordered_json AdData::ToJson() const {
     j["creative_id"] = TextJson(creative_id);
     return j;
 }
+
+}  // namespace kit

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace kit {
+
 struct AdData {
     float revenue = 0.f;
     std::optional<std::string> country_code, network_name, ad_unit_id, network_placement, placement,
@@ -13,3 +15,5 @@ struct AdData {
 
     nlohmann::ordered_json ToJson() const;  // keys in the order above
 };
+
+}  // namespace kit

@@ -7,6 +7,8 @@
 #include "platform/ads/AdMediation.h"
 #include "services/AdsManager.h"
 
+namespace kit {
+
 void AdOverlay::Close() {
     if (dn::AdMediation* m = AdsManager::RootMediation()) m->CloseAd();
 }
@@ -43,3 +45,5 @@ void AdOverlay::Update() {
         bar->fillAmount =
             state.duration > 0.f ? std::clamp(state.secondsLeft / state.duration, 0.f, 1.f) : 0.f;
 }
+
+}  // namespace kit

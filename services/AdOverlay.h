@@ -7,6 +7,8 @@
 #include "platform/ui/Text.h"
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class AdOverlay : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -10;
@@ -26,3 +28,5 @@ class AdOverlay : public BaseManager {
     int shownSeconds_ = -1;
     int shownKind_ = -1;
 };
+
+}  // namespace kit

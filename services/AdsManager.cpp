@@ -11,6 +11,8 @@
 #include "services/GdprManager.h"
 #include "services/RequestManager.h"
 
+namespace kit {
+
 namespace {
 
 std::optional<std::string> Given(const std::string& text) {
@@ -380,3 +382,5 @@ void AdsManager::OnDestroy() {
     }
     if (BVMANAGER && BVMANAGER->adsManager == this) BVMANAGER->adsManager = nullptr;
 }
+
+}  // namespace kit

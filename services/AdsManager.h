@@ -20,6 +20,8 @@
 #include "services/KitPorts.h"
 #include "services/SessionData.h"
 
+namespace kit {
+
 enum class RewardedResetDelayOverride { NoOverride = 0, True = 1, False = 2 };
 
 class AdsManager : public BaseManager, public AdStatus {
@@ -131,3 +133,5 @@ class AdsManager : public BaseManager, public AdStatus {
     std::map<std::string, double> pooledRevenues_;
     std::unique_ptr<dn::AdMediation> mediation_;
 };
+
+}  // namespace kit

@@ -11,6 +11,8 @@
 #include "services/Guid.h"
 #include "services/RequestManager.h"
 
+namespace kit {
+
 namespace {
 
 // Round to nearest, ties to even (the default floating-point rounding mode).
@@ -192,3 +194,5 @@ void AnalyticsManager::Update() {
 void AnalyticsManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->analyticsManager == this) BVMANAGER->analyticsManager = nullptr;
 }
+
+}  // namespace kit

@@ -13,6 +13,8 @@
 #include "services/BaseManager.h"
 #include "services/KitPorts.h"
 
+namespace kit {
+
 class AnalyticsManager : public BaseManager, public AdReporting {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -69,3 +71,5 @@ class AnalyticsManager : public BaseManager, public AdReporting {
     int _gameD = -1;  // index of the current game in the session's games; -1 when none
     AppData _appData;
 };
+
+}  // namespace kit

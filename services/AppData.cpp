@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace kit {
+
 nlohmann::ordered_json AppData::ToJson() const {
     nlohmann::ordered_json j;
     j["device_key"] = device_key;
@@ -20,3 +22,5 @@ nlohmann::ordered_json AppData::ToJson() const {
     j["session"] = session ? session->ToJson() : nlohmann::ordered_json(nullptr);
     return j;
 }
+
+}  // namespace kit

@@ -8,6 +8,8 @@
 
 #include "services/SessionData.h"
 
+namespace kit {
+
 struct AppData {
     std::string device_key;
     int device_platform = 2;
@@ -26,3 +28,5 @@ struct AppData {
 
     nlohmann::ordered_json ToJson() const;  // keys in the order above
 };
+
+}  // namespace kit

@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
+namespace kit {
+
 void AppReview::Awake() {
     world().DontDestroyOnLoad(&gameObject());
 }
@@ -38,3 +40,5 @@ dn::Routine AppReview::Review() {
     co_await launched;
     _playReviewInfo.reset();
 }
+
+}  // namespace kit

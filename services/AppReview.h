@@ -8,6 +8,8 @@
 #include "platform/Routine.h"
 #include "platform/store/StoreReview.h"
 
+namespace kit {
+
 class AppReview : public dn::InstanceManager<AppReview> {
   public:
     static constexpr const char* kReviewShownKey = "ReviewShown";
@@ -24,3 +26,5 @@ class AppReview : public dn::InstanceManager<AppReview> {
     dn::StoreReviewClient _reviewManager;
     std::optional<dn::ReviewInfo> _playReviewInfo;
 };
+
+}  // namespace kit

@@ -4,6 +4,8 @@
 
 #include "services/ReportJson.h"
 
+namespace kit {
+
 nlohmann::ordered_json AttributionRecord::ToJson() const {
     nlohmann::ordered_json j;
     j["is_init"] = is_init;
@@ -18,3 +20,5 @@ nlohmann::ordered_json AttributionRecord::ToJson() const {
     j["is_first_session"] = is_first_session;
     return j;
 }
+
+}  // namespace kit

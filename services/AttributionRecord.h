@@ -5,6 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace kit {
+
 struct AttributionRecord {
     bool is_init = false;
     std::optional<std::string> advertising_id, ad_network, campaign_id, campaign_name, site_id, referrer,
@@ -14,3 +16,5 @@ struct AttributionRecord {
 
     nlohmann::ordered_json ToJson() const;
 };
+
+}  // namespace kit

@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/ads/JsonSettings.h"
 
+namespace kit {
+
 bool BVConfig::Load(const std::string& contentDir, BVConfig& out, std::string& error) {
     dn::JsonSettings s;
     if (!s.Open(contentDir, "BVConfig", error)) return false;
@@ -49,3 +51,5 @@ bool BVConfig::IsSdkKeyForm(const std::string& key) {
 void BVConfig::LogWarning(const std::string& text) {
     DN_WARN("[Corelay][CONFIG]%s", text.c_str());
 }
+
+}  // namespace kit

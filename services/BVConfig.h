@@ -4,6 +4,8 @@
 // the kit reads the Android ad unit identifiers; the iOS set is kept with the content for the other build.
 #include <string>
 
+namespace kit {
+
 struct BVConfig {
     static constexpr const char* VERSION = "1.39.0";
     // Bits of activeLogs.
@@ -52,3 +54,5 @@ struct BVConfig {
     const std::string& RewardedUnit() const { return AndroidRewarded; }
     const std::string& BannerUnit() const { return AndroidBanner; }
 };
+
+}  // namespace kit

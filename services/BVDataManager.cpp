@@ -6,6 +6,8 @@
 #include "platform/World.h"
 #include "services/BVManager.h"
 
+namespace kit {
+
 std::string BVDataManager::StoreKey(std::string_view key) {
     return std::string(key) + std::to_string(kVersion);
 }
@@ -64,3 +66,5 @@ void BVDataManager::Awake() {
 void BVDataManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->dataManager == this) BVMANAGER->dataManager = nullptr;
 }
+
+}  // namespace kit

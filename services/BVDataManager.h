@@ -6,6 +6,8 @@
 
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class BVDataManager : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -47,3 +49,5 @@ class BVDataManager : public BaseManager {
   private:
     void CountWatched(const char* key, std::initializer_list<int> milestones, const char* suffix);
 };
+
+}  // namespace kit

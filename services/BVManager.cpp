@@ -8,6 +8,8 @@
 #include "services/KitHooks.h"
 #include "services/RequestManager.h"
 
+namespace kit {
+
 bool BVManager::CreateRoot(dn::World& world) {
     if (!world.Instantiate(kTemplateName, glm::vec3(0.f), dn::kNoRotation) && !instance)
         DN_ERROR(
@@ -104,3 +106,5 @@ namespace {
     KitHooks::setInterstitialInterval = nullptr;
 });
 }  // namespace
+
+}  // namespace kit

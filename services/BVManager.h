@@ -13,6 +13,8 @@ namespace dn {
 class World;
 }  // namespace dn
 
+namespace kit {
+
 class ABTestingManager;
 class AdsManager;
 class AnalyticsManager;
@@ -96,3 +98,5 @@ class BVManager : public dn::Component {
     bool quitting_ = false;
     dn::AnalyticsSdk analyticsSdk_;
 };
+
+}  // namespace kit

@@ -4,6 +4,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace kit {
+
 class BVManager;
 
 class BaseManager : public dn::Component {
@@ -15,3 +17,5 @@ class BaseManager : public dn::Component {
     // its managers then must neither register nor run.
     bool BelongsToRoot() const;
 };
+
+}  // namespace kit

@@ -3,6 +3,8 @@
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
 
+namespace kit {
+
 void GdprManager::Show(std::function<void()> onClosed) {
     onClosed_ = std::move(onClosed);
     if (dn::GameObject* panel = content.Get()) panel->SetActive(true);
@@ -41,3 +43,5 @@ void GdprManager::Awake() {
 void GdprManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->gdprManager == this) BVMANAGER->gdprManager = nullptr;
 }
+
+}  // namespace kit

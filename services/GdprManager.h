@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class GdprManager : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -27,3 +29,5 @@ class GdprManager : public BaseManager {
 
     std::function<void()> onClosed_;
 };
+
+}  // namespace kit

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 
+namespace kit {
+
 std::string NewGuid() {
     static std::mt19937_64 generator{[] {
         std::random_device device;
@@ -32,3 +34,5 @@ bool IsGuid(const std::string& text) {
     }
     return true;
 }
+
+}  // namespace kit

@@ -5,7 +5,11 @@
 // the kit must not shift the game's random draws.
 #include <string>
 
+namespace kit {
+
 std::string NewGuid();
 // True for the 36-character form with hyphens at 8, 13, 18 and 23 and lower-case hexadecimal digits
 // elsewhere.
 bool IsGuid(const std::string& text);
+
+}  // namespace kit

@@ -7,6 +7,8 @@
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
 
+namespace kit {
+
 namespace {
 const std::string kNone;
 
@@ -98,3 +100,5 @@ void I18nManager::Awake() {
 void I18nManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->i18nManager == this) BVMANAGER->i18nManager = nullptr;
 }
+
+}  // namespace kit

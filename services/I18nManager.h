@@ -9,6 +9,8 @@
 
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class I18nManager : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -36,3 +38,5 @@ class I18nManager : public BaseManager {
 
     int current_ = 0;
 };
+
+}  // namespace kit

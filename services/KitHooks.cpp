@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+namespace kit {
+
 void KitHooks::SetInterstitialInterval(float seconds) {
     if (!setInterstitialInterval) {
         DN_WARN(
@@ -11,3 +13,5 @@ void KitHooks::SetInterstitialInterval(float seconds) {
     }
     setInterstitialInterval(seconds);
 }
+
+}  // namespace kit

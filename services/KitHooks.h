@@ -3,6 +3,8 @@
 // them when it goes; the core never depends on the kit's code.
 #include <functional>
 
+namespace kit {
+
 struct KitHooks {
     // Sets the interstitial interval of the kit's configuration, in seconds.
     static inline std::function<void(float)> setInterstitialInterval;
@@ -10,3 +12,5 @@ struct KitHooks {
     // Calls setInterstitialInterval; logs a warning and does nothing when the kit has not filled it.
     static void SetInterstitialInterval(float seconds);
 };
+
+}  // namespace kit

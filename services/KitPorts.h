@@ -7,6 +7,8 @@
 
 #include "services/AttributionRecord.h"
 
+namespace kit {
+
 struct SessionData;
 
 // What the ad manager tells the analytics session.
@@ -54,3 +56,5 @@ class Attribution {
   protected:
     ~Attribution() = default;
 };
+
+}  // namespace kit

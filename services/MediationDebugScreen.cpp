@@ -3,6 +3,8 @@
 #include "platform/ads/AdMediation.h"
 #include "services/AdsManager.h"
 
+namespace kit {
+
 void MediationDebugScreen::Close() {
     if (dn::AdMediation* m = AdsManager::RootMediation()) m->HideDebugger();
 }
@@ -31,3 +33,5 @@ void MediationDebugScreen::Update() {
             .append(u.state);
     if (text != list->text) list->text = std::move(text);
 }
+
+}  // namespace kit

@@ -7,6 +7,8 @@
 #include "platform/ui/Text.h"
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class MediationDebugScreen : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -10;
@@ -19,3 +21,5 @@ class MediationDebugScreen : public BaseManager {
     void Awake() override;
     void Update() override;  // follows the debugger's visibility; the list is rebuilt only while it is open
 };
+
+}  // namespace kit

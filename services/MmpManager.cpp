@@ -3,6 +3,8 @@
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
 
+namespace kit {
+
 bool MmpManager::Enabled() const {
     return BVMANAGER && BVMANAGER->bvConfig.useDemoMmp;
 }
@@ -40,3 +42,5 @@ void MmpManager::Awake() {
 void MmpManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->mmpManager == this) BVMANAGER->mmpManager = nullptr;
 }
+
+}  // namespace kit

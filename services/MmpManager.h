@@ -9,6 +9,8 @@
 #include "services/BaseManager.h"
 #include "services/KitPorts.h"
 
+namespace kit {
+
 class MmpManager : public BaseManager, public Attribution {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -29,3 +31,5 @@ class MmpManager : public BaseManager, public Attribution {
     AttributionRecord record_;
     std::vector<std::function<void()>> onInitialized_;
 };
+
+}  // namespace kit

@@ -3,6 +3,8 @@
 #include "platform/net/NetworkStatus.h"
 #include "services/BVManager.h"
 
+namespace kit {
+
 void NoInternetManager::CheckInternet() {
     if (dn::GameObject* o = overlay.Get()) o->SetActive(!dn::NetworkReachable());
 }
@@ -16,3 +18,5 @@ void NoInternetManager::Awake() {
 void NoInternetManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->noInternetManager == this) BVMANAGER->noInternetManager = nullptr;
 }
+
+}  // namespace kit

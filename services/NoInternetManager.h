@@ -3,6 +3,8 @@
 #include "platform/Ref.h"
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class NoInternetManager : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -16,3 +18,5 @@ class NoInternetManager : public BaseManager {
     void Awake() override;
     void OnDestroy() override;
 };
+
+}  // namespace kit

@@ -6,6 +6,8 @@
 
 #include "platform/FloatText.h"
 
+namespace kit {
+
 double FloatJson(float value) {
     if (!std::isfinite(value)) return 0.0;
     char buffer[32];
@@ -16,3 +18,5 @@ double FloatJson(float value) {
 nlohmann::ordered_json TextJson(const std::optional<std::string>& text) {
     return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
+
+}  // namespace kit

@@ -12,6 +12,8 @@
 #include "services/BVManager.h"
 #include "services/Guid.h"
 
+namespace kit {
+
 namespace {
 
 std::string& UrlOverride() {
@@ -139,3 +141,5 @@ namespace {
 [[maybe_unused]] const bool kServiceUrlRegistered =
     dn::ProcessState::Register("service address", [] { RequestManager::SetServiceUrlOverride(""); });
 }  // namespace
+
+}  // namespace kit

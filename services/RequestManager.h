@@ -17,6 +17,8 @@
 #include "platform/net/HttpClient.h"
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class RequestManager : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -78,3 +80,5 @@ class RequestManager : public BaseManager {
     std::string deviceKey_;
     dn::DeviceInfo device_;
 };
+
+}  // namespace kit

@@ -2,6 +2,8 @@
 
 #include "platform/World.h"
 
+namespace kit {
+
 void ReviewPrompt::Rate() {
     service_.ClosePrompt(5);
 }
@@ -24,3 +26,5 @@ void ReviewPrompt::Update() {
 void ReviewPrompt::OnDestroy() {
     if (added_) world().RemoveSystem(&service_);
 }
+
+}  // namespace kit

@@ -6,6 +6,8 @@
 #include "platform/store/StoreReview.h"
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class ReviewPrompt : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -15;
@@ -24,3 +26,5 @@ class ReviewPrompt : public BaseManager {
     dn::StoreReviewService service_;
     bool added_ = false;
 };
+
+}  // namespace kit

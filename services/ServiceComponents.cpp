@@ -19,6 +19,8 @@
 #include "services/SettingManager.h"
 #include "services/TriggerAnimator.h"
 
+namespace kit {
+
 void RegisterServiceComponents(dn::ComponentRegistry& registry) {
     registry.Register<BVManager>("BVManager");
     registry.Register<BVDataManager>("BVDataManager");
@@ -84,3 +86,5 @@ void RegisterServiceComponents(dn::ComponentRegistry& registry) {
         .Method("AdsShow", &AdBreak::AdsShow);
     registry.Register<AppReview>("AppReview").Method("CallReview", &AppReview::CallReview);
 }
+
+}  // namespace kit

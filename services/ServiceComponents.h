@@ -4,7 +4,11 @@ namespace dn {
 class ComponentRegistry;
 }
 
+namespace kit {
+
 // Registers every kit component with its fields and bindable methods under its class name. Call once at
 // start-up, before the kit root is created (tests call it before loading content); registering again
 // replaces the entries with equal ones.
 void RegisterServiceComponents(dn::ComponentRegistry& registry);
+
+}  // namespace kit

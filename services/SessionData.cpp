@@ -4,6 +4,8 @@
 
 #include "services/ReportJson.h"
 
+namespace kit {
+
 namespace {
 nlohmann::ordered_json AdList(const std::vector<AdData>& list) {
     nlohmann::ordered_json a = nlohmann::ordered_json::array();
@@ -56,3 +58,5 @@ nlohmann::ordered_json SessionData::ToJson() const {
     j["ads_banner"] = AdList(ads_banner);
     return j;
 }
+
+}  // namespace kit

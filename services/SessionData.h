@@ -11,6 +11,8 @@
 #include "services/AdData.h"
 #include "services/AttributionRecord.h"
 
+namespace kit {
+
 // One started game (a level) of the session; not the game's saved state record.
 struct GameRecord {
     int level = 0;
@@ -49,3 +51,5 @@ struct SessionData {
 
     nlohmann::ordered_json ToJson() const;  // keys in the order above, with the empty "inApps" after games
 };
+
+}  // namespace kit

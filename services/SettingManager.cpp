@@ -8,6 +8,8 @@
 #include "services/BVManager.h"
 #include "services/I18nManager.h"
 
+namespace kit {
+
 void SettingManager::Show() {
     if (dn::GameObject* panel = content.Get()) panel->SetActive(true);
 }
@@ -82,3 +84,5 @@ void SettingManager::Start() {
 void SettingManager::OnDestroy() {
     if (BVMANAGER && BVMANAGER->settingManager == this) BVMANAGER->settingManager = nullptr;
 }
+
+}  // namespace kit

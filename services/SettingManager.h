@@ -10,6 +10,8 @@
 #include "platform/ui/Text.h"
 #include "services/BaseManager.h"
 
+namespace kit {
+
 class SettingManager : public BaseManager {
   public:
     static constexpr int kExecutionOrder = -10;
@@ -46,3 +48,5 @@ class SettingManager : public BaseManager {
 
     float _versionLastClick = 0.f;  // unscaled seconds since the app started
 };
+
+}  // namespace kit

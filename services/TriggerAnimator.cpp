@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/tween/Tweens.h"
 
+namespace kit {
+
 void TriggerAnimator::SetTrigger(const std::string& name) {
     for (size_t i = 0; i < triggers.size(); ++i) {
         if (triggers[i] != name) continue;
@@ -16,3 +18,5 @@ void TriggerAnimator::SetTrigger(const std::string& name) {
         "TriggerAnimator on \"%s\": no state for the trigger \"%s\" (add it to \"triggers\" and \"scales\")",
         gameObject().name().c_str(), name.c_str());
 }
+
+}  // namespace kit

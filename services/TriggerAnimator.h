@@ -9,6 +9,8 @@
 
 #include "platform/Component.h"
 
+namespace kit {
+
 class TriggerAnimator : public dn::Component {
   public:
     std::vector<std::string> triggers;  // e.g. "WatchIn", "WatchOut"
@@ -21,3 +23,5 @@ class TriggerAnimator : public dn::Component {
   private:
     std::string lastTrigger_;
 };
+
+}  // namespace kit

@@ -43,6 +43,8 @@
 #include "platform/World.h"
 #include "platform/ui/UISystem.h"
 
+using namespace deepnib;
+
 namespace {
 
 using Json = nlohmann::ordered_json;

@@ -25,7 +25,7 @@ void RegisterAllComponents() {
     dn::RegisterPhysicsComponents(registry);
     dn::RegisterTweenComponents(registry);
     RegisterCoreComponents(registry);
-    RegisterServiceComponents(registry);
+    kit::RegisterServiceComponents(registry);
     RegisterMineComponents(registry);
     RegisterHudComponents(registry);
     RegisterCityComponents(registry);

@@ -124,16 +124,16 @@ bool GameApp::Start(std::string& error) {
     // The kit's localisation picks the language as its root wakes: the run's own, the stored choice, the
     // player's locale, English.
     if (dn::Strings::Languages().empty() && !dn::Strings::Load(options_.contentDir, error)) return false;
-    I18nManager::SetLaunchLanguages(options_.language, options_.preferredLanguages);
+    kit::I18nManager::SetLaunchLanguages(options_.language, options_.preferredLanguages);
 
-    BVManager::SetTestBuild(options_.dev);
-    RequestManager::SetServiceUrlOverride(options_.analyticsUrl);
+    kit::BVManager::SetTestBuild(options_.dev);
+    kit::RequestManager::SetServiceUrlOverride(options_.analyticsUrl);
     // "none" is a build with no ad units at all; the others are how the demo network answers.
-    BVManager::SetWithoutAdUnits(options_.adsMode == "none");
+    kit::BVManager::SetWithoutAdUnits(options_.adsMode == "none");
     if (options_.adsMode != "none") SetAdsMode(options_.adsMode);
     SetAdWatch(options_.adWatch);
     SetReviewMode(options_.review);
-    if (!BVManager::CreateRoot(*world_)) {
+    if (!kit::BVManager::CreateRoot(*world_)) {
         error = "the publisher kit could not start (see the message above)";
         return false;
     }
@@ -262,21 +262,21 @@ void GameApp::Background() {
     if (background_) return;
     background_ = true;
     SaveManager::FinishWriting();  // a phone may end a backgrounded app without a word
-    if (BVManager::instance) BVManager::instance->OnApplicationPause(true);
+    if (kit::BVManager::instance) kit::BVManager::instance->OnApplicationPause(true);
 }
 
 void GameApp::Foreground() {
     if (!background_) return;
     background_ = false;
-    if (BVManager::instance) BVManager::instance->OnApplicationPause(false);
+    if (kit::BVManager::instance) kit::BVManager::instance->OnApplicationPause(false);
 }
 
 void GameApp::Quit() {
     if (quit_) return;
     quit_ = true;
     SaveManager::FinishWriting();
-    if (BVManager::instance) {
-        BVManager::instance->OnApplicationQuit();  // sends the report and waits briefly for it to leave
+    if (kit::BVManager::instance) {
+        kit::BVManager::instance->OnApplicationQuit();  // sends the report and waits briefly for it to leave
     }
 }
 

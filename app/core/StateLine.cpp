@@ -114,7 +114,7 @@ nlohmann::ordered_json BuildStateLine(GameApp& app) {
     PlayerController* digger = w.FindObjectOfType<PlayerController>();
     DepthMeter* depth = w.FindObjectOfType<DepthMeter>();
     DailyReward* gift = dn::InstanceManager<DailyReward>::Instance();
-    AdsManager* ads = BVManager::instance ? BVManager::instance->adsManager.Get() : nullptr;
+    kit::AdsManager* ads = kit::BVManager::instance ? kit::BVManager::instance->adsManager.Get() : nullptr;
     const nlohmann::ordered_json null = nullptr;
 
     nlohmann::ordered_json s;

@@ -14,6 +14,8 @@
 #include "services/AdsManager.h"
 #include "services/BVManager.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kFillTime = 1.5f;
 constexpr float kPulse = 0.2f;  // the punch goes towards 1.2 times the scale
@@ -77,7 +79,8 @@ void BuildingSlider::NextCity() {
         UIManager* ui = UIManager::Instance();
         const int* price = ui ? ui->NextCityPrice() : nullptr;
         if (!price || data->TotalMoney() < float(*price)) {
-            AdsManager* ads = BVManager::instance ? BVManager::instance->adsManager.Get() : nullptr;
+            kit::AdsManager* ads =
+                kit::BVManager::instance ? kit::BVManager::instance->adsManager.Get() : nullptr;
             if (!ads) return;
             const dn::Ref<BuildingSlider> self(this);
             ads->ShowRewarded([self](bool earned) {
@@ -86,7 +89,7 @@ void BuildingSlider::NextCity() {
             return;
         }
     }
-    AdBreak::AtPause();
+    kit::AdBreak::AtPause();
     AdvanceCity();
 }
 
@@ -96,10 +99,12 @@ void BuildingSlider::AdvanceCity() {
     SaveManager::SaveData(*data);
     if (data->UpdateLevelCount == 2) {
         world().prefs().SetInt("ReviewShown", 0);
-        BVManager::AddCustomEvent(2, 1);
+        kit::BVManager::AddCustomEvent(2, 1);
         world().LoadScene("LevelUpdate2");
     } else if (data->UpdateLevelCount == 3) {
-        BVManager::AddCustomEvent(3, 1);
+        kit::BVManager::AddCustomEvent(3, 1);
         world().LoadScene("LevelUpdate3");
     }
 }
+
+}  // namespace deepnib

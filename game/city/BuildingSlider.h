@@ -7,10 +7,13 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
-class GameManager;
 namespace dn {
 class Image;
 }
+
+namespace deepnib {
+
+class GameManager;
 
 class BuildingSlider : public dn::Component {
   public:
@@ -38,3 +41,5 @@ class BuildingSlider : public dn::Component {
     // Bus handlers, added while the component is enabled.
     EventSubscription<&BuildingSlider::OnUnlockBuild> unlockBuildListener{this, GameEvent::OnUnlockBuild};
 };
+
+}  // namespace deepnib

@@ -19,6 +19,8 @@
 #include "services/AppReview.h"
 #include "services/BVManager.h"
 
+namespace deepnib {
+
 namespace {
 
 constexpr float kTickPeriod = 0.1f;
@@ -142,7 +144,7 @@ void CityBuildings::Completion() {
     // A site the record has no place for could never be marked finished, so it would pay on every tick.
     if (level && !ListValue(level->BuildingPurchased, site) &&
         ListSet(level->BuildingPurchased, site, true)) {
-        if (BVManager* kit = BVManager::instance.Get()) {
+        if (kit::BVManager* kit = kit::BVManager::instance.Get()) {
             kit->OnGameStarted(data->BuildingLevel);
             kit->OnGameFinished(true, 0.f);
         }
@@ -150,7 +152,7 @@ void CityBuildings::Completion() {
         data->SetTotalMoney(data->TotalMoney() + float(BuildingValue));
         SpawnValueLabel();
         EventManager::Broadcast(GameEvent::OnUnlockBuild);
-        if (AppReview* review = AppReview::Instance()) review->CallReview();
+        if (kit::AppReview* review = kit::AppReview::Instance()) review->CallReview();
     }
     CameraManager* cameras = CameraManager::Instance();
     if (cameras && cameras->cMCamEnum != CMCam::CMMining) EventManager::Broadcast(GameEvent::OnBuildingExit);
@@ -199,7 +201,7 @@ void CityBuildings::OnTriggerStay(dn::GameObject& other) {
 
 void CityBuildings::OnTriggerExit(dn::GameObject& other) {
     if (!other.CompareTag("PenCar")) return;
-    AdBreak::AtPause();
+    kit::AdBreak::AtPause();
     EventManager::Broadcast(GameEvent::OnBuildingExit);
     CancelInvoke("StartFlowOnOff");
     startFlow = false;
@@ -222,3 +224,5 @@ void BuildingMain::ChildOnOff() {
     for (int i = 0; i < gameObject().childCount(); ++i)
         if (dn::GameObject* child = gameObject().GetChild(i)) child->SetActive(on);
 }
+
+}  // namespace deepnib

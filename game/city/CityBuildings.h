@@ -15,6 +15,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class GameManager;
 
 enum class BuildingEnum : int {
@@ -84,3 +86,5 @@ class BuildingMain : public dn::Component {
   public:
     void ChildOnOff();  // first child active: all children off; otherwise all on
 };
+
+}  // namespace deepnib

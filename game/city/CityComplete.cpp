@@ -9,6 +9,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kScaleSeconds = 0.45f;
 
@@ -73,3 +75,5 @@ void CityComplete::Continue() {
 std::string CityComplete::SeenKey() const {
     return "CityComplete" + std::to_string(data->UpdateLevelCount);
 }
+
+}  // namespace deepnib

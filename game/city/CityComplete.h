@@ -13,10 +13,13 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
-class GameManager;
 namespace dn {
 class Text;
 }
+
+namespace deepnib {
+
+class GameManager;
 
 class CityComplete : public dn::Component {
   public:
@@ -50,3 +53,5 @@ class CityComplete : public dn::Component {
 
     EventSubscription<&CityComplete::OnUnlockBuild> unlockBuildListener{this, GameEvent::OnUnlockBuild};
 };
+
+}  // namespace deepnib

@@ -11,6 +11,8 @@
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Text.h"
 
+namespace deepnib {
+
 void RegisterCityComponents(dn::ComponentRegistry& registry) {
     registry.Register<CityBuildings>("CityBuildings")
         .Field("buildingEnum", &CityBuildings::buildingEnum)
@@ -55,3 +57,5 @@ void RegisterCityComponents(dn::ComponentRegistry& registry) {
         .Field("OpenDelay", &CityComplete::OpenDelay)
         .Method("Continue", &CityComplete::Continue);
 }
+
+}  // namespace deepnib

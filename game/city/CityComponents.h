@@ -4,4 +4,8 @@
 // content.
 #include "platform/ComponentRegistry.h"
 
+namespace deepnib {
+
 void RegisterCityComponents(dn::ComponentRegistry& registry);
+
+}  // namespace deepnib

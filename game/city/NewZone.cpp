@@ -8,6 +8,8 @@
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kPayment = 100.f;
 constexpr float kJumpPower = 3.f;
@@ -64,3 +66,5 @@ void NewZone::MoneyFlow(dn::GameObject& target, dn::GameObject& car) {
     };
     dn::JumpTo(*money, target.transform().position(), kJumpPower, 1, kJumpTime, std::move(options));
 }
+
+}  // namespace deepnib

@@ -9,11 +9,14 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
-class GameManager;
 namespace dn {
 class TextMesh;
 class Transform;
 }  // namespace dn
+
+namespace deepnib {
+
+class GameManager;
 
 class NewZone : public dn::Component {
   public:
@@ -34,3 +37,5 @@ class NewZone : public dn::Component {
     // The cost the label reads now; it is only rewritten when that changes (NaN: nothing written yet).
     float shownCost_ = std::numeric_limits<float>::quiet_NaN();
 };
+
+}  // namespace deepnib

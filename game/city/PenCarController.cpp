@@ -16,6 +16,8 @@
 #include "platform/ui/FloatingJoystick.h"
 #include "services/AdBreak.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kTurnRate = 20.f;
 constexpr float kFlowChance = 0.2f;
@@ -125,7 +127,7 @@ void PenCarController::OnTriggerEnter(dn::GameObject& other) {
     if (!other.CompareTag("MineArea") || !mineAreaClear_) return;
     mineAreaClear_ = false;
     mineArea_ = &other;
-    AdBreak::AtPause();
+    kit::AdBreak::AtPause();
     const dn::ObjectRef self(&gameObject());
     dn::TweenOptions options;
     options.onComplete = [self] {
@@ -155,3 +157,5 @@ void TruckSound::SoundCheck() {
     CameraManager* cameras = CameraManager::Instance();
     source->SetEnabled(cameras && cameras->cMCamEnum != CMCam::CMMining);
 }
+
+}  // namespace deepnib

@@ -9,10 +9,13 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
-class GameManager;
 namespace dn {
 class FloatingJoystick;
 }
+
+namespace deepnib {
+
+class GameManager;
 
 class PenCarController : public dn::Component {
   public:
@@ -60,3 +63,5 @@ class TruckSound : public dn::Component {
     void Start() override;  // SoundCheck every 0.5 s
     void SoundCheck();      // the object's audio source on outside the mine, off in it
 };
+
+}  // namespace deepnib

@@ -12,6 +12,8 @@
 #include "platform/World.h"
 #include "platform/media/Haptics.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kCheckPeriod = 0.1f;
 constexpr int kFlowPulseMs = 7;
@@ -85,3 +87,5 @@ void RequiredBox::PurchaseProcess(dn::GameObject* car, const std::vector<dn::Obj
         dn::Haptics::Pulse(kFlowPulseMs);
     }
 }
+
+}  // namespace deepnib

@@ -10,10 +10,13 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
-class GameManager;
 namespace dn {
 class TextMesh;
 }
+
+namespace deepnib {
+
+class GameManager;
 
 class RequiredBox : public dn::Component {
   public:
@@ -40,3 +43,5 @@ class RequiredBox : public dn::Component {
   private:
     int shownRemaining_ = INT_MIN;  // what the label reads now; it is only rewritten when that changes
 };
+
+}  // namespace deepnib

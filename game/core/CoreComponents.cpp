@@ -2,6 +2,10 @@
 
 #include "game/core/LoadScene.h"
 
+namespace deepnib {
+
 void RegisterCoreComponents(dn::ComponentRegistry& registry) {
     registry.Register<LoadScene>("LoadScene").Method("SceneLoad", &LoadScene::SceneLoad);
 }
+
+}  // namespace deepnib

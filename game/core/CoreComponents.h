@@ -3,4 +3,8 @@
 // tests); registering again replaces the earlier registration.
 #include "platform/ComponentRegistry.h"
 
+namespace deepnib {
+
 void RegisterCoreComponents(dn::ComponentRegistry& registry);
+
+}  // namespace deepnib

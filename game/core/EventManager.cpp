@@ -10,6 +10,8 @@
 #include "platform/Trace.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 template <class... Values>
 bool EventHandler<Values...>::Invoke(const Values&... values) const {
     dn::World* world = dn::World::Current();
@@ -168,3 +170,5 @@ namespace {
 [[maybe_unused]] const bool kBusRegistered =
     dn::ProcessState::Register("event bus", [] { EventManager::Reset(); });
 }  // namespace
+
+}  // namespace deepnib

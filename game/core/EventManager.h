@@ -24,6 +24,8 @@
 #include "game/core/GameEvent.h"
 #include "platform/Component.h"
 
+namespace deepnib {
+
 template <class... Values>
 class EventHandler;
 
@@ -125,3 +127,5 @@ class EventSubscription : public dn::EnabledLink {
     Owner* owner_;
     GameEvent event_;
 };
+
+}  // namespace deepnib

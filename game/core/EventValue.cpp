@@ -7,6 +7,8 @@
 #include "platform/FloatText.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 float EventValue::AsFloat() const {
     if (kind_ != Kind::Float) Mismatch(Kind::Float);
     return float_;
@@ -67,3 +69,5 @@ void EventValue::Mismatch(Kind wanted) const {
     throw EventValueError(std::string("an event value was read as ") + KindName(wanted) + ", but it holds " +
                           KindName(kind_) + " (" + held + ")");
 }
+
+}  // namespace deepnib

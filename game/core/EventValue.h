@@ -10,6 +10,8 @@
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 struct EventValueError : std::logic_error {
     using std::logic_error::logic_error;
 };
@@ -50,3 +52,5 @@ class EventValue {
         dn::Handle object_;
     };
 };
+
+}  // namespace deepnib

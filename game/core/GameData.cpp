@@ -10,6 +10,8 @@
 #include "platform/ProcessState.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 GameData& GameData::Shared() {
     static GameData shared;
     return shared;
@@ -134,3 +136,5 @@ namespace {
 [[maybe_unused]] const bool kRecordRegistered =
     dn::ProcessState::Register("shared record", [] { GameData::ResetShared(); });
 }  // namespace
+
+}  // namespace deepnib

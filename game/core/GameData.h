@@ -17,6 +17,8 @@
 
 #include "game/core/ListIndex.h"
 
+namespace deepnib {
+
 // Per purchase box of a building, in the order of the building's boxes: material delivered so far.
 struct LevelBuildingCount {
     std::vector<int> BuildingCount;
@@ -108,3 +110,5 @@ class GameData {
 // Loads the authored first values from <contentDir>/config/GameData.json into `data`. Every field must be
 // present. False, with `data` unchanged and `error` naming the file and the field, on any fault.
 bool LoadAuthoredGameData(GameData& data, const std::string& contentDir, std::string& error);
+
+}  // namespace deepnib

@@ -13,6 +13,8 @@
 #include "platform/Log.h"
 #include "platform/Utf8.h"
 
+namespace deepnib {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -454,3 +456,5 @@ bool GameDataJson::Read(GameData& data, std::string_view text, std::string& erro
     if (dropped) *dropped = std::move(faults);
     return true;
 }
+
+}  // namespace deepnib

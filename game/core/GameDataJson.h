@@ -7,6 +7,8 @@
 
 #include "game/core/GameData.h"
 
+namespace deepnib {
+
 class GameDataJson {
   public:
     // Replaces `out` with the record's text. Allocates only when `out` has too little capacity.
@@ -33,3 +35,5 @@ class GameDataJson {
     template <class Data, class Visit>
     static void VisitFields(Data& data, Visit& visit);
 };
+
+}  // namespace deepnib

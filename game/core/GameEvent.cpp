@@ -1,5 +1,7 @@
 #include "game/core/GameEvent.h"
 
+namespace deepnib {
+
 const char* GameEventName(GameEvent gameEvent) {
     static const char* const kNames[kGameEventCount] = {
         "OnStart",         "OnFail",          "OnWin",
@@ -13,3 +15,5 @@ const char* GameEventName(GameEvent gameEvent) {
     const int i = int(gameEvent);
     return i >= 0 && i < kGameEventCount ? kNames[i] : "?";
 }
+
+}  // namespace deepnib

@@ -2,6 +2,8 @@
 // The game's events. The numbers are fixed: traces and tools refer to them.
 #include <cstdint>
 
+namespace deepnib {
+
 enum class GameEvent : int32_t {
     OnStart = 0,
     OnFail = 1,  // never raised
@@ -29,3 +31,5 @@ constexpr int kGameEventCount = 20;
 
 // The event's name as written above ("OnCrash"); "?" for a value outside the enumeration.
 const char* GameEventName(GameEvent gameEvent);
+
+}  // namespace deepnib

@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace deepnib {
+
 // The element at `index`, or nullptr when the index is outside the list.
 template <class T>
 requires(!std::is_same_v<T, bool>) T* ListAt(std::vector<T>& list, int index) {
@@ -27,3 +29,5 @@ bool ListSet(std::vector<T>& list, int index, T value) {
     list[size_t(index)] = value;
     return true;
 }
+
+}  // namespace deepnib

@@ -1,15 +1,17 @@
 #include "game/core/LoadScene.h"
 
-#include "services/KitHooks.h"
 #include "game/core/SaveManager.h"
 #include "platform/World.h"
+#include "services/KitHooks.h"
+
+namespace deepnib {
 
 void LoadScene::Awake() {
     SaveManager::LoadData(*data);
 }
 
 void LoadScene::Start() {
-    KitHooks::SetInterstitialInterval(50.f);
+    kit::KitHooks::SetInterstitialInterval(50.f);
     // The boot scene shows nothing worth waiting for: go on to the city as soon as the record is loaded.
     SceneLoad();
 }
@@ -28,3 +30,5 @@ const char* LoadScene::SceneFor(int updateLevelCount) {
             return "LevelUpdate3";
     }
 }
+
+}  // namespace deepnib

@@ -4,6 +4,8 @@
 #include "game/core/GameData.h"
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class LoadScene : public dn::Component {
   public:
     GameData* data = &GameData::Shared();
@@ -16,3 +18,5 @@ class LoadScene : public dn::Component {
     // "LevelUpdate1" for stage 1, "LevelUpdate2" for 2, "LevelUpdate3" for every other value.
     static const char* SceneFor(int updateLevelCount);
 };
+
+}  // namespace deepnib

@@ -17,6 +17,8 @@
 #include "platform/TextFile.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 namespace {
 
 // The World's data folder, or empty (logged) when there is none.
@@ -201,3 +203,5 @@ SaveManager::LoadResult SaveManager::LoadData(GameData& gameData, const std::str
     SaveData(gameData, folder);
     return LoadResult::Recovered;
 }
+
+}  // namespace deepnib

@@ -18,6 +18,8 @@
 #include "game/core/GameData.h"
 #include "game/core/SaveWriter.h"
 
+namespace deepnib {
+
 class SaveManager {
   public:
     static constexpr const char* kFileName = "GameData.txt";
@@ -50,3 +52,5 @@ class SaveManager {
 
     static std::string FilePath(const std::string& folder);  // <folder>/GameData.txt
 };
+
+}  // namespace deepnib

@@ -8,6 +8,8 @@
 #include "platform/DurableFile.h"
 #include "platform/Threads.h"
 
+namespace deepnib {
+
 SaveWriter::SaveWriter(WriteFile write) : write_(std::move(write)) {
     if (!write_)
         write_ = [](const std::string& folder, const std::string& name, const std::string& text,
@@ -116,3 +118,5 @@ void SaveWriter::WriteNext(std::unique_lock<std::mutex>& lock) {
         if (last != current_.end() && last->second == job.text) current_.erase(last);
     }
 }
+
+}  // namespace deepnib

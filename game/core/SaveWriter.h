@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+namespace deepnib {
+
 class SaveWriter {
   public:
     // How a file is made durable; DurableFile::Write unless a test watches the writes.
@@ -62,3 +64,5 @@ class SaveWriter {
     bool busy_ = false;
     bool stop_ = false;
 };
+
+}  // namespace deepnib

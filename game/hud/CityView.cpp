@@ -5,6 +5,8 @@
 #include "platform/KeyValueStore.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 namespace {
 
 constexpr float kCheckPeriod = 0.1f;
@@ -34,3 +36,5 @@ void CityView::ActiveCheck() {
             break;
     }
 }
+
+}  // namespace deepnib

@@ -6,6 +6,8 @@
 #include "platform/World.h"
 #include "platform/camera/Camera.h"
 
+namespace deepnib {
+
 namespace {
 // A coin rises in an arc: its path bends this far to the side and up, in reference pixels.
 constexpr float kBendAside = 160.f;
@@ -105,3 +107,5 @@ void CoinFlight::Update() {
         pill->gameObject().transform().SetLocalScale(glm::vec3(1.f + swell));
     }
 }
+
+}  // namespace deepnib

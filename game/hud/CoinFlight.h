@@ -13,6 +13,8 @@
 #include "platform/Ref.h"
 #include "platform/ui/RectTransform.h"
 
+namespace deepnib {
+
 class CoinFlight : public dn::Component {
   public:
     dn::Ref<dn::RectTransform> target;   // where the coins land: the counter's coin icon
@@ -47,3 +49,5 @@ class CoinFlight : public dn::Component {
     EventSubscription<&CoinFlight::OnDig> digListener{this, GameEvent::OnDig};
     EventSubscription<&CoinFlight::OnFoundTreasure> treasureListener{this, GameEvent::OnFoundTreasure};
 };
+
+}  // namespace deepnib

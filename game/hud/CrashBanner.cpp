@@ -4,6 +4,8 @@
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
+namespace deepnib {
+
 void CrashBanner::OnCrash() {
     // The bar broadcasts the crash of a full bar with its fill still full; any other crash is obsidian.
     const StaminaBar* bar = StaminaBar::Instance();
@@ -34,3 +36,5 @@ void CrashBanner::Update() {
         shownAt_ = -1.0;
     }
 }
+
+}  // namespace deepnib

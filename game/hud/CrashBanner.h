@@ -10,6 +10,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+namespace deepnib {
+
 class CrashBanner : public dn::Component {
   public:
     dn::Ref<dn::Text> banner;
@@ -27,3 +29,5 @@ class CrashBanner : public dn::Component {
     double shownAt_ = -1.0;  // unscaled time of the crash being shown
     EventSubscription<&CrashBanner::OnCrash> crashListener{this, GameEvent::OnCrash};
 };
+
+}  // namespace deepnib

@@ -14,6 +14,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
+namespace deepnib {
+
 namespace {
 
 constexpr float kOpenDelay = 1.5f;
@@ -146,3 +148,5 @@ void DailyReward::GetGift() {
 void DailyReward::ExitButton() {
     EventManager::Broadcast(GameEvent::OnDailyGift);
 }
+
+}  // namespace deepnib

@@ -11,10 +11,13 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
-class GameManager;
 namespace dn {
 class Button;
 }
+
+namespace deepnib {
+
+class GameManager;
 
 class DailyReward : public dn::InstanceManager<DailyReward> {
   public:
@@ -43,3 +46,5 @@ class DailyReward : public dn::InstanceManager<DailyReward> {
   private:
     dn::Ref<GameManager> manager;
 };
+
+}  // namespace deepnib

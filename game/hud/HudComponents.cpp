@@ -16,6 +16,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+namespace deepnib {
+
 void RegisterHudComponents(dn::ComponentRegistry& registry) {
     registry.Register<UIManager>("UIManager")
         .Field("TotalMoneyText", &UIManager::TotalMoneyText)
@@ -89,3 +91,5 @@ void RegisterHudComponents(dn::ComponentRegistry& registry) {
     registry.Register<PenSlider>("PenSlider").Field("fillImage", &PenSlider::fillImage);
     registry.Register<CityView>("CityView");
 }
+
+}  // namespace deepnib

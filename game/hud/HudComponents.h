@@ -3,4 +3,8 @@
 // loader's registry. Called once at start-up (and by tests); registering again replaces the entries.
 #include "platform/ComponentRegistry.h"
 
+namespace deepnib {
+
 void RegisterHudComponents(dn::ComponentRegistry& registry);
+
+}  // namespace deepnib

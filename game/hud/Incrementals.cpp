@@ -5,6 +5,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ShineEffect.h"
 
+namespace deepnib {
+
 namespace {
 
 constexpr float kPulsePeriod = 4.f;
@@ -33,3 +35,5 @@ void Incrementals::ShinyOnOff() {
     const dn::Button* button = gameObject().GetComponent<dn::Button>();
     shine->SetEnabled(button && button->interactable);
 }
+
+}  // namespace deepnib

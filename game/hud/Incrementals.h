@@ -3,6 +3,8 @@
 // the interactable state of the Button on the same object (which the upgrade panel keeps up to date).
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class Incrementals : public dn::Component {
   public:
     void Start() override;  // ScaleLoop every 4 s, ShinyOnOff every 0.1 s
@@ -11,3 +13,5 @@ class Incrementals : public dn::Component {
     void
     ShinyOnOff();  // the ShineEffect on the same object is enabled exactly while the button is interactable
 };
+
+}  // namespace deepnib

@@ -3,6 +3,8 @@
 #include "platform/camera/Camera.h"
 #include "platform/ui/RectTransform.h"
 
+namespace deepnib {
+
 void MoneyUI::Start() {
     mainCam = dn::Camera::Main(world());
 }
@@ -19,3 +21,5 @@ glm::vec3 MoneyUI::GetIconPosition(glm::vec3 target) const {
 void MoneyUI::FullSource() {
     data->FullSource();
 }
+
+}  // namespace deepnib

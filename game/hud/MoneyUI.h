@@ -12,6 +12,8 @@ class Camera;
 class RectTransform;
 }  // namespace dn
 
+namespace deepnib {
+
 class MoneyUI : public dn::Component {
   public:
     GameData* data = &GameData::Shared();
@@ -25,3 +27,5 @@ class MoneyUI : public dn::Component {
     glm::vec3 GetIconPosition(glm::vec3 target) const;
     void FullSource();  // every material 10000, money 1000000, loot level 9
 };
+
+}  // namespace deepnib

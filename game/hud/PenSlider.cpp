@@ -7,6 +7,8 @@
 #include "platform/World.h"
 #include "platform/ui/Image.h"
 
+namespace deepnib {
+
 namespace {
 
 constexpr float kEaseRate = 5.f;  // share of the gap closed per second of frame time
@@ -35,3 +37,5 @@ float PenSlider::Target() const {
     if (pens < 2) return 0.f;
     return float(data->PenIndex()) / float(pens - 1);
 }
+
+}  // namespace deepnib

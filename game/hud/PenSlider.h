@@ -5,10 +5,13 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
-class GameManager;
 namespace dn {
 class Image;
 }
+
+namespace deepnib {
+
+class GameManager;
 
 class PenSlider : public dn::Component {
   public:
@@ -24,3 +27,5 @@ class PenSlider : public dn::Component {
   private:
     dn::Ref<GameManager> manager;  // found at start
 };
+
+}  // namespace deepnib

@@ -3,6 +3,8 @@
 #include "platform/KeyValueStore.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 void TutorialArrow::Awake() {
     EnumCheck();
 }
@@ -20,3 +22,5 @@ void TutorialArrow::EnumCheck() {
             break;
     }
 }
+
+}  // namespace deepnib

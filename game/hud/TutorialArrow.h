@@ -4,6 +4,8 @@
 // step starts and once it is done, shown while it is under way (a relaunch mid-tutorial).
 #include "platform/Component.h"
 
+namespace deepnib {
+
 enum class TutorialArrowEnum : int {
     Arrow1 = 0,  // points at the first building site; done once "FirstBuild" is 1
     Arrow2 = 1,  // points at the mine area; done once "FirstMineArea" is 1
@@ -16,3 +18,5 @@ class TutorialArrow : public dn::Component {
     void Awake() override;  // EnumCheck
     void EnumCheck();       // shows the arrow only while its step is under way
 };
+
+}  // namespace deepnib

@@ -22,6 +22,8 @@
 #include "services/BVManager.h"
 #include "services/SettingManager.h"
 
+namespace deepnib {
+
 namespace {
 
 constexpr const char* kFirstUpdateKey = "FirstUpdate";
@@ -67,16 +69,16 @@ void SetActive(const dn::ObjectRef& object, bool active) {
 }
 
 // The kit's ad manager, or nullptr (logged) when the kit is not there.
-AdsManager* Ads() {
-    BVManager* kit = BVManager::instance.Get();
-    AdsManager* ads = kit ? kit->adsManager.Get() : nullptr;
+kit::AdsManager* Ads() {
+    kit::BVManager* kit = kit::BVManager::instance.Get();
+    kit::AdsManager* ads = kit ? kit->adsManager.Get() : nullptr;
     if (!ads) DN_WARN("UIManager: the publisher kit's ad manager is missing; no ad is asked for");
     return ads;
 }
 
 // The ad break at a pause in play, when the interstitial delay has run out.
 void MaybeAdBreak() {
-    if (Ads()) AdBreak::AtPause();
+    if (Ads()) kit::AdBreak::AtPause();
 }
 
 }  // namespace
@@ -266,7 +268,7 @@ void UIManager::PaidUpgrade(UpgradeKind kind) {
 void UIManager::RewardedUpgrade(UpgradeKind kind) {
     const UpgradeRule& row = Rule(kind);
     if (!(this->*row.price)()) return;
-    if (AdsManager* ads = Ads()) {
+    if (kit::AdsManager* ads = Ads()) {
         dn::Ref<UIManager> self(this);
         ads->ShowRewarded([self, kind](bool ok) {
             UIManager* ui = self.Get();
@@ -315,8 +317,8 @@ void UIManager::CityViewButton() {
 void UIManager::MineViewButton() {}
 
 void UIManager::BRVSetting() {
-    BVManager* kit = BVManager::instance.Get();
-    SettingManager* settings = kit ? kit->settingManager.Get() : nullptr;
+    kit::BVManager* kit = kit::BVManager::instance.Get();
+    kit::SettingManager* settings = kit ? kit->settingManager.Get() : nullptr;
     if (!settings) {
         DN_WARN("UIManager: the publisher kit's settings panel is missing");
         return;
@@ -384,3 +386,5 @@ bool UIManager::AtLastPen() const {
     const int pens = run ? int(run->allPens.size()) : 0;
     return data->PenIndex() >= pens - 1;
 }
+
+}  // namespace deepnib

@@ -17,11 +17,14 @@
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
-class GameManager;
 namespace dn {
 class Button;
 class Text;
 }  // namespace dn
+
+namespace deepnib {
+
+class GameManager;
 
 class UIManager : public dn::InstanceManager<UIManager> {
   public:
@@ -127,3 +130,5 @@ class UIManager : public dn::InstanceManager<UIManager> {
     EventSubscription<&UIManager::OnDailyGift> dailyGiftListener{this, GameEvent::OnDailyGift};
     EventSubscription<&UIManager::OnCityView> cityViewListener{this, GameEvent::OnCityView};
 };
+
+}  // namespace deepnib

@@ -8,6 +8,8 @@
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
+namespace deepnib {
+
 namespace {
 constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
 constexpr float kCardWidth = 320.f;  // the price spans the card when it says MAX
@@ -108,3 +110,5 @@ void UpgradeCard::Show(bool maxed, int level) {
                                    : dn::Strings::Format(maxed ? "upgrade.levelTop" : "upgrade.level",
                                                          {std::to_string(level)}));
 }
+
+}  // namespace deepnib

@@ -14,6 +14,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+namespace deepnib {
+
 class GameData;
 
 class UpgradeCard : public dn::Component {
@@ -48,3 +50,5 @@ class UpgradeCard : public dn::Component {
     double levelUpUntil_ = -1.0;
     std::string levelUpText_;
 };
+
+}  // namespace deepnib

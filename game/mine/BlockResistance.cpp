@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 namespace {
 constexpr std::array<float, 16> kCubeFactors = {2.5f,  2.2f, 1.9f, 1.6f, 1.3f, 1.0f,  0.8f, 0.7f,
                                                 0.65f, 0.6f, 0.5f, 0.4f, 0.3f, 0.25f, 0.2f, 0.15f};
@@ -58,3 +60,5 @@ float BlockResistance::SetPenResistance() {
 void BlockResistance::BlockResistanceUpdate() {
     blockResistance = SetCubeResistance() * SetPenResistance();
 }
+
+}  // namespace deepnib

@@ -8,6 +8,8 @@
 #include "game/core/GameData.h"
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class BlockResistance : public dn::Component {
   public:
     GameData* data = &GameData::Shared();
@@ -29,3 +31,5 @@ class BlockResistance : public dn::Component {
     static float CubeFactor(int cubeIndex, float previous);                     // the cube table
     static float PenFactor(int penIndex, bool firstCityScene, float previous);  // the pen tables
 };
+
+}  // namespace deepnib

@@ -5,6 +5,8 @@
 #include "platform/Random.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 void Blocks::Start() {
     pieces_ = gameObject().GetChild(1);
     const int quarterTurns = world().random().Range(0, 4);
@@ -39,3 +41,5 @@ dn::Routine Blocks::Reveal() {
     ActivateCourotine();
     co_await dn::WaitForSeconds(0.f);
 }
+
+}  // namespace deepnib

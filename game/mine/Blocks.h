@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
+namespace deepnib {
+
 class Blocks : public dn::Component {
   public:
     bool touched = false;  // the reveal has run
@@ -21,3 +23,5 @@ class Blocks : public dn::Component {
     dn::Routine Reveal();
     dn::ObjectRef pieces_;  // child 1 at start; null when the block had none
 };
+
+}  // namespace deepnib

@@ -2,6 +2,8 @@
 // The camera mode: which view is on screen. Any value other than CMMining means the city is shown.
 #include <cstdint>
 
+namespace deepnib {
+
 enum class CMCam : int32_t {
     CMMining = 0,         // the mine; the camera follows the current pen
     CMCity = 1,           // the city from above ("TOP")
@@ -9,3 +11,5 @@ enum class CMCam : int32_t {
     CMPurchaseLeft = 3,   // the car inside a building on the left
     CMCityTPS = 4,        // the city from behind the car ("TPS")
 };
+
+}  // namespace deepnib

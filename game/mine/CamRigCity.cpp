@@ -4,6 +4,10 @@
 #include "game/mine/GameManager.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 void CamRigCity::Awake() {
     manager = world().FindObjectOfType<GameManager>();
 }
+
+}  // namespace deepnib

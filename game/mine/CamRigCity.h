@@ -5,6 +5,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class GameManager;
 
 class CamRigCity : public dn::Component {
@@ -22,3 +24,5 @@ class CamRigCity : public dn::Component {
     EventSubscription<&CamRigCity::OnBuildingEnter> buildingEnterListener{this, GameEvent::OnBuildingEnter};
     EventSubscription<&CamRigCity::OnBuildingExit> buildingExitListener{this, GameEvent::OnBuildingExit};
 };
+
+}  // namespace deepnib

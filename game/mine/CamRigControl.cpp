@@ -6,6 +6,8 @@
 #include "platform/World.h"
 #include "platform/camera/VirtualCamera.h"
 
+namespace deepnib {
+
 void CamRigControl::Awake() {
     manager = world().FindObjectOfType<GameManager>();
 }
@@ -27,3 +29,5 @@ void CamRigControl::OnPenPropertiesUpdate() {
     }
     if (const dn::ObjectRef* pen = ListAt(run->allPens, penIndex)) camera->follow = *pen;
 }
+
+}  // namespace deepnib

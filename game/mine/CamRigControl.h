@@ -8,6 +8,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class GameManager;
 
 class CamRigControl : public dn::Component {
@@ -35,3 +37,5 @@ class CamRigControl : public dn::Component {
     EventSubscription<&CamRigControl::OnPenPropertiesUpdate> penPropertiesUpdateListener{
         this, GameEvent::OnPenPropertiesUpdate};
 };
+
+}  // namespace deepnib

@@ -4,6 +4,8 @@
 #include "platform/camera/CameraNoise.h"
 #include "platform/camera/VirtualCamera.h"
 
+namespace deepnib {
+
 void CamRigShake::SetGain(float gain) {
     dn::VirtualCamera* camera = virtualCamera.Get();
     noiseComponent = camera ? camera->gameObject().GetComponent<dn::CameraNoise>() : nullptr;
@@ -20,3 +22,5 @@ void CamRigShake::Update() {
     shakeTimer -= world().time().deltaTime;
     if (shakeTimer <= 0.f) SetGain(0.f);
 }
+
+}  // namespace deepnib

@@ -8,6 +8,8 @@ class CameraNoise;
 class VirtualCamera;
 }  // namespace dn
 
+namespace deepnib {
+
 class CamRigShake : public dn::InstanceManager<CamRigShake> {
   public:
     dn::Ref<dn::VirtualCamera> virtualCamera;
@@ -21,3 +23,5 @@ class CamRigShake : public dn::InstanceManager<CamRigShake> {
   private:
     void SetGain(float gain);
 };
+
+}  // namespace deepnib

@@ -5,6 +5,8 @@
 #include "platform/camera/VirtualCamera.h"
 #include "services/BVManager.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kCamControlPeriod = 0.1f;
 
@@ -56,12 +58,12 @@ void CameraManager::CamUpdate(dn::GameObject* activeCam) {
 
 void CameraManager::OnCityView() {
     cMCamEnum = CMCam::CMCity;
-    BVManager::AddCustomEvent(0, 1);
+    kit::BVManager::AddCustomEvent(0, 1);
 }
 
 void CameraManager::OnMineView() {
     cMCamEnum = CMCam::CMMining;
-    BVManager::AddCustomEvent(1, 1);
+    kit::BVManager::AddCustomEvent(1, 1);
 }
 
 void CameraManager::OnBuildingEnter(const EventValue& value, const EventValue& value2) {
@@ -83,3 +85,5 @@ bool CameraManager::InMine() {
     CameraManager* cameras = Instance();
     return cameras && cameras->cMCamEnum == CMCam::CMMining;
 }
+
+}  // namespace deepnib

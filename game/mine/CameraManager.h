@@ -9,6 +9,8 @@
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class CameraManager : public dn::InstanceManager<CameraManager> {
   public:
     // True while the scene's camera manager shows the mine; false in the city views or without one.
@@ -41,3 +43,5 @@ class CameraManager : public dn::InstanceManager<CameraManager> {
                                                                              GameEvent::OnBuildingEnter};
     EventSubscription<&CameraManager::OnBuildingExit> buildingExitListener{this, GameEvent::OnBuildingExit};
 };
+
+}  // namespace deepnib

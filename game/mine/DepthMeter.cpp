@@ -8,6 +8,8 @@
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kPlayerPeriod = 0.05f;
 const glm::vec3 kBesidePen(1.3f, 0.f, -0.68f);
@@ -42,3 +44,5 @@ void DepthMeter::HighScoreUpdate() {
     if (y < data.HighScoreDepth) data.HighScoreDepth = y;
     EventManager::Broadcast(GameEvent::OnHighScore);
 }
+
+}  // namespace deepnib

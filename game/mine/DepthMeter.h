@@ -7,10 +7,13 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
-class GameManager;
 namespace dn {
 class TextMesh;
 }
+
+namespace deepnib {
+
+class GameManager;
 
 class DepthMeter : public dn::Component {
   public:
@@ -41,3 +44,5 @@ class DepthMeter : public dn::Component {
     EventSubscription<&DepthMeter::OnCrash> crashListener{this, GameEvent::OnCrash};
     EventSubscription<&DepthMeter::OnCityView> cityViewListener{this, GameEvent::OnCityView};
 };
+
+}  // namespace deepnib

@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 void EndlessSpawn::SpawnNewPattern() {
     if (CubePattern.empty()) {
         DN_WARN("EndlessSpawn on \"%s\" has no CubePattern to add", gameObject().name().c_str());
@@ -10,3 +12,5 @@ void EndlessSpawn::SpawnNewPattern() {
     }
     world().Instantiate(CubePattern, transform().position(), dn::kNoRotation);
 }
+
+}  // namespace deepnib

@@ -4,9 +4,13 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class EndlessSpawn : public dn::Component {
   public:
     dn::TemplateRef CubePattern;
 
     void SpawnNewPattern();  // CubePattern at this position, unrotated
 };
+
+}  // namespace deepnib

@@ -11,6 +11,8 @@
 #include "services/KitHooks.h"
 #include "services/NoInternetManager.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kSpeedMin = 3.f;
 constexpr float kSpeedMax = 17.f;
@@ -75,7 +77,7 @@ void GameManager::Awake() {
 void GameManager::Start() {
     Invoke(
         "PositionUpdate", [this] { PositionUpdate(); }, 0.7f);
-    KitHooks::SetInterstitialInterval(50.f);
+    kit::KitHooks::SetInterstitialInterval(50.f);
 }
 
 void GameManager::Update() {
@@ -85,8 +87,8 @@ void GameManager::Update() {
         dragging = true;
     }
     if (dragCooldown <= 0.f) dragging = false;
-    if (BVManager::instance && BVManager::instance->noInternetManager)
-        BVManager::instance->noInternetManager->CheckInternet();
+    if (kit::BVManager::instance && kit::BVManager::instance->noInternetManager)
+        kit::BVManager::instance->noInternetManager->CheckInternet();
 }
 
 void GameManager::OnDestroy() {
@@ -155,3 +157,5 @@ void GameManager::OnCrash() {
 void GameManager::OnFoundTreasure(const EventValue& value) {
     data->SetTotalMoney(std::max(data->TotalMoney() + value.AsFloat(), 0.f));
 }
+
+}  // namespace deepnib

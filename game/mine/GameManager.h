@@ -15,6 +15,8 @@
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class GameManager : public dn::InstanceManager<GameManager> {
   public:
     GameData* data = &GameData::Shared();
@@ -93,3 +95,5 @@ class GameManager : public dn::InstanceManager<GameManager> {
     EventSubscription<&GameManager::OnCrash> crashListener{this, GameEvent::OnCrash};
     EventSubscription<&GameManager::OnFoundTreasure> foundTreasureListener{this, GameEvent::OnFoundTreasure};
 };
+
+}  // namespace deepnib

@@ -4,6 +4,8 @@
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 
+namespace deepnib {
+
 namespace {
 float Smooth(float edge0, float edge1, float x) {
     const float t = glm::clamp((x - edge0) / std::max(edge1 - edge0, 1e-6f), 0.f, 1.f);
@@ -25,3 +27,5 @@ void HeatGlow::Update() {
     const StaminaBar* bar = StaminaBar::Instance();
     if (mesh) mesh->color = ColorAt(bar ? bar->Fill() : 0.f);
 }
+
+}  // namespace deepnib

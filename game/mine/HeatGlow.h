@@ -9,6 +9,8 @@ namespace dn {
 class MeshRenderer;
 }
 
+namespace deepnib {
+
 class HeatGlow : public dn::Component {
   public:
     glm::vec4 hot{1.f, 0.45f, 0.08f, 1.f};
@@ -25,3 +27,5 @@ class HeatGlow : public dn::Component {
   private:
     glm::vec4 cool_{1.f};
 };
+
+}  // namespace deepnib

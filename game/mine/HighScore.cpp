@@ -4,6 +4,8 @@
 #include "game/mine/GameManager.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 namespace {
 GameData& DataOf(const dn::Ref<GameManager>& manager) {
     const GameManager* run = manager.Get();
@@ -21,3 +23,5 @@ void HighScore::OnHighScore() {
     p.y = DataOf(manager).HighScoreDepth;
     transform().SetPosition(p);
 }
+
+}  // namespace deepnib

@@ -5,6 +5,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class GameManager;
 
 class HighScore : public dn::Component {
@@ -20,3 +22,5 @@ class HighScore : public dn::Component {
     // Bus handlers, added while the component is enabled.
     EventSubscription<&HighScore::OnHighScore> highScoreListener{this, GameEvent::OnHighScore};
 };
+
+}  // namespace deepnib

@@ -3,9 +3,11 @@
 #include "game/mine/MeshDeformer.h"
 #include "platform/World.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/CameraRaycast.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UISystem.h"
-#include "platform/camera/CameraRaycast.h"
+
+namespace deepnib {
 
 void IcosphereBehaviour::Update() {
     const dn::UISystem* ui = world().GetSystem<dn::UISystem>();
@@ -18,3 +20,5 @@ void IcosphereBehaviour::Update() {
     if (MeshDeformer* deformer = hit->object->GetComponent<MeshDeformer>())
         deformer->Deform(hit->point, 0.5f, 0.05f, -0.1f, -0.01f, hit->normal);
 }
+
+}  // namespace deepnib

@@ -5,7 +5,11 @@
 // as before, so a held finger digs as it always did.
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class IcosphereBehaviour : public dn::Component {
   public:
     void Update() override;
 };
+
+}  // namespace deepnib

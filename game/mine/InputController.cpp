@@ -7,6 +7,8 @@
 #include "platform/World.h"
 #include "platform/media/Haptics.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kStartBelowFill = 0.6f;
 constexpr float kTapSpeed = 5.f;
@@ -31,3 +33,5 @@ void InputController::OnPointerDown(const dn::PointerEventData&) {
         dn::Haptics::Pulse(kTapPulseMs);
     }
 }
+
+}  // namespace deepnib

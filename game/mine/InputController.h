@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/ui/PointerEventData.h"
 
+namespace deepnib {
+
 class GameManager;
 
 class InputController : public dn::Component,
@@ -24,3 +26,5 @@ class InputController : public dn::Component,
   private:
     dn::Ref<GameManager> manager;
 };
+
+}  // namespace deepnib

@@ -3,7 +3,11 @@
 // PiecesBox[CubeIndex] of the run controller. Its object name is what DestroyedBlocks records.
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class MainCube : public dn::Component {
   public:
     int CubeIndex = 0;
 };
+
+}  // namespace deepnib

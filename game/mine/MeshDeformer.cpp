@@ -10,6 +10,8 @@
 #include "platform/World.h"
 #include "platform/physics/MeshCollider.h"
 
+namespace deepnib {
+
 void MeshDeformer::Awake() {
     dn::MeshFilter* filter = gameObject().GetComponent<dn::MeshFilter>();
     dn::MeshCollider* collider = gameObject().GetComponent<dn::MeshCollider>();
@@ -103,3 +105,5 @@ float MeshDeformer::DentDepth() const {
             std::max(deepest, glm::length(linear * (vertices[std::size_t(i)] - initial_[std::size_t(i)])));
     return deepest;
 }
+
+}  // namespace deepnib

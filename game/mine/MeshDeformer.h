@@ -18,6 +18,8 @@ class MeshCollider;
 class MeshFilter;
 }  // namespace dn
 
+namespace deepnib {
+
 class MeshDeformer : public dn::Component {
   public:
     bool recalculateNormals = true;
@@ -51,3 +53,5 @@ class MeshDeformer : public dn::Component {
     std::vector<glm::vec3> initial_;  // where each vertex started
     std::vector<bool> listed_;        // by vertex: in collectableVert
 };
+
+}  // namespace deepnib

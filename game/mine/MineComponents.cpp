@@ -27,6 +27,8 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/ui/Image.h"
 
+namespace deepnib {
+
 void RegisterMineComponents(dn::ComponentRegistry& registry) {
     registry.Register<GameManager>("GameManager")
         .Field("TutorialArrow1", &GameManager::TutorialArrow1)
@@ -102,3 +104,5 @@ void RegisterMineComponents(dn::ComponentRegistry& registry) {
     registry.Register<DepthMeter>("DepthMeter").Field("player", &DepthMeter::player);
     registry.Register<HighScore>("HighScore");
 }
+
+}  // namespace deepnib

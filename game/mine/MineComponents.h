@@ -4,4 +4,8 @@
 // before loading content.
 #include "platform/ComponentRegistry.h"
 
+namespace deepnib {
+
 void RegisterMineComponents(dn::ComponentRegistry& registry);
+
+}  // namespace deepnib

@@ -9,6 +9,8 @@
 #include "platform/World.h"
 #include "platform/ui/Text.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kTextPeriod = 0.05f;
 constexpr float kPanelPeriod = 0.1f;
@@ -61,3 +63,5 @@ void MineLootBar::OnMineLootBar(const EventValue& value) {
     if (int* recorded = ListAt(data.MinesAmount, kind)) *recorded = dn::SaturatingAdd(*recorded, 1);
     if (data.ActiveLootLevelIndex < kind) data.ActiveLootLevelIndex = kind;
 }
+
+}  // namespace deepnib

@@ -11,6 +11,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class GameManager;
 class GameData;
 
@@ -34,3 +36,5 @@ class MineLootBar : public dn::Component {
     // Bus handlers, added while the component is enabled.
     EventSubscription<&MineLootBar::OnMineLootBar> mineLootBarListener{this, GameEvent::OnMineLootBar};
 };
+
+}  // namespace deepnib

@@ -7,6 +7,8 @@
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kLabelZ = -2.f;
 constexpr float kScaleTime = 0.2f;
@@ -37,3 +39,5 @@ void SpawnMoneyLabel(dn::World& world, glm::vec3 at, glm::vec4 color, float amou
     };
     dn::ScaleTo(*label, glm::vec3(timing.size), kScaleTime, std::move(grow));
 }
+
+}  // namespace deepnib

@@ -3,6 +3,8 @@
 #include "game/core/GameData.h"
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class ObsidienBlock : public dn::Component {
   public:
     void OnTriggerEnter(dn::GameObject& other) override;  // only the "Player" tag counts
@@ -10,3 +12,5 @@ class ObsidienBlock : public dn::Component {
   private:
     GameData* data = &GameData::Shared();
 };
+
+}  // namespace deepnib

@@ -12,6 +12,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kTagDelayMax = 0.2f;
 constexpr float kDustLife = 0.5f;
@@ -149,3 +151,5 @@ dn::Routine Pieces::DolarTextSpawn(glm::vec4 textColor, float amount, std::strin
     // Sized by the pen's label delay (0.5 to 0.7), so a stronger pen's labels stand larger.
     SpawnMoneyLabel(world(), transform().position(), textColor, amount, {TextTime(), 0.4f, 1.f});
 }
+
+}  // namespace deepnib

@@ -18,6 +18,8 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
+namespace deepnib {
+
 class BlockResistance;
 
 class Pieces : public dn::Component {
@@ -49,3 +51,5 @@ class Pieces : public dn::Component {
   private:
     dn::Ref<BlockResistance> block;
 };
+
+}  // namespace deepnib

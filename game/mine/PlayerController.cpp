@@ -24,6 +24,8 @@
 #include "services/AdsManager.h"
 #include "services/BVManager.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kOpenGroundFactor = 15.f;
 constexpr int kOpenGroundPieces = 7;
@@ -165,7 +167,7 @@ void PlayerController::TakePenLook(dn::GameObject& explosion, const dn::GameObje
 
 void PlayerController::OnCrash() {
     dn::Haptics::Pulse(kCrashPulseMs);
-    AdBreak::AtPause();
+    kit::AdBreak::AtPause();
     if (crashesRunning_++ == 0) crashScale_ = transform().localScale();
     const glm::vec3 fullScale = crashScale_;
     dn::ScaleTo(gameObject(), glm::vec3(0.f), 0.1f, Eased(dn::Ease::Linear));
@@ -193,3 +195,5 @@ void PlayerController::OnCrash() {
     };
     dn::MoveTo(gameObject(), previousPosition, 1.f, std::move(flyHome));
 }
+
+}  // namespace deepnib

@@ -12,6 +12,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class GameManager;
 
 class PlayerController : public dn::Component {
@@ -63,3 +65,5 @@ class PlayerController : public dn::Component {
     EventSubscription<&PlayerController::OnCrash> crashListener{this, GameEvent::OnCrash};
     EventSubscription<&PlayerController::OnCityView> cityViewListener{this, GameEvent::OnCityView};
 };
+
+}  // namespace deepnib

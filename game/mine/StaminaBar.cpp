@@ -9,6 +9,8 @@
 #include "platform/media/ParticleEmitter.h"
 #include "platform/ui/Image.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kCapacityPerLevel = 5.f;
 constexpr float kCapacityPerUpgrade = 4.f;
@@ -76,3 +78,5 @@ void StaminaBar::ParticleControl() {
         if (smoke) smoke->startLifetime = 0.f;
     }
 }
+
+}  // namespace deepnib

@@ -6,10 +6,13 @@
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 
-class GameManager;
 namespace dn {
 class Image;
 }
+
+namespace deepnib {
+
+class GameManager;
 
 class StaminaBar : public dn::InstanceManager<StaminaBar> {
   public:
@@ -34,3 +37,5 @@ class StaminaBar : public dn::InstanceManager<StaminaBar> {
     // Bus handlers, added while the component is enabled.
     EventSubscription<&StaminaBar::OnStaminaUp> staminaUpListener{this, GameEvent::OnStaminaUp};
 };
+
+}  // namespace deepnib

@@ -3,6 +3,8 @@
 #include "game/mine/GameManager.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kHeatPerSecond = 2.5f;
 constexpr float kCoolPerSecond = 10.f;
@@ -18,3 +20,5 @@ void StaminaController::Update() {
     const float dt = world().time().deltaTime;
     run->SetCrashAmount(run->CrashAmount() + dt * (run->isDragging() ? kHeatPerSecond : -kCoolPerSecond));
 }
+
+}  // namespace deepnib

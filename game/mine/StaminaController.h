@@ -5,6 +5,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class GameManager;
 
 class StaminaController : public dn::Component {
@@ -15,3 +17,5 @@ class StaminaController : public dn::Component {
   private:
     dn::Ref<GameManager> manager;
 };
+
+}  // namespace deepnib

@@ -5,6 +5,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+namespace deepnib {
+
 void TPSCam::Awake() {
     dn::GameObject* label = gameObject().GetChild(0);
     CamStateText = label ? label->GetComponent<dn::Text>() : nullptr;
@@ -27,3 +29,5 @@ void TPSCam::CamCheck() {
         if (const std::string* sprite = ListAt(iconList, top ? 0 : 1)) icon->sprite = *sprite;
     }
 }
+
+}  // namespace deepnib

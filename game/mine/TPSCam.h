@@ -12,6 +12,8 @@ class Image;
 class Text;
 }  // namespace dn
 
+namespace deepnib {
+
 class TPSCam : public dn::Component {
   public:
     dn::Ref<dn::Text> CamStateText;  // the label of the button's child 0, taken when created
@@ -22,3 +24,5 @@ class TPSCam : public dn::Component {
     void CameraChangeButton();  // CMCity <-> CMCityTPS; any other mode stays
     void CamCheck();            // label and icon from the current mode
 };
+
+}  // namespace deepnib

@@ -8,6 +8,8 @@
 #include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
+namespace deepnib {
+
 namespace {
 const glm::vec4 kGold(1.f, 0.92156863f, 0.015686275f, 1.f);
 }  // namespace
@@ -44,3 +46,5 @@ void Treasure::OnTriggerEnter(dn::GameObject& other) {
 void Treasure::DolarTextSpawn(glm::vec4 textColor, float amount) {
     SpawnMoneyLabel(world(), transform().position(), textColor, amount, {1.f, 2.f, 2.5f});
 }
+
+}  // namespace deepnib

@@ -6,6 +6,8 @@
 #include "game/core/GameData.h"
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class Treasure : public dn::Component {
   public:
     GameData* data = &GameData::Shared();
@@ -20,3 +22,5 @@ class Treasure : public dn::Component {
 
     void DolarTextSpawn(glm::vec4 textColor, float amount);  // the money label
 };
+
+}  // namespace deepnib

@@ -5,6 +5,8 @@
 #include "platform/World.h"
 #include "platform/media/AudioSource.h"
 
+namespace deepnib {
+
 namespace {
 constexpr float kDigQuiet = 1.f;
 }
@@ -46,3 +48,5 @@ void AudioManager::OnFlowPiece() {
 void AudioManager::OnUnlockBuild() {
     Play("UnlockSound");
 }
+
+}  // namespace deepnib

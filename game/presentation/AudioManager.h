@@ -8,6 +8,9 @@
 namespace dn {
 class AudioSource;
 }
+
+namespace deepnib {
+
 class EventValue;
 
 class AudioManager : public dn::Component {
@@ -35,3 +38,5 @@ class AudioManager : public dn::Component {
     EventSubscription<&AudioManager::OnFlowPiece> flowPieceListener{this, GameEvent::OnFlowPiece};
     EventSubscription<&AudioManager::OnUnlockBuild> unlockBuildListener{this, GameEvent::OnUnlockBuild};
 };
+
+}  // namespace deepnib

@@ -2,7 +2,11 @@
 
 #include "platform/World.h"
 
+namespace deepnib {
+
 void FloatUp::Update() {
     dn::Transform& t = transform();
     t.SetLocalPosition(t.localPosition() + glm::vec3(0.f, speed * world().time().deltaTime, 0.f));
 }
+
+}  // namespace deepnib

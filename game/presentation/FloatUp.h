@@ -3,9 +3,13 @@
 // the same spot (money pop-ups) rise apart instead of piling up.
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class FloatUp : public dn::Component {
   public:
     float speed = 0.8f;  // world units per second
 
     void Update() override;
 };
+
+}  // namespace deepnib

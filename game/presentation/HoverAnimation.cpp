@@ -5,6 +5,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 
+namespace deepnib {
+
 void HoverAnimation::Start() {
     switch (hoverDirection) {
         case HoverDirection::Vertical:
@@ -52,3 +54,5 @@ void HoverAnimation::Move(int axis, bool backAndForth) {
     const float from = transform().localPosition()[axis];
     dn::LocalMoveAxisTo(gameObject(), axis, from + 2.f * HoverDistance, Duration, std::move(options));
 }
+
+}  // namespace deepnib

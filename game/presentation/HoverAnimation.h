@@ -8,6 +8,8 @@
 #include "platform/Component.h"
 #include "platform/tween/Ease.h"
 
+namespace deepnib {
+
 enum class HoverDirection : std::int32_t { Vertical = 0, Horizontal = 1, Forward = 2 };
 
 class HoverAnimation : public dn::Component {
@@ -26,3 +28,5 @@ class HoverAnimation : public dn::Component {
   private:
     void Move(int axis, bool backAndForth);
 };
+
+}  // namespace deepnib

@@ -2,6 +2,8 @@
 
 #include "platform/media/AudioService.h"
 
+namespace deepnib {
+
 void MusicPlayer::Start() {
     dn::Audio().StartMusic(clip, volume);
 }
@@ -9,3 +11,5 @@ void MusicPlayer::Start() {
 void MusicPlayer::Update() {
     dn::Audio().ApplySwitches();
 }
+
+}  // namespace deepnib

@@ -6,6 +6,8 @@
 
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class MusicPlayer : public dn::Component {
   public:
     std::string clip = "Music";
@@ -14,3 +16,5 @@ class MusicPlayer : public dn::Component {
     void Start() override;
     void Update() override;  // applies the switches when one changed
 };
+
+}  // namespace deepnib

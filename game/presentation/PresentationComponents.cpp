@@ -12,6 +12,8 @@
 #include "platform/media/AudioSource.h"
 #include "platform/tween/TweenFields.h"
 
+namespace deepnib {
+
 void RegisterPresentationComponents(dn::ComponentRegistry& registry) {
     registry.Register<AudioManager>("AudioManager")
         .Field("audioPlay", &AudioManager::audioPlay)
@@ -50,3 +52,5 @@ void RegisterPresentationComponents(dn::ComponentRegistry& registry) {
         .Field("ScaleFactor", &ScaleAnimation::ScaleFactor)
         .Field("Delay", &ScaleAnimation::Delay);
 }
+
+}  // namespace deepnib

@@ -3,4 +3,8 @@
 // start-up; tests call it before loading content.
 #include "platform/ComponentRegistry.h"
 
+namespace deepnib {
+
 void RegisterPresentationComponents(dn::ComponentRegistry& registry);
+
+}  // namespace deepnib

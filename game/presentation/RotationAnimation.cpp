@@ -2,6 +2,8 @@
 
 #include "platform/tween/Tweens.h"
 
+namespace deepnib {
+
 void RotationAnimation::Start() {
     const int axis = int(rotationDirection);
     if (axis < 0 || axis > 2) return;
@@ -18,3 +20,5 @@ void RotationAnimation::Rotate(glm::vec3 target) {
     options.loopKind = LoopType;
     dn::LocalRotate(gameObject(), target, Duration, rotateMode, std::move(options));
 }
+
+}  // namespace deepnib

@@ -9,6 +9,8 @@
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
+namespace deepnib {
+
 enum class RotationDirection : std::int32_t { X = 0, Y = 1, Z = 2 };
 
 class RotationAnimation : public dn::Component {
@@ -24,3 +26,5 @@ class RotationAnimation : public dn::Component {
     void Start() override;
     void Rotate(glm::vec3 target);  // Euler angles in degrees
 };
+
+}  // namespace deepnib

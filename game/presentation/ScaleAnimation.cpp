@@ -2,6 +2,8 @@
 
 #include "platform/tween/Tweens.h"
 
+namespace deepnib {
+
 void ScaleAnimation::Start() {
     originalScale = transform().localScale();
     switch (scaleDirection) {
@@ -30,3 +32,5 @@ void ScaleAnimation::Breathe(glm::vec3 end) {
     options.loopKind = dn::LoopKind::Yoyo;
     dn::ScaleTo(gameObject(), end, Duration, std::move(options));
 }
+
+}  // namespace deepnib

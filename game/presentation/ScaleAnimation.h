@@ -8,6 +8,8 @@
 #include "platform/Component.h"
 #include "platform/tween/Ease.h"
 
+namespace deepnib {
+
 enum class ScaleDirection : std::int32_t { ScaleUp = 0, ScaleDown = 1 };
 
 class ScaleAnimation : public dn::Component {
@@ -26,3 +28,5 @@ class ScaleAnimation : public dn::Component {
     void Breathe(glm::vec3 end);
     glm::vec3 originalScale{1.f};
 };
+
+}  // namespace deepnib

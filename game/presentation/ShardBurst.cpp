@@ -8,6 +8,8 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
+namespace deepnib {
+
 void ShardBurst::Start() {
     shards_.clear();
     age_ = 0.f;
@@ -45,3 +47,5 @@ void ShardBurst::Update() {
     }
     if (left <= 0.f) shards_.clear();
 }
+
+}  // namespace deepnib

@@ -11,6 +11,8 @@
 #include "platform/Random.h"
 #include "platform/Ref.h"
 
+namespace deepnib {
+
 class ShardBurst : public dn::Component {
   public:
     float speedMin = 4.f;  // world units per second, outwards
@@ -36,3 +38,5 @@ class ShardBurst : public dn::Component {
     float age_ = 0.f;
     dn::Random random_{0};
 };
+
+}  // namespace deepnib

@@ -4,6 +4,8 @@
 #include "platform/World.h"
 #include "platform/media/ParticleEmitter.h"
 
+namespace deepnib {
+
 void SpeedTrail::Start() {
     last_ = transform().position();
     if (auto* emitter = gameObject().GetComponent<dn::ParticleEmitter>()) emitter->emissionRate = 0.f;
@@ -19,3 +21,5 @@ void SpeedTrail::Update() {
     if (auto* emitter = gameObject().GetComponent<dn::ParticleEmitter>())
         emitter->emissionRate = fast ? rate : 0.f;
 }
+
+}  // namespace deepnib

@@ -6,6 +6,8 @@
 
 #include "platform/Component.h"
 
+namespace deepnib {
+
 class SpeedTrail : public dn::Component {
   public:
     float minSpeed = 10.f;
@@ -20,3 +22,5 @@ class SpeedTrail : public dn::Component {
     glm::vec3 last_{0.f};
     bool trailing_ = false;
 };
+
+}  // namespace deepnib

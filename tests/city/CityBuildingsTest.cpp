@@ -11,6 +11,8 @@
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+
 namespace {
 
 class CityBuildingsTest : public ::testing::Test {

@@ -14,6 +14,8 @@
 #include "platform/ui/UISystem.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+
 namespace {
 
 class AuthoredContentTest : public ::testing::Test {

@@ -23,6 +23,9 @@
 #include "services/RequestManager.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace {
 
 class Heard : public dn::Component {

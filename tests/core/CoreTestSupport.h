@@ -17,6 +17,8 @@
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+
 namespace coretest {
 
 // The shared temporary folder, under the core tests' prefix.

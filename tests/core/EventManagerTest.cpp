@@ -10,6 +10,8 @@
 #include "game/core/EventManager.h"
 #include "platform/Trace.h"
 
+using namespace deepnib;
+
 namespace {
 
 using Kind = EventManager::Kind;

@@ -5,6 +5,8 @@
 #include "game/core/GameDataJson.h"
 #include "platform/KeyValueStore.h"
 
+using namespace deepnib;
+
 namespace {
 
 using coretest::TempDir;

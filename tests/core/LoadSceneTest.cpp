@@ -11,6 +11,9 @@
 #include "services/KitHooks.h"
 #include "tests/support/ProcessState.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace {
 
 using coretest::TempDir;

@@ -18,6 +18,8 @@
 #include "game/core/GameDataJson.h"
 #include "game/core/SaveManager.h"
 
+using namespace deepnib;
+
 namespace {
 
 using coretest::LogCapture;

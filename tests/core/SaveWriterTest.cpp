@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace deepnib;
+
 namespace {
 
 // Records every write; the first one can be held until the test lets it go, so texts pile up behind it.

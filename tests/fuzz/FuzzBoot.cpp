@@ -16,6 +16,8 @@
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+
 namespace {
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "FuzzBoot: %s\n", why.c_str());

@@ -14,6 +14,8 @@
 #include "platform/World.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+
 namespace {
 
 struct Fixture {

@@ -13,6 +13,8 @@
 #include "game/core/GameData.h"
 #include "game/core/GameDataJson.h"
 
+using namespace deepnib;
+
 namespace {
 
 const GameData& Game() {

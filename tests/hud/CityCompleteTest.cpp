@@ -8,6 +8,9 @@
 #include "platform/ui/Text.h"
 #include "tests/hud/HudTestWorld.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace hud_test {
 namespace {
 

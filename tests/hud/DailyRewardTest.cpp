@@ -2,6 +2,9 @@
 #include "platform/ui/Image.h"
 #include "tests/hud/HudTestWorld.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace hud_test {
 namespace {
 

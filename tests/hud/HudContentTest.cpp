@@ -5,6 +5,9 @@
 #include "services/AdBreak.h"
 #include "tests/hud/HudTestWorld.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace hud_test {
 namespace {
 

@@ -42,6 +42,9 @@
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace hud_test {
 
 // Records, at each broadcast, what the record held: handlers of an upgrade's event must still see the old

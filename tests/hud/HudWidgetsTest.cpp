@@ -12,6 +12,9 @@
 #include "platform/ui/ShineEffect.h"
 #include "tests/hud/HudTestWorld.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace hud_test {
 namespace {
 

@@ -3,6 +3,9 @@
 #include "platform/NumberFormat.h"
 #include "tests/hud/HudTestWorld.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace hud_test {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "platform/World.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+
 namespace {
 
 // The tip keeps its own colour while cool, warms to orange from a third of the heat on and is white-hot

@@ -19,6 +19,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UISystem.h"
 
+using namespace deepnib;
+
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;

@@ -17,6 +17,9 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "tests/mine/MineTestWorld.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace mine_test {
 namespace {
 

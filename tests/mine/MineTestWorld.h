@@ -38,6 +38,9 @@
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace mine_test {
 
 inline void RegisterEverything() {

@@ -18,6 +18,9 @@
 #include "platform/ui/Text.h"
 #include "tests/mine/MineTestWorld.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace mine_test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "platform/MeshRenderer.h"
 #include "platform/World.h"
 
+using namespace deepnib;
+
 namespace {
 
 class PenBurstTest : public ::testing::Test {

@@ -2,6 +2,10 @@
 // Lets a test put the run controller in a state without playing up to it.
 #include "game/mine/GameManager.h"
 
+using namespace deepnib;
+
+namespace deepnib {
+
 struct RunStatePeer {
     explicit RunStatePeer(GameManager& run)
         : GameReadyToStart(run.gameReadyToStart),
@@ -17,3 +21,5 @@ struct RunStatePeer {
     float& speed;
     float& DragCooldown;
 };
+
+}  // namespace deepnib

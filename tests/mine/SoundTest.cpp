@@ -4,6 +4,9 @@
 #include "platform/media/AudioSource.h"
 #include "tests/mine/MineTestWorld.h"
 
+using namespace deepnib;
+using namespace kit;
+
 namespace mine_test {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "platform/World.h"
 #include "platform/media/ParticleEmitter.h"
 
+using namespace deepnib;
+
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;

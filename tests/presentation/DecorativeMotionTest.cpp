@@ -13,6 +13,8 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/RectTransform.h"
 
+using namespace deepnib;
+
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;

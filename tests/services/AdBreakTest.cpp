@@ -1,6 +1,8 @@
 #include "services/AdBreak.h"
 #include "tests/services/KitTestWorld.h"
 
+using namespace kit;
+
 namespace kit_test {
 namespace {
 

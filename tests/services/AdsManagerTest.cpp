@@ -4,6 +4,8 @@
 #include "services/GdprManager.h"
 #include "tests/services/KitTestWorld.h"
 
+using namespace kit;
+
 namespace kit_test {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "services/ReviewPrompt.h"
 #include "tests/services/KitTestWorld.h"
 
+using namespace kit;
+
 namespace kit_test {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "services/SettingManager.h"
 #include "tests/services/KitTestWorld.h"
 
+using namespace kit;
+
 namespace kit_test {
 namespace {
 

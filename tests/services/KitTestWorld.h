@@ -36,6 +36,8 @@
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
+using namespace kit;
+
 namespace kit_test {
 
 inline nlohmann::json ReadJson(const std::filesystem::path& path) {

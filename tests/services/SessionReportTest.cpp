@@ -7,6 +7,8 @@
 #include "tests/support/HttpCollector.h"
 #include "tests/support/SessionReportKeys.h"
 
+using namespace kit;
+
 namespace kit_test {
 namespace {
 

@@ -4,6 +4,8 @@
 #include "game/core/SaveManager.h"
 #include "platform/ProcessState.h"
 
+using namespace deepnib;
+
 namespace dn::test {
 
 inline void ResetProcessState() {
