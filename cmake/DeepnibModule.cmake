@@ -1,5 +1,9 @@
+# The tests' builds (the debug and fuzz presets) turn warnings into errors, so none lands unnoticed.
 function(deepnib_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(DEEPNIB_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # deepnib_module(name dir [PUBLIC deps...] [EXCLUDE files...] [EXTRA files...]) makes a static library of

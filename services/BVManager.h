@@ -4,14 +4,11 @@
 // before the game's: the root at -20, the data store, requests, analytics, consent and attribution at -15,
 // ads and settings at -10.
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "services/BVConfig.h"
 #include "services/KitPorts.h"
-
-namespace dn {
-class World;
-}  // namespace dn
 
 namespace kit {
 

@@ -1,9 +1,7 @@
 #pragma once
-// Content registration of the publisher kit's components and of the game's ad break and review prompt.
-namespace dn {
-class ComponentRegistry;
-}
 
+#include "platform/Fwd.h"
+// Content registration of the publisher kit's components and of the game's ad break and review prompt.
 namespace kit {
 
 // Registers every kit component with its fields and bindable methods under its class name. Call once at

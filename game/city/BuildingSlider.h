@@ -5,11 +5,8 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class Image;
-}
 
 namespace deepnib {
 

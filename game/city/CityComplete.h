@@ -10,12 +10,9 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
-
-namespace dn {
-class Text;
-}
 
 namespace deepnib {
 

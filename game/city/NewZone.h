@@ -7,12 +7,8 @@
 
 #include "game/core/GameData.h"
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class TextMesh;
-class Transform;
-}  // namespace dn
 
 namespace deepnib {
 

@@ -7,11 +7,8 @@
 
 #include "game/core/EventManager.h"
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class FloatingJoystick;
-}
 
 namespace deepnib {
 

@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class TextMesh;
-}
 
 namespace deepnib {
 

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "game/core/GameData.h"
+#include "platform/Fwd.h"
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
-
-namespace dn {
-class Button;
-}
 
 namespace deepnib {
 

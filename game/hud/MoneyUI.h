@@ -5,12 +5,8 @@
 
 #include "game/core/GameData.h"
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class Camera;
-class RectTransform;
-}  // namespace dn
 
 namespace deepnib {
 

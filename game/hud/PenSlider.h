@@ -3,11 +3,8 @@
 // of a second.
 #include "game/core/GameData.h"
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class Image;
-}
 
 namespace deepnib {
 

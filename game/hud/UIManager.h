@@ -14,13 +14,9 @@
 
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
+#include "platform/Fwd.h"
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class Button;
-class Text;
-}  // namespace dn
 
 namespace deepnib {
 

@@ -1,12 +1,8 @@
 #pragma once
 // Shakes a virtual camera for a while by setting its noise gain; a new shake replaces the running one.
+#include "platform/Fwd.h"
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class CameraNoise;
-class VirtualCamera;
-}  // namespace dn
 
 namespace deepnib {
 

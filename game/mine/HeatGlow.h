@@ -4,10 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
-
-namespace dn {
-class MeshRenderer;
-}
+#include "platform/Fwd.h"
 
 namespace deepnib {
 

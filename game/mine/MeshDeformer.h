@@ -10,13 +10,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
-
-namespace dn {
-class MeshCollider;
-class MeshFilter;
-}  // namespace dn
 
 namespace deepnib {
 

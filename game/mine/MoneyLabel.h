@@ -2,9 +2,7 @@
 // The floating "$amount" label of a payout in the mine, made from the "EarnAmount" template.
 #include <glm/glm.hpp>
 
-namespace dn {
-class World;
-}  // namespace dn
+#include "platform/Fwd.h"
 
 namespace deepnib {
 

@@ -3,12 +3,9 @@
 // the current pen, and crashes the digger when the bar is full. Capacity: 5 per stamina level plus 5 when
 // the scene starts, and 4 more for each stamina upgrade bought during the scene.
 #include "game/core/EventManager.h"
+#include "platform/Fwd.h"
 #include "platform/InstanceManager.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class Image;
-}
 
 namespace deepnib {
 

@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class Image;
-class Text;
-}  // namespace dn
 
 namespace deepnib {
 

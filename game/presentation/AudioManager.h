@@ -3,11 +3,8 @@
 // audioPlay, overlapping whatever still sounds. Dig sounds are limited to one per second.
 #include "game/core/EventManager.h"
 #include "platform/Component.h"
+#include "platform/Fwd.h"
 #include "platform/Ref.h"
-
-namespace dn {
-class AudioSource;
-}
 
 namespace deepnib {
 
