@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "app/core/GameApp.h"
@@ -83,13 +84,21 @@ enum class Saving { None, Background, AtOnce };
 // Frame times in microseconds of `frames` frames of digging (a touch every ten frames), saving as `saving`
 // says: not at all, by the run controller's own 0.5 s timer (which hands the record to the writer thread),
 // or, as saves were made before the writer thread, durably inside the frame every 30 frames.
-void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<double>& out) {
+void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<double>& out, int& saves) {
     GameManager* run = GameManager::Instance();
     if (!run) return;
     run->CancelInvoke("SaveData");
+    // Play changes the record between saves (money, material, dug blocks), so every periodic save here
+    // changes it too: an unchanged record would be skipped and cost the writer nothing.
     if (saving == Saving::Background)
         run->InvokeRepeating(
-            "SaveData", [run] { run->SaveData(); }, 0.5f, 0.5f);
+            "SaveData",
+            [run, &saves] {
+                run->data->SetTotalMoney(run->data->TotalMoney() + 1.f);
+                run->SaveData();
+                ++saves;
+            },
+            0.5f, 0.5f);
     for (int i = 0; i < frames; ++i) {
         if (i % 10 == 0) app.TouchMine(1);  // two frames of its own, not timed
         const auto start = std::chrono::steady_clock::now();
@@ -124,15 +133,23 @@ void BM_FrameWithSaves(benchmark::State& state) {
     app.SetFrameRunner([&app] { app.Frame(1.f / 60.f); });
     app.RunFrames(60);
     std::vector<double> none, background, atOnce;
+    int saves = 0;
+    const std::uint64_t writtenBefore = SaveManager::Writer().FilesWritten();
+    const std::uint64_t skippedBefore = SaveManager::Writer().Skipped();
     for (auto _ : state) {
         // Interleaved blocks, so each way of saving meets the same stretches of the dig.
         for (int block = 0; block < 10; ++block) {
-            DigFrames(app, 300, Saving::None, none);
-            DigFrames(app, 300, Saving::Background, background);
-            DigFrames(app, 300, Saving::AtOnce, atOnce);
+            DigFrames(app, 300, Saving::None, none, saves);
+            DigFrames(app, 300, Saving::Background, background, saves);
+            DigFrames(app, 300, Saving::AtOnce, atOnce, saves);
         }
     }
     app.Quit();
+    // The periodic saves, and the writes the writer thread made of them: a save still waiting when a newer
+    // one comes is replaced by it, so on a busy processor fewer writes carry every record to the file.
+    state.counters["background_saves"] = double(saves);
+    state.counters["background_writes"] = double(SaveManager::Writer().FilesWritten() - writtenBefore);
+    state.counters["background_skipped"] = double(SaveManager::Writer().Skipped() - skippedBefore);
     state.counters["p50_none_us"] = Percentile(none, 0.5);
     state.counters["p99_none_us"] = Percentile(none, 0.99);
     state.counters["p99_background_us"] = Percentile(background, 0.99);

@@ -10,4 +10,9 @@ inline constexpr bool kThreadsAvailable = false;
 inline constexpr bool kThreadsAvailable = true;
 #endif
 
+// Makes the calling thread yield to the others whenever both want the processor: for background work (the
+// save writer) that must never delay a frame, yet still runs when the game keeps every core busy. Nothing
+// where the system has no such setting.
+void LowerThisThreadsPriority();
+
 }  // namespace dn

@@ -87,6 +87,7 @@ std::uint64_t SaveWriter::Skipped() const {
 }
 
 void SaveWriter::Run() {
+    dn::LowerThisThreadsPriority();
     std::unique_lock lock(mutex_);
     for (;;) {
         work_.wait(lock, [this] { return stop_ || !pending_.empty(); });
