@@ -14,5 +14,5 @@ if [ ! -x build/play/deepnib ]; then
   echo "tools/play.sh: building the game for the first time; this takes a few minutes (under two on two fast cores)" >&2
 fi
 cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEEPNIB_TESTS=OFF -DDEEPNIB_BENCH=OFF >/dev/null
-cmake --build build/play -j"$(nproc)" --target deepnib
+cmake --build build/play -j"$(nproc)" --target deepnib script_fonts
 exec build/play/deepnib "$@"
