@@ -5,7 +5,9 @@
 // routines, tweens and the end-of-frame destruction of broken pieces.
 //
 // BM_MemoryPerPiece: heap bytes a live piece holds (its object, its Pieces, MeshRenderer and BoxCollider, its
-// timer, its physics record and grid link), from glibc's count of bytes in use before and after 100 patterns.
+// timer, its physics record and grid link, and its share of every index), from glibc's count of every byte
+// handed out, mmapped blocks included, before and after 50,000 pieces are added and have settled for a
+// second of play (their timers have run and the queues reached their size).
 //
 // BM_DiggerQuery / BM_PlainScan: the digger's trigger query in one physics step among the live pieces,
 // against testing the digger's shape against every piece's shape.
@@ -48,8 +50,10 @@ constexpr int kPiecesPerPattern = 64;
 const char* const kPatterns[] = {"PatternTopsoilSolid", "PatternClayVeined",  "PatternSandHollow",
                                  "PatternChalkSolid",   "PatternSlateVeined", "PatternCoalSolid"};
 
+// Large buffers (the World's slot table, the grid, the timer queue) come from mmap and are counted apart.
 size_t HeapInUse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // The first city, in a World with the systems and the kit the app gives it.
@@ -139,13 +143,16 @@ BENCHMARK(BM_MineFrame)->Arg(10000)->Arg(50000)->Iterations(600)->Unit(benchmark
 
 void BM_MemoryPerPiece(benchmark::State& state) {
     MineScene scene;
-    const int patterns = 100;
+    const int patterns = 50000 / kPiecesPerPattern;
     for (auto _ : state) {
+        const size_t livedBefore = scene.LivePieces();
         const size_t before = HeapInUse();
         scene.AddPatterns(patterns);
-        scene.world->Frame(kFrame);  // Start: each piece's timers
+        for (int frame = 0; frame < 60; ++frame) scene.world->Frame(kFrame);
         const size_t after = HeapInUse();
-        state.counters["bytes_per_piece"] = double(after - before) / double(patterns * kPiecesPerPattern);
+        const size_t added = scene.LivePieces() - livedBefore;
+        state.counters["pieces_added"] = double(added);
+        state.counters["bytes_per_piece"] = double(after - before) / double(added);
         state.counters["physics_bytes_per_piece"] =
             double(scene.physics.MemoryBytes()) / double(scene.physics.physics().ColliderCount());
     }

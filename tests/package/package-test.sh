@@ -56,24 +56,16 @@ PY
 # Every shared library the binary links, and the GL libraries SDL and libepoxy load at run time, must come
 # from a package that Depends brings in, directly or through the packages it depends on.
 names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ //g' | grep .)
-# What Depends brings in. apt-cache rebuilds its cache when it is stale, and two tests asking at once can
-# catch it half-written, so an answer that misses a library's package is asked for once more.
-closure_of() {
-  (apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
-    --no-enhances $names 2>/dev/null || true) | grep -v '^ ' | sed 's/:.*//' | sort -u || true
-}
-closure=$(closure_of)
-asked_again=no
+# What Depends brings in. apt-cache is told to keep its package cache in memory: the shared cache file is
+# rebuilt when stale, and another test asking at that moment would read it half-written.
+closure=$( (apt-cache -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= depends --recurse --no-recommends \
+  --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances $names 2>/dev/null || true) |
+  grep -v '^ ' | sed 's/:.*//' | sort -u || true)
 libs=$( (ldd "$exe" | awk '/=> \//{print $3}'; ldconfig -p | awk '/lib(GL|EGL)\.so\.1 .*x86-64/{print $NF}') | sort -u)
 for lib in $libs; do
   owner=$(dpkg -S "$(readlink -f "$lib")" 2>/dev/null | head -1 | cut -d: -f1) || true
   [ -z "$owner" ] && owner=$(dpkg -S "$lib" 2>/dev/null | head -1 | cut -d: -f1) || true
   [ -n "$owner" ] || fail "no installed package holds $lib"
-  if ! echo "$closure" | grep -qx "$owner" && [ "$asked_again" = no ]; then
-    sleep 2
-    closure=$(closure_of)
-    asked_again=yes
-  fi
   echo "$closure" | grep -qx "$owner" || fail "$lib comes from $owner, which Depends does not bring in"
 done
 
