@@ -64,4 +64,38 @@ void Component::DetachLinks() {
     }
 }
 
+const EngineTime& Component::time() const {
+    return world().time();
+}
+
+KeyValueStore& Component::prefs() const {
+    return world().prefs();
+}
+
+Random& Component::random() const {
+    return world().random();
+}
+
+void Component::Destroy(GameObject* object, float delay) const {
+    world().Destroy(object, delay);
+}
+
+void Component::Destroy(Component* component) const {
+    world().Destroy(component);
+}
+
+GameObject* Component::Instantiate(const std::string& templateName, const glm::vec3& position,
+                                   const glm::quat& rotation, GameObject* parent) const {
+    return world().Instantiate(templateName, position, rotation, parent);
+}
+
+GameObject* Component::Instantiate(const TemplateRef& ref, const glm::vec3& position,
+                                   const glm::quat& rotation, GameObject* parent) const {
+    return world().Instantiate(ref, position, rotation, parent);
+}
+
+Component* Component::FindFirstActive(std::type_index type) const {
+    return world().FindFirstActive(type);
+}
+
 }  // namespace dn

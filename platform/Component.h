@@ -4,9 +4,12 @@
 // FixedUpdate / Update / LateUpdate while enabled and active, OnDisable, OnDestroy.
 // Only hooks a class overrides cost anything per frame.
 #include <functional>
+#include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
+#include "platform/EngineTime.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
 #include "platform/Routine.h"
@@ -14,6 +17,9 @@
 namespace dn {
 
 class Collider;
+class KeyValueStore;
+class Random;
+struct TemplateRef;
 
 // Identifies a named timer; reads as finished once it fired (one-shot) or was cancelled.
 struct TimerId {
@@ -91,6 +97,23 @@ class Component {
 
     int executionOrder() const { return executionOrder_; }
     const std::type_index& type() const { return type_; }
+
+    // The World's services most components need, so a component's file includes no World.h for them; each
+    // does what the World's function of the same name does.
+    const EngineTime& time() const;
+    KeyValueStore& prefs() const;  // KeyValueStore.h
+    Random& random() const;        // Random.h
+    void Destroy(GameObject* object, float delay = 0.f) const;
+    void Destroy(Component* component) const;
+    GameObject* Instantiate(const std::string& templateName, const glm::vec3& position,
+                            const glm::quat& rotation, GameObject* parent = nullptr) const;
+    GameObject* Instantiate(const TemplateRef& ref, const glm::vec3& position, const glm::quat& rotation,
+                            GameObject* parent = nullptr) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        return static_cast<T*>(FindFirstActive(typeid(T)));
+    }
+    Component* FindFirstActive(std::type_index type) const;
 
   private:
     friend class World;

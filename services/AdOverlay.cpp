@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/World.h"
 #include "platform/ads/AdMediation.h"
 #include "services/AdsManager.h"
 

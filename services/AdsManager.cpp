@@ -202,7 +202,7 @@ void AdsManager::LoadRewardedAd() {
 }
 
 void AdsManager::OnFullScreenDisplayed() {
-    _onDisplayTimeScale = world().time().timeScale;
+    _onDisplayTimeScale = time().timeScale;
     world().SetTimeScale(0.f);
 }
 
@@ -240,7 +240,7 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
 
 void AdsManager::ShowInterstitialNow() {
     mediation_->ShowInterstitial(GetInterstitialKey());
-    world().prefs().SetInt("AdsOpened", 1);
+    prefs().SetInt("AdsOpened", 1);
     BVMANAGER->bvConfig.InterstitialInterval = kIntervalAfterInterstitial;
 }
 
@@ -367,12 +367,12 @@ void AdsManager::SaveRevenuePool() {
 void AdsManager::LoaderRotate() {
     dn::Image* loader = iLoader.Get();
     if (!loader || !loader->gameObject().activeInHierarchy()) return;
-    loader->transform().Rotate({0.f, 0.f, 1.f}, kLoaderDegreesPerSecond * world().time().deltaTime);
+    loader->transform().Rotate({0.f, 0.f, 1.f}, kLoaderDegreesPerSecond * time().deltaTime);
 }
 
 void AdsManager::Update() {
     LoaderRotate();
-    if (_delayInterstitial > 0.f) _delayInterstitial -= world().time().unscaledDeltaTime;
+    if (_delayInterstitial > 0.f) _delayInterstitial -= time().unscaledDeltaTime;
 }
 
 void AdsManager::OnDestroy() {

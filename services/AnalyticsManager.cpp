@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/MathUtil.h"
-#include "platform/World.h"
 #include "services/ABTestingManager.h"
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
@@ -47,7 +46,7 @@ GameRecord* AnalyticsManager::CurrentGame() {
 }
 
 int AnalyticsManager::PlaytimeSince(double stamp) const {
-    return int((world().time().time - stamp) * 1000.0);
+    return int((time().time - stamp) * 1000.0);
 }
 
 void AnalyticsManager::OnGameStarted(int level) {
@@ -57,7 +56,7 @@ void AnalyticsManager::OnGameStarted(int level) {
     game.level = level;
     session.games.push_back(game);
     _gameD = int(session.games.size()) - 1;
-    _gamePlaytime = world().time().time;
+    _gamePlaytime = time().time;
     session.nb_start = dn::SaturatingAdd(session.nb_start, 1);
 }
 
@@ -81,7 +80,7 @@ void AnalyticsManager::OnGameFinished(bool win, float score) {
 SessionData& AnalyticsManager::GetSession() {
     if (!_appData.session) {
         SessionData s;
-        _sessionPlaytime = world().time().time;
+        _sessionPlaytime = time().time;
         s.key = NewGuid();
         const BVConfig& config = BVMANAGER->bvConfig;
         s.bundleID = config.bundleId;
@@ -175,7 +174,7 @@ void AnalyticsManager::Start() {
 }
 
 void AnalyticsManager::Update() {
-    const float dt = world().time().unscaledDeltaTime;
+    const float dt = time().unscaledDeltaTime;
     if (_timeNb < TIME_LOAD_NB) {
         _timeLoad += dt;
         _timeNb += 1;

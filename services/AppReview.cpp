@@ -19,9 +19,9 @@ void AppReview::Start() {
 }
 
 void AppReview::CallReview() {
-    if (world().prefs().GetInt(kReviewShownKey) != 0) return;
+    if (prefs().GetInt(kReviewShownKey) != 0) return;
     StartCoroutine(Review());
-    world().prefs().SetInt(kReviewShownKey, 1);
+    prefs().SetInt(kReviewShownKey, 1);
 }
 
 dn::Routine AppReview::Review() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/KeyValueStore.h"
-#include "platform/World.h"
 #include "services/BVManager.h"
 
 namespace kit {
@@ -13,11 +12,11 @@ std::string BVDataManager::StoreKey(std::string_view key) {
 }
 
 int BVDataManager::GetInt(std::string_view key, int fallback) const {
-    return world().prefs().GetInt(StoreKey(key), fallback);
+    return prefs().GetInt(StoreKey(key), fallback);
 }
 
 void BVDataManager::SetInt(std::string_view key, int value) {
-    world().prefs().SetInt(StoreKey(key), value);
+    prefs().SetInt(StoreKey(key), value);
 }
 
 bool BVDataManager::GetBool(std::string_view key, bool fallback) const {
@@ -29,11 +28,11 @@ void BVDataManager::SetBool(std::string_view key, bool value) {
 }
 
 std::string BVDataManager::GetString(std::string_view key, std::string_view fallback) const {
-    return world().prefs().GetString(StoreKey(key), fallback);
+    return prefs().GetString(StoreKey(key), fallback);
 }
 
 void BVDataManager::SetString(std::string_view key, std::string_view value) {
-    world().prefs().SetString(StoreKey(key), value);
+    prefs().SetString(StoreKey(key), value);
 }
 
 int BVDataManager::Increment(std::string_view key) {

@@ -23,7 +23,7 @@ void BVManager::Awake() {
     if (instance && instance.Get() != this) {
         // Deactivated first, so none of the copy's managers wakes up and takes the first root's place.
         gameObject().SetActive(false);
-        world().Destroy(&gameObject());
+        Destroy(&gameObject());
         return;
     }
     instance = this;

@@ -6,7 +6,6 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
-#include "platform/World.h"
 #include "platform/ads/AdvertisingId.h"
 #include "services/BVDataManager.h"
 #include "services/BVManager.h"
@@ -118,10 +117,10 @@ void RequestManager::Awake() {
     baseUrl_ = base;
     client_ = std::make_unique<dn::HttpClient>();
 
-    deviceKey_ = world().prefs().GetString(kDeviceKeyPref);
+    deviceKey_ = prefs().GetString(kDeviceKeyPref);
     if (!IsGuid(deviceKey_)) {
         deviceKey_ = NewGuid();
-        world().prefs().SetString(kDeviceKeyPref, deviceKey_);
+        prefs().SetString(kDeviceKeyPref, deviceKey_);
     }
     device_ = dn::ReadDeviceInfo();
 }

@@ -29,7 +29,7 @@ void SettingManager::VibrationImage() {
 }
 
 void SettingManager::OnVersionTap() {
-    const float now = float(world().time().unscaledTime);
+    const float now = float(time().unscaledTime);
     if (now - _versionLastClick < kDoubleTapSeconds && BVMANAGER && BVMANAGER->adsManager)
         BVMANAGER->adsManager->ShowMediationDebugger();
     _versionLastClick = now;

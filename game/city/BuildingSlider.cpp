@@ -26,7 +26,7 @@ constexpr int kFirstCityBuildIndex = 1;
 }  // namespace
 
 void BuildingSlider::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
     if (GameManager* run = manager.Get()) data = run->data;
     SliderImage = gameObject().GetComponent<dn::Image>();
     if (const Levels* level = data->CurrentLevel())
@@ -98,7 +98,7 @@ void BuildingSlider::AdvanceCity() {
     data->NextCityReset();
     SaveManager::SaveData(*data);
     if (data->UpdateLevelCount == 2) {
-        world().prefs().SetInt("ReviewShown", 0);
+        prefs().SetInt("ReviewShown", 0);
         kit::BVManager::AddCustomEvent(2, 1);
         world().LoadScene("LevelUpdate2");
     } else if (data->UpdateLevelCount == 3) {

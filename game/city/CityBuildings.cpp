@@ -49,9 +49,9 @@ RequiredBox* BoxOf(const dn::ObjectRef& ref) {
 }  // namespace
 
 void CityBuildings::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
     if (GameManager* run = manager.Get()) data = run->data;
-    if (auto* car = world().FindObjectOfType<PenCarController>()) PenTruck = &car->gameObject();
+    if (auto* car = FindObjectOfType<PenCarController>()) PenTruck = &car->gameObject();
 }
 
 void CityBuildings::Start() {
@@ -135,7 +135,7 @@ void CityBuildings::EndOfTick() {
     if (!level || !ListValue(level->BuildingPurchased, int(buildingEnum))) return;
     dn::GameObject* root = &gameObject();
     while (dn::GameObject* up = root->parent()) root = up;
-    world().Destroy(root);
+    Destroy(root);
 }
 
 void CityBuildings::Completion() {
@@ -162,7 +162,7 @@ void CityBuildings::SpawnValueLabel() {
     dn::GameObject* car = PenTruck.Get();
     const glm::vec3 at =
         (car ? car->transform().position() : transform().position()) + glm::vec3(0.f, kLabelRise, 0.f);
-    dn::GameObject* label = world().Instantiate("EarnAmount", at, dn::kNoRotation);
+    dn::GameObject* label = Instantiate("EarnAmount", at, dn::kNoRotation);
     if (!label) return;
     if (auto* text = label->GetComponentInChildren<dn::TextMesh>()) {
         text->color = kGreen;

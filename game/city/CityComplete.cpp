@@ -5,7 +5,6 @@
 #include "game/mine/GameManager.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "platform/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
 
@@ -21,11 +20,11 @@ const std::string* ForCity(const std::vector<std::string>& entries, int city) {
 }  // namespace
 
 void CityComplete::Awake() {
-    if (GameManager* run = world().FindObjectOfType<GameManager>()) data = run->data;
+    if (GameManager* run = FindObjectOfType<GameManager>()) data = run->data;
 }
 
 void CityComplete::Start() {
-    if (CityFinished() && world().prefs().GetInt(SeenKey()) == 0) Open();
+    if (CityFinished() && prefs().GetInt(SeenKey()) == 0) Open();
 }
 
 bool CityComplete::CityFinished() const {
@@ -68,7 +67,7 @@ void CityComplete::Open() {
 void CityComplete::Continue() {
     if (!showing_) return;
     showing_ = false;
-    world().prefs().SetInt(SeenKey(), 1);
+    prefs().SetInt(SeenKey(), 1);
     dn::ScaleTo(gameObject(), glm::vec3(0.f), kScaleSeconds * 0.5f);
 }
 

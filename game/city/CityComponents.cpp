@@ -7,7 +7,6 @@
 #include "game/city/PenCarController.h"
 #include "game/city/RequiredBox.h"
 #include "platform/TextMesh.h"
-#include "platform/World.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Text.h"
 

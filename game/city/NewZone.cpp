@@ -17,7 +17,7 @@ constexpr float kJumpTime = 1.f;
 }  // namespace
 
 void NewZone::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
     if (GameManager* run = manager.Get()) data = run->data;
     CheckState();
 }
@@ -35,7 +35,7 @@ void NewZone::CheckState() {
     for (const dn::ObjectRef& ref : buildings)
         if (dn::GameObject* b = ref.Get()) b->SetActive(true);
     data->NewAreaAvailable = true;
-    world().Destroy(&gameObject());
+    Destroy(&gameObject());
 }
 
 void NewZone::OnTriggerStay(dn::GameObject& other) {
@@ -51,13 +51,13 @@ void NewZone::MoneyFlow(dn::GameObject& target, dn::GameObject& car) {
     auto* truck = car.GetComponent<PenCarController>();
     dn::GameObject* spawn = truck ? truck->pieceSpawnPoint.Get() : nullptr;
     const glm::vec3 base = spawn ? spawn->transform().position() : car.transform().position();
-    dn::Random& rng = world().random();
+    dn::Random& rng = random();
     const float dx = rng.Range(-1.f, 1.f);
     const float dz = rng.Range(-1.f, 1.f);
     const glm::vec3 at = base + glm::vec3(dx, 1.f, dz);
-    dn::GameObject* money = world().Instantiate("Money", at, dn::kNoRotation);
+    dn::GameObject* money = Instantiate("Money", at, dn::kNoRotation);
     if (!money) return;
-    dn::GameObject* puff = world().Instantiate("PieceFlow", at, dn::kNoRotation);
+    dn::GameObject* puff = Instantiate("PieceFlow", at, dn::kNoRotation);
     const dn::ObjectRef moneyRef(money), puffRef(puff);
     dn::TweenOptions options;
     options.onComplete = [moneyRef, puffRef] {

@@ -35,14 +35,14 @@ bool ActiveInScene(const dn::ObjectRef& ref) {
 }  // namespace
 
 void PenCarController::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
 }
 
 void PenCarController::Update() {
     if (!ActiveInScene(joystickPanel) || !ActiveInScene(joystcikBg)) return;
     dn::FloatingJoystick* stick = floatingStick.Get();
     const glm::vec3 d = stick ? glm::vec3(stick->Horizontal(), 0.f, stick->Vertical()) : glm::vec3(0.f);
-    const float dt = world().time().deltaTime;
+    const float dt = time().deltaTime;
     GameManager* run = manager.Get();
     const bool wide = run && run->data->NewAreaAvailable;
     glm::vec3 p = transform().position();
@@ -72,7 +72,7 @@ bool PenCarController::ClearOfMineArea() const {
 }
 
 void PenCarController::PieceFlow(dn::GameObject& target) {
-    dn::Random& rng = world().random();
+    dn::Random& rng = random();
     if (!(rng.Value() < kFlowChance) || pieces.empty()) return;
     const dn::TemplateRef& kind = pieces[size_t(rng.Range(0, int(pieces.size())))];
     dn::GameObject* spawn = pieceSpawnPoint.Get();
@@ -80,9 +80,9 @@ void PenCarController::PieceFlow(dn::GameObject& target) {
     const float dx = rng.Range(-1.f, 1.f);
     const float dz = rng.Range(-1.f, 1.f);
     const glm::vec3 at = base + glm::vec3(dx, 1.f, dz);
-    dn::GameObject* piece = world().Instantiate(kind, at, dn::kNoRotation);
+    dn::GameObject* piece = Instantiate(kind, at, dn::kNoRotation);
     if (!piece) return;
-    dn::GameObject* puff = world().Instantiate("PieceFlow", at, dn::kNoRotation);
+    dn::GameObject* puff = Instantiate("PieceFlow", at, dn::kNoRotation);
     const float tx = rng.Range(-kTargetSpread, kTargetSpread);
     const float ty = rng.Range(-kTargetSpread, kTargetSpread);
     const dn::ObjectRef pieceRef(piece), puffRef(puff);

@@ -9,7 +9,6 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
 #include "platform/TextMesh.h"
-#include "platform/World.h"
 #include "platform/media/Haptics.h"
 
 namespace deepnib {
@@ -22,7 +21,7 @@ const glm::vec4 kRed(1.f, 0.f, 0.f, 1.f);
 }  // namespace
 
 void RequiredBox::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
     dn::GameObject* label = gameObject().GetChild(0);
     CountText = label ? label->GetComponent<dn::TextMesh>() : nullptr;
     OnOffSphere = gameObject().GetChild(2);
@@ -55,7 +54,7 @@ void RequiredBox::OnOffCheck() {
     dn::GameObject* indicator = OnOffSphere.Get();
     if (!indicator) return;
     if (Full()) {
-        world().Destroy(indicator);
+        Destroy(indicator);
         return;
     }
     GameManager* run = manager.Get();
@@ -81,7 +80,7 @@ void RequiredBox::PurchaseProcess(dn::GameObject* car, const std::vector<dn::Obj
         truck->PieceFlow(*target);
 
     run->VibrationCount += 1;
-    const int r = world().random().Range(7, 14);
+    const int r = random().Range(7, 14);
     if (run->VibrationCount % r == 0) {
         EventManager::Broadcast(GameEvent::OnFlowPiece);
         dn::Haptics::Pulse(kFlowPulseMs);

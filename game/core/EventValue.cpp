@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/FloatText.h"
-#include "platform/World.h"
 
 namespace deepnib {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/mine/GameManager.h"
-#include "platform/World.h"
 #include "platform/camera/Camera.h"
 
 namespace deepnib {
@@ -33,7 +32,7 @@ glm::vec2 CoinFlight::TargetPoint() const {
 void CoinFlight::OnDig() {
     const GameManager* run = GameManager::Instance();
     if (!run || !run->GameReadyToStart()) return;
-    if (world().time().time - lastLaunch_ < interval) return;
+    if (time().time - lastLaunch_ < interval) return;
     Launch(1);
 }
 
@@ -49,7 +48,7 @@ void CoinFlight::Launch(int count) {
     if (!pen || !camera || !area || !target.Get()) return;
     const glm::vec3 seen = camera->WorldToScreenPoint(pen->transform().position());
     if (seen.z <= 0.f) return;
-    const double now = world().time().time;
+    const double now = time().time;
     lastLaunch_ = now;
     for (Flight& flight : flights_) {
         if (count == 0) break;
@@ -73,7 +72,7 @@ int CoinFlight::CoinsInFlight() const {
 }
 
 void CoinFlight::Update() {
-    const double now = world().time().time;
+    const double now = time().time;
     const dn::RectTransform* area = gameObject().GetComponent<dn::RectTransform>();
     const glm::vec2 to = TargetPoint();
     for (Flight& flight : flights_) {

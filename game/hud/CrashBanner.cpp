@@ -1,7 +1,6 @@
 #include "game/hud/CrashBanner.h"
 
 #include "game/mine/StaminaBar.h"
-#include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
 namespace deepnib {
@@ -10,7 +9,7 @@ void CrashBanner::OnCrash() {
     // The bar broadcasts the crash of a full bar with its fill still full; any other crash is obsidian.
     const StaminaBar* bar = StaminaBar::Instance();
     const bool hot = bar && bar->Fill() >= 1.f;
-    shownAt_ = world().time().unscaledTime;
+    shownAt_ = time().unscaledTime;
     if (dn::Text* b = banner.Get()) {
         b->ShowKey(hot ? overheated : obsidian);
         b->gameObject().SetActive(true);
@@ -25,7 +24,7 @@ void CrashBanner::OnCrash() {
 
 void CrashBanner::Update() {
     if (shownAt_ < 0) return;
-    const double since = world().time().unscaledTime - shownAt_;
+    const double since = time().unscaledTime - shownAt_;
     if (dn::Image* f = flash.Get()) {
         const float left = 1.f - float(since) / flashSeconds;
         f->color.a = flashAlpha * std::max(left, 0.f);

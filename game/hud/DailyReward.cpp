@@ -9,7 +9,6 @@
 #include "platform/LocalDate.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
-#include "platform/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

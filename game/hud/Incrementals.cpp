@@ -1,6 +1,5 @@
 #include "game/hud/Incrementals.h"
 
-#include "platform/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ShineEffect.h"

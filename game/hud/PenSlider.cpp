@@ -4,7 +4,6 @@
 
 #include "game/mine/GameManager.h"
 #include "platform/Log.h"
-#include "platform/World.h"
 #include "platform/ui/Image.h"
 
 namespace deepnib {
@@ -27,7 +26,7 @@ void PenSlider::Start() {
 void PenSlider::Update() {
     dn::Image* image = fillImage.Get();
     if (!image) return;
-    const float step = std::clamp(kEaseRate * world().time().deltaTime, 0.f, 1.f);
+    const float step = std::clamp(kEaseRate * time().deltaTime, 0.f, 1.f);
     image->fillAmount += (Target() - image->fillAmount) * step;
 }
 

@@ -130,7 +130,7 @@ void UIManager::Update() {
         float& cooldown = run->ClickHandCooldown;
         if (cameras && cameras->cMCamEnum != CMCam::CMMining) cooldown = GameManager::kClickHandDelay;
         if (cooldown > 0.f) {
-            cooldown -= world().time().deltaTime;
+            cooldown -= time().deltaTime;
             SetActive(ClickHand, false);
         }
         if (cooldown <= 0.f) SetActive(ClickHand, true);

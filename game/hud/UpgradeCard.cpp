@@ -5,7 +5,6 @@
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
 #include "platform/Strings.h"
-#include "platform/World.h"
 #include "platform/tween/Tweens.h"
 
 namespace deepnib {
@@ -64,7 +63,7 @@ void UpgradeCard::Start() {
 void UpgradeCard::Update() {
     const int level = Level();
     const bool maxed = Maxed();
-    const double now = world().time().unscaledTime;
+    const double now = time().unscaledTime;
     if (shownLevel_ >= 0 && level > shownLevel_) {
         levelUpUntil_ = now + levelUpSeconds;
         levelUpText_ = Change(shownLevel_, level);

@@ -40,7 +40,7 @@ void BlockResistance::Awake() {
 void BlockResistance::Update() {
     if (gameObject().childCount() == 0) {
         data->DestroyedBlocks.push_back(MainCubeName);
-        world().Destroy(&gameObject());
+        Destroy(&gameObject());
         return;
     }
     BlockResistanceUpdate();

@@ -3,13 +3,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/Random.h"
-#include "platform/World.h"
 
 namespace deepnib {
 
 void Blocks::Start() {
     pieces_ = gameObject().GetChild(1);
-    const int quarterTurns = world().random().Range(0, 4);
+    const int quarterTurns = random().Range(0, 4);
     transform().Rotate(glm::vec3(0.f, 0.f, 1.f), 90.f * float(quarterTurns), dn::Space::Self);
 }
 
@@ -17,7 +16,7 @@ void Blocks::Update() {
     // The pieces' own block removes itself once dug out, so a container that is gone counts as empty.
     if (pieces_.handle().IsNull()) return;
     const dn::GameObject* pieces = pieces_.Get();
-    if (!pieces || pieces->childCount() == 0) world().Destroy(&gameObject());
+    if (!pieces || pieces->childCount() == 0) Destroy(&gameObject());
 }
 
 void Blocks::ActivateCourotine() {

@@ -2,12 +2,11 @@
 
 #include "game/core/EventManager.h"
 #include "game/mine/GameManager.h"
-#include "platform/World.h"
 
 namespace deepnib {
 
 void CamRigCity::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
 }
 
 }  // namespace deepnib

@@ -3,13 +3,12 @@
 #include "game/core/EventManager.h"
 #include "game/mine/GameManager.h"
 #include "platform/Log.h"
-#include "platform/World.h"
 #include "platform/camera/VirtualCamera.h"
 
 namespace deepnib {
 
 void CamRigControl::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
 }
 
 void CamRigControl::OnPenPropertiesUpdate() {

@@ -1,6 +1,5 @@
 #include "game/mine/CamRigShake.h"
 
-#include "platform/World.h"
 #include "platform/camera/CameraNoise.h"
 #include "platform/camera/VirtualCamera.h"
 
@@ -19,7 +18,7 @@ void CamRigShake::ShakeCamera(float intensity, float time) {
 
 void CamRigShake::Update() {
     if (shakeTimer <= 0.f) return;
-    shakeTimer -= world().time().deltaTime;
+    shakeTimer -= time().deltaTime;
     if (shakeTimer <= 0.f) SetGain(0.f);
 }
 

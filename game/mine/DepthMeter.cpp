@@ -6,7 +6,6 @@
 #include "game/mine/GameManager.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextMesh.h"
-#include "platform/World.h"
 
 namespace deepnib {
 
@@ -21,7 +20,7 @@ std::string DepthMeter::DepthLabel(float meterY, float firstDepth) {
 }
 
 void DepthMeter::Start() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
     DepthText = gameObject().GetComponentInChildren<dn::TextMesh>();
     CurrentPlayerUpdate();
     InvokeRepeating(

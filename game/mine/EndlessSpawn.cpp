@@ -1,7 +1,6 @@
 #include "game/mine/EndlessSpawn.h"
 
 #include "platform/Log.h"
-#include "platform/World.h"
 
 namespace deepnib {
 
@@ -10,7 +9,7 @@ void EndlessSpawn::SpawnNewPattern() {
         DN_WARN("EndlessSpawn on \"%s\" has no CubePattern to add", gameObject().name().c_str());
         return;
     }
-    world().Instantiate(CubePattern, transform().position(), dn::kNoRotation);
+    Instantiate(CubePattern, transform().position(), dn::kNoRotation);
 }
 
 }  // namespace deepnib

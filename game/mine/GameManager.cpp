@@ -69,7 +69,7 @@ void GameManager::Awake() {
         "CityButtonCheck", [this] { CityButtonCheck(); }, 0.1f, 0.1f);
     for (const std::string& name : data->DestroyedBlocks)
         for (const dn::ObjectRef& ref : allBlocks)
-            if (dn::GameObject* block = ref.Get(); block && block->name() == name) world().Destroy(block);
+            if (dn::GameObject* block = ref.Get(); block && block->name() == name) Destroy(block);
     // The haptics service is initialised once by the app at launch; doing it again here would take a
     // desktop for a phone.
 }
@@ -83,7 +83,7 @@ void GameManager::Start() {
 void GameManager::Update() {
     if (gameStarted) speed_ = std::clamp(speed_, kSpeedMin, kSpeedMax);
     if (dragCooldown > 0.f) {
-        dragCooldown -= kDragFallPerSecond * world().time().deltaTime;
+        dragCooldown -= kDragFallPerSecond * time().deltaTime;
         dragging = true;
     }
     if (dragCooldown <= 0.f) dragging = false;
@@ -109,9 +109,8 @@ void GameManager::SaveData() {
 }
 
 void GameManager::CityButtonCheck() {
-    if (ListValue(data->MinesAmount, 0) > kCityButtonMaterial &&
-        world().prefs().GetInt("CityButtonActive", 0) == 0)
-        world().prefs().SetInt("CityButtonActive", 1);
+    if (ListValue(data->MinesAmount, 0) > kCityButtonMaterial && prefs().GetInt("CityButtonActive", 0) == 0)
+        prefs().SetInt("CityButtonActive", 1);
 }
 
 void GameManager::CurrentPenUpdate() {
@@ -131,7 +130,7 @@ void GameManager::CurrentPenUpdate() {
 
 void GameManager::GroundBoxControl() {
     for (const dn::ObjectRef& ref : addedPieces)
-        if (dn::GameObject* pattern = ref.Get()) world().Destroy(pattern);
+        if (dn::GameObject* pattern = ref.Get()) Destroy(pattern);
     for (const dn::ObjectRef& ref : passiveBlocks)
         if (dn::GameObject* cube = ref.Get()) cube->SetActive(true);
     addedPieces.clear();

@@ -2,7 +2,6 @@
 
 #include "game/core/EventManager.h"
 #include "game/mine/GameManager.h"
-#include "platform/World.h"
 
 namespace deepnib {
 
@@ -14,7 +13,7 @@ GameData& DataOf(const dn::Ref<GameManager>& manager) {
 }  // namespace
 
 void HighScore::Start() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
     if (DataOf(manager).HighScoreDepth != 0.f) EventManager::Broadcast(GameEvent::OnHighScore);
 }
 

@@ -4,7 +4,6 @@
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
 #include "game/mine/StaminaBar.h"
-#include "platform/World.h"
 #include "platform/media/Haptics.h"
 
 namespace deepnib {
@@ -17,7 +16,7 @@ constexpr int kTapPulseMs = 15;
 }  // namespace
 
 void InputController::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
 }
 
 void InputController::OnPointerDown(const dn::PointerEventData&) {

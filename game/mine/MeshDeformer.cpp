@@ -7,7 +7,6 @@
 #include "platform/Mesh.h"
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
-#include "platform/World.h"
 #include "platform/physics/MeshCollider.h"
 
 namespace deepnib {
@@ -29,7 +28,7 @@ void MeshDeformer::Awake() {
     listed_.assign(vertices.size(), false);
     maxVert = int(vertices.size());
     StartCoroutine(MeshColliderUpdater());
-    if (PlayerController* digger = world().FindObjectOfType<PlayerController>()) Pen = &digger->gameObject();
+    if (PlayerController* digger = FindObjectOfType<PlayerController>()) Pen = &digger->gameObject();
 }
 
 dn::Routine MeshDeformer::MeshColliderUpdater() {

@@ -23,7 +23,6 @@
 #include "game/mine/StaminaController.h"
 #include "game/mine/TPSCam.h"
 #include "game/mine/Treasure.h"
-#include "platform/World.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/ui/Image.h"
 

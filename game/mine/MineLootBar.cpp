@@ -6,7 +6,6 @@
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
 #include "platform/NumberFormat.h"
-#include "platform/World.h"
 #include "platform/ui/Text.h"
 
 namespace deepnib {
@@ -22,7 +21,7 @@ GameData& MineLootBar::Data() const {
 }
 
 void MineLootBar::Start() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
     MinesAmount = &Data().MinesAmount;
     InvokeRepeating(
         "TextUpdate", [this] { TextUpdate(); }, kTextPeriod, kTextPeriod);

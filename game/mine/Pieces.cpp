@@ -86,7 +86,7 @@ void Pieces::ExplodePiece(int CountRatio) {
 }
 
 void Pieces::Digging(dn::GameObject*, int CountRatio) {
-    currentValue += 2.f * world().time().deltaTime;
+    currentValue += 2.f * time().deltaTime;
     if (explodeValue <= currentValue) {
         ExplodePieceDelay(CountRatio);
         touched = true;
@@ -113,14 +113,14 @@ void Pieces::ExplodePieceDelay(int CountRatio) {
     // Off at once, so the rest of this step's contacts skip it, and gone at the end of the frame.
     if (auto* collider = gameObject().GetComponent<dn::Collider>()) {
         collider->SetEnabled(false);
-        world().Destroy(collider);
+        Destroy(collider);
     }
     dn::Random& random = world().random();
     const float x = random.Range(-1.f, 1.f);
     const float y = random.Range(1.f, 2.f);
     const float z = random.Range(-1.f, -0.5f);
     gameObject().AddComponent<dn::Rigidbody>()->AddForce(glm::vec3(x, y, z), dn::ForceMode::Impulse);
-    world().Destroy(&gameObject(), kPieceLife);
+    Destroy(&gameObject(), kPieceLife);
     GameManager* run = GameManager::Instance();
     const float amount = run ? PieceIncome(*data, *run) : 0.f;
     StartCoroutine(DolarTextSpawn(kPayGreen, amount, "+"));

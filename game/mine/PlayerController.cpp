@@ -45,7 +45,7 @@ dn::TweenOptions Eased(dn::Ease ease, float delay = 0.f) {
 
 void PlayerController::Awake() {
     world().SetTargetFrameRate(60);
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
     previousPosition = transform().position();
 }
 
@@ -54,7 +54,7 @@ void PlayerController::Update() {
     if (run && run->GameStarted() && run->PlayerAvailable() && CameraManager::InMine()) {
         // The ladder reads the piece count before this frame's upkeep, so pieces gone since the last frame
         // still count.
-        const float step = run->speed() * SpeedMultiplier() * world().time().deltaTime;
+        const float step = run->speed() * SpeedMultiplier() * time().deltaTime;
         dn::Transform& t = transform();
         glm::vec3 p = t.position();
         p.y -= step * kFallPerSpeed;
@@ -120,21 +120,21 @@ void PlayerController::ReplaceCube(dn::GameObject& cube) {
                  cube.name().c_str(), mainCube->CubeIndex, run->PiecesBox.size());
         return;
     }
-    const int quarterTurns = world().random().Range(0, 4);
+    const int quarterTurns = random().Range(0, 4);
     const glm::quat turn = glm::angleAxis(glm::radians(90.f * float(quarterTurns)), glm::vec3(0.f, 1.f, 0.f));
-    dn::GameObject* spawned = world().Instantiate(*pattern, cube.transform().position(), turn);
+    dn::GameObject* spawned = Instantiate(*pattern, cube.transform().position(), turn);
     if (spawned) {
         if (auto* block = spawned->GetComponent<BlockResistance>()) block->MainCubeName = cube.name();
         run->addedPieces.push_back(spawned);
     }
     run->passiveBlocks.push_back(&cube);
-    world().Destroy(&cube);
+    Destroy(&cube);
 }
 
 void PlayerController::SpawnBelow(dn::GameObject& trigger) {
     dn::GameObject* parent = trigger.parent();
     if (auto* spawner = parent ? parent->GetComponent<EndlessSpawn>() : nullptr) spawner->SpawnNewPattern();
-    world().Destroy(&trigger);
+    Destroy(&trigger);
 }
 
 void PlayerController::OnPowerUp() {
@@ -173,10 +173,9 @@ void PlayerController::OnCrash() {
     dn::ScaleTo(gameObject(), glm::vec3(0.f), 0.1f, Eased(dn::Ease::Linear));
     GameManager* run = manager.Get();
     if (!explodePen.empty()) {
-        if (dn::GameObject* explosion =
-                world().Instantiate(explodePen, transform().position(), dn::kNoRotation)) {
+        if (dn::GameObject* explosion = Instantiate(explodePen, transform().position(), dn::kNoRotation)) {
             TakePenLook(*explosion, run ? run->CurrentPen.Get() : nullptr);
-            world().Destroy(explosion, 3.f);
+            Destroy(explosion, 3.f);
         }
     }
     if (run) run->DiggerAway();

@@ -5,7 +5,6 @@
 #include "game/core/EventManager.h"
 #include "game/mine/GameManager.h"
 #include "platform/MathUtil.h"
-#include "platform/World.h"
 #include "platform/media/ParticleEmitter.h"
 #include "platform/ui/Image.h"
 
@@ -25,7 +24,7 @@ dn::ParticleEmitter* EmitterOf(dn::GameObject* pen, int child) {
 }  // namespace
 
 void StaminaBar::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
 }
 
 void StaminaBar::Start() {

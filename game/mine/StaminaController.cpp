@@ -1,7 +1,6 @@
 #include "game/mine/StaminaController.h"
 
 #include "game/mine/GameManager.h"
-#include "platform/World.h"
 
 namespace deepnib {
 
@@ -11,13 +10,13 @@ constexpr float kCoolPerSecond = 10.f;
 }  // namespace
 
 void StaminaController::Awake() {
-    manager = world().FindObjectOfType<GameManager>();
+    manager = FindObjectOfType<GameManager>();
 }
 
 void StaminaController::Update() {
     GameManager* run = manager.Get();
     if (!run || !run->GameReadyToStart()) return;
-    const float dt = world().time().deltaTime;
+    const float dt = time().deltaTime;
     run->SetCrashAmount(run->CrashAmount() + dt * (run->isDragging() ? kHeatPerSecond : -kCoolPerSecond));
 }
 

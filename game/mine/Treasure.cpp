@@ -21,8 +21,7 @@ void Treasure::Start() {
     p.x = random.Range(minPosition, maxPosition);
     transform().SetPosition(p);
     const auto& taken = data->DestroyedTreasures;
-    if (std::find(taken.begin(), taken.end(), gameObject().name()) != taken.end())
-        world().Destroy(&gameObject());
+    if (std::find(taken.begin(), taken.end(), gameObject().name()) != taken.end()) Destroy(&gameObject());
 }
 
 void Treasure::OnTriggerEnter(dn::GameObject& other) {

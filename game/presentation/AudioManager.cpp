@@ -2,7 +2,6 @@
 
 #include "game/core/EventManager.h"
 #include "platform/Log.h"
-#include "platform/World.h"
 #include "platform/media/AudioSource.h"
 
 namespace deepnib {
@@ -12,7 +11,7 @@ constexpr float kDigQuiet = 1.f;
 }
 
 void AudioManager::Update() {
-    if (timer > 0.f) timer -= world().time().deltaTime;
+    if (timer > 0.f) timer -= time().deltaTime;
 }
 
 void AudioManager::Play(const char* clipName) {

@@ -1,12 +1,10 @@
 #include "game/presentation/FloatUp.h"
 
-#include "platform/World.h"
-
 namespace deepnib {
 
 void FloatUp::Update() {
     dn::Transform& t = transform();
-    t.SetLocalPosition(t.localPosition() + glm::vec3(0.f, speed * world().time().deltaTime, 0.f));
+    t.SetLocalPosition(t.localPosition() + glm::vec3(0.f, speed * time().deltaTime, 0.f));
 }
 
 }  // namespace deepnib

@@ -1,7 +1,6 @@
 #include "game/presentation/HoverAnimation.h"
 
 #include "platform/Ref.h"
-#include "platform/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 

@@ -8,7 +8,6 @@
 #include "game/presentation/ScaleAnimation.h"
 #include "game/presentation/ShardBurst.h"
 #include "game/presentation/SpeedTrail.h"
-#include "platform/World.h"
 #include "platform/media/AudioSource.h"
 #include "platform/tween/TweenFields.h"
 

@@ -6,7 +6,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/GameObject.h"
-#include "platform/World.h"
 
 namespace deepnib {
 
@@ -31,7 +30,7 @@ void ShardBurst::Start() {
 
 void ShardBurst::Update() {
     if (shards_.empty()) return;
-    const float dt = world().time().deltaTime;
+    const float dt = time().deltaTime;
     age_ += dt;
     const float left = 1.f - std::min(age_ / std::max(life, 1e-3f), 1.f);
     for (Shard& shard : shards_) {

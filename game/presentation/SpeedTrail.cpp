@@ -1,7 +1,6 @@
 #include "game/presentation/SpeedTrail.h"
 
 #include "platform/GameObject.h"
-#include "platform/World.h"
 #include "platform/media/ParticleEmitter.h"
 
 namespace deepnib {
@@ -13,7 +12,7 @@ void SpeedTrail::Start() {
 
 void SpeedTrail::Update() {
     const glm::vec3 now = transform().position();
-    const float dt = world().time().deltaTime;
+    const float dt = time().deltaTime;
     const bool fast = dt > 0.f && glm::length(now - last_) > minSpeed * dt;
     last_ = now;
     if (fast == trailing_) return;
