@@ -1,7 +1,8 @@
 // The digger's trigger query among 50,000 static pieces, the engine's grid against Bullet's btDbvtBroadphase.
 // The geometry is the game's: pieces 0.5 wide packed four by four by four into 2-unit blocks, a shaft of
 // blocks under the pen and the rest in columns beside it, as bench/mine_bench.cpp lays them out; the query is
-// the bounds of the first city's pen (0.55 round, 2.2 long) sinking down the shaft a little each step.
+// the bounds of the first city's pen (0.55 round, 2.2 long) sinking down the shaft a little each step. With
+// the third argument the first mine's 30 treasures lie far around the pieces, binned before them.
 //
 // For each keeper, in one run: building the index of all pieces (Bullet's after optimize()), one query (the
 // pieces whose bounds touch the pen's, counted, and checked to be the same for both), and taking 2,000
@@ -46,6 +47,15 @@ std::vector<dn::Aabb> GamePieces(int pieces) {
                 }
     out.resize(size_t(pieces));
     return out;
+}
+
+// The first mine's treasures: 30 small items far out around the shaft, which stretch the bounds of what a
+// grid holds far beyond the crowd.
+void AddTreasures(std::vector<dn::Aabb>& pieces) {
+    for (int t = 0; t < 30; ++t) {
+        const glm::vec3 c(-60.f + 4.f * float(t), -10.f - 9.f * float(t), t % 2 ? 30.f : -30.f);
+        pieces.insert(pieces.begin(), {c - 0.4f, c + 0.4f});
+    }
 }
 
 // The pen's bounds at step i of its descent through the shaft.
@@ -116,10 +126,12 @@ struct Bullet {
 void BM_Broadphase(benchmark::State& state) {
     const int pieces = int(state.range(0));
     const float cell = float(state.range(1)) / 100.f;
-    const std::vector<dn::Aabb> all = GamePieces(pieces);
+    std::vector<dn::Aabb> all = GamePieces(pieces);
+    if (state.range(2)) AddTreasures(all);  // binned first, as the scene's treasures are
     // The pieces a digger breaks first: those down the shaft.
     std::vector<uint32_t> removed;
-    for (uint32_t i = 0; i < 2000 && i < all.size(); ++i) removed.push_back(i);
+    const uint32_t firstPiece = state.range(2) ? 30 : 0;
+    for (uint32_t i = firstPiece; i < firstPiece + 2000 && i < all.size(); ++i) removed.push_back(i);
     constexpr int kQueries = 20000;
 
     double buildOurs = 0, buildBullet = 0, queryOurs = 0, queryBullet = 0, removeOurs = 0, removeBullet = 0;
@@ -164,8 +176,14 @@ void BM_Broadphase(benchmark::State& state) {
     state.counters["bullet_remove_ns"] = removeBullet / n / double(removed.size()) * 1000.0;
     state.counters["remove_x"] = removeBullet / removeOurs;
 }
-// Arguments: pieces, and the grid's cell in hundredths.
-BENCHMARK(BM_Broadphase)->Args({50000, 25})->Args({50000, 50})->Iterations(3)->Unit(benchmark::kMillisecond);
+// Arguments: pieces, the grid's cell in hundredths, and whether the first mine's treasures lie around them.
+BENCHMARK(BM_Broadphase)
+    ->Args({50000, 25, 0})
+    ->Args({50000, 50, 0})
+    ->Args({2700, 50, 1})
+    ->Args({50000, 50, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/physics/StaticGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -12,7 +13,9 @@ namespace {
 // contact.
 constexpr int kCellLimit = (1 << 20) - 1;
 constexpr std::size_t kFirstTableSize = 64;
-constexpr std::size_t kWindowMinItems = 4096;
+constexpr std::size_t kWindowMinItems = 256;
+// The share of hashed items, at each end of each axis, a window's box may leave out.
+constexpr std::size_t kWindowOutlierShare = 100;
 constexpr uint64_t kWindowCellsPerItem = 16;
 
 uint64_t Mix(uint64_t key) {
@@ -136,6 +139,7 @@ void StaticGrid::Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize) {
     }
     next_[item] = heads_[slot];
     heads_[slot] = item;
+    CountInBrick(c, +1);
     if (hashItems_++ == 0) {
         hashMin_ = c;
         hashMax_ = c;
@@ -146,14 +150,52 @@ void StaticGrid::Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize) {
     MaybeRemakeWindow();
 }
 
+void StaticGrid::CountInBrick(Cell c, int change) {
+    const uint64_t key = Key(BrickOf(c));
+    if (change > 0) {
+        ++bricks_[key];
+    } else if (auto it = bricks_.find(key); it != bricks_.end() && --it->second == 0) {
+        bricks_.erase(it);
+    }
+}
+
 void StaticGrid::MaybeRemakeWindow() {
     if (hashItems_ < kWindowMinItems || hashItems_ * 2 < items_) return;
     const bool hadWindow = !window_.empty();
-    const Cell lo = hadWindow ? glm::min(windowLo_, hashMin_) : hashMin_;
-    const Cell hi = hadWindow ? glm::max(windowHi_, hashMax_) : hashMax_;
+    Cell lo = hadWindow ? glm::min(windowLo_, hashMin_) : hashMin_;
+    Cell hi = hadWindow ? glm::max(windowHi_, hashMax_) : hashMax_;
+    if (RemakeWindow(lo, hi)) return;
+    // Too far apart for one window: try the box without the items furthest out, once the hashed items
+    // have doubled since the last try, so a crowd too sparse for any window costs each insertion nothing.
+    if (hashItems_ < trimTryAt_) return;
+    trimTryAt_ = hashItems_ * 2;
+    std::array<std::vector<int>, 3> at;
+    for (auto& axis : at) axis.reserve(hashItems_);
+    for (std::size_t slot = 0; slot < keys_.size(); ++slot) {
+        if (keys_[slot] == kEmptyKey) continue;
+        const Cell c = CellOfKey(keys_[slot]);
+        for (uint32_t item = heads_[slot]; item != kNoItem; item = next_[item])
+            for (int a = 0; a < 3; ++a) at[std::size_t(a)].push_back(c[a]);
+    }
+    const std::size_t cut = hashItems_ / kWindowOutlierShare;
+    for (int a = 0; a < 3; ++a) {
+        std::vector<int>& axis = at[std::size_t(a)];
+        std::nth_element(axis.begin(), axis.begin() + std::ptrdiff_t(cut), axis.end());
+        lo[a] = axis[cut];
+        std::nth_element(axis.begin(), axis.end() - 1 - std::ptrdiff_t(cut), axis.end());
+        hi[a] = axis[axis.size() - 1 - cut];
+    }
+    if (hadWindow) {
+        lo = glm::min(lo, windowLo_);
+        hi = glm::max(hi, windowHi_);
+    }
+    if (RemakeWindow(lo, hi)) trimTryAt_ = 0;
+}
+
+bool StaticGrid::RemakeWindow(Cell lo, Cell hi) {
     const glm::i64vec3 size = glm::i64vec3(hi) - glm::i64vec3(lo) + int64_t(1);
     const uint64_t volume = uint64_t(size.x) * uint64_t(size.y) * uint64_t(size.z);
-    if (volume > kWindowCellsPerItem * items_) return;
+    if (volume > kWindowCellsPerItem * items_) return false;
 
     std::vector<uint32_t> old = std::move(window_);
     const Cell oldLo = windowLo_, oldSize = windowSize_;
@@ -169,15 +211,37 @@ void StaticGrid::MaybeRemakeWindow() {
                      int(i / std::size_t(oldSize.y) % std::size_t(oldSize.z)));
         window_[WindowIndex(oldLo + d)] = old[i];
     }
-    for (std::size_t slot = 0; slot < keys_.size(); ++slot) {
-        if (keys_[slot] == kEmptyKey) continue;
-        const uint32_t first = heads_[slot];
-        window_[WindowIndex(CellOfKey(keys_[slot]))] = first | (next_[first] == kNoItem ? 0u : kMore);
-    }
+    // The cells inside move to the window; those outside stay, in a table made afresh for them.
+    std::vector<uint64_t> keys = std::move(keys_);
+    std::vector<uint32_t> heads = std::move(heads_);
     keys_.clear();
     heads_.clear();
+    bricks_.clear();
     cells_ = 0;
     hashItems_ = 0;
+    for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+        if (keys[slot] == kEmptyKey) continue;
+        const Cell c = CellOfKey(keys[slot]);
+        const uint32_t first = heads[slot];
+        if (InWindow(c)) {
+            window_[WindowIndex(c)] = first | (next_[first] == kNoItem ? 0u : kMore);
+            continue;
+        }
+        if ((cells_ + 1) * 2 > keys_.size()) Grow();
+        const std::size_t mask = keys_.size() - 1;
+        std::size_t free = Mix(keys[slot]) & mask;
+        while (keys_[free] != kEmptyKey) free = (free + 1) & mask;
+        keys_[free] = keys[slot];
+        heads_[free] = first;
+        hashMin_ = cells_ == 0 ? c : glm::min(hashMin_, c);
+        hashMax_ = cells_ == 0 ? c : glm::max(hashMax_, c);
+        ++cells_;
+        for (uint32_t item = first; item != kNoItem; item = next_[item]) {
+            ++hashItems_;
+            CountInBrick(c, +1);
+        }
+    }
+    return true;
 }
 
 void StaticGrid::Remove(uint32_t item, glm::vec3 centre) {
@@ -212,6 +276,7 @@ void StaticGrid::Remove(uint32_t item, glm::vec3 centre) {
     next_[item] = kNoItem;
     --items_;
     --hashItems_;
+    CountInBrick(c, -1);
     if (heads_[slot] == kNoItem) EraseSlot(slot);
 }
 
@@ -220,8 +285,11 @@ void StaticGrid::Reserve(std::size_t items) {
 }
 
 std::size_t StaticGrid::MemoryBytes() const {
+    // The brick counts as the library keeps them: a bucket pointer each, a node of key, count and link.
+    const std::size_t bricks = bricks_.bucket_count() * sizeof(void*) +
+                               bricks_.size() * (sizeof(uint64_t) + sizeof(uint32_t) + 2 * sizeof(void*));
     return keys_.capacity() * sizeof(uint64_t) + heads_.capacity() * sizeof(uint32_t) +
-           next_.capacity() * sizeof(uint32_t) + window_.capacity() * sizeof(uint32_t);
+           next_.capacity() * sizeof(uint32_t) + window_.capacity() * sizeof(uint32_t) + bricks;
 }
 
 bool StaticGrid::ClipRay(glm::vec3 origin, glm::vec3 direction, float& t0, float& t1) const {

@@ -5,13 +5,17 @@
 // binned so far.
 //
 // Cells live in one of two places. Where items crowd together (a mine's shaft of blocks) a dense window, a
-// flat array of cell heads over a box of cells, answers a query by plain indexing; it is made once 4,096
+// flat array of cell heads over a box of cells, answers a query by plain indexing; it is made once 256
 // items sit in a box of at most 16 cells an item, and remade, larger, when as many items again gather
-// outside it. Every other cell sits in an open-addressed hash table (linear probing, backward-shift removal,
-// at most half full), so memory follows the occupied cells, never the extent of the world.
+// outside it. When a few far items (a mine's treasures) would stretch that box too far, the box leaves out
+// the hundredth of items furthest out along each axis instead. Every other cell sits in an open-addressed
+// hash table (linear probing, backward-shift removal, at most half full), so memory follows the occupied
+// cells, never the extent of the world; a count of its items per brick of 4x4x4 cells lets a query skip
+// the empty bricks with one look each, rather than probing every cell.
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -54,6 +58,9 @@ class StaticGrid {
 
     Cell CellOf(glm::vec3 p) const;
     static uint64_t Key(Cell c);
+    static Cell BrickOf(Cell c) { return Cell(c.x >> 2, c.y >> 2, c.z >> 2); }  // floors, negatives too
+    void CountInBrick(Cell c, int change);
+    bool RemakeWindow(Cell lo, Cell hi);  // over [lo, hi], with room enough for the items inside
     static Cell CellOfKey(uint64_t key);
     std::size_t Find(uint64_t key) const;
     uint32_t Head(Cell c) const;
@@ -86,6 +93,8 @@ class StaticGrid {
     std::size_t cells_ = 0;        // in the hash table
     std::size_t items_ = 0;
     std::size_t hashItems_ = 0;
+    std::size_t trimTryAt_ = 0;  // hashed items at which a box without outliers is next tried
+    std::unordered_map<uint64_t, uint32_t> bricks_;  // hashed items per brick, by the brick's key
     Cell hashMin_{0};  // bounds of every cell the hash table has held since it was last empty
     Cell hashMax_{-1};
     std::vector<uint32_t> window_;  // dense cell heads over [windowLo_, windowHi_]
@@ -132,10 +141,18 @@ void StaticGrid::VisitCells(Cell lo, Cell hi, Visit& visit) const {
         }
         return;
     }
-    for (int x = lo.x; x <= hi.x; ++x) {
-        for (int y = lo.y; y <= hi.y; ++y) {
-            for (int z = lo.z; z <= hi.z; ++z) {
-                for (uint32_t item = Head(Cell(x, y, z)); item != kNoItem; item = next_[item]) visit(item);
+    const Cell brickLo = BrickOf(lo), brickHi = BrickOf(hi);
+    for (int bx = brickLo.x; bx <= brickHi.x; ++bx) {
+        for (int by = brickLo.y; by <= brickHi.y; ++by) {
+            for (int bz = brickLo.z; bz <= brickHi.z; ++bz) {
+                if (bricks_.find(Key(Cell(bx, by, bz))) == bricks_.end()) continue;
+                const Cell from = glm::max(lo, Cell(bx, by, bz) * 4);
+                const Cell to = glm::min(hi, Cell(bx, by, bz) * 4 + 3);
+                for (int x = from.x; x <= to.x; ++x)
+                    for (int y = from.y; y <= to.y; ++y)
+                        for (int z = from.z; z <= to.z; ++z)
+                            for (uint32_t item = Head(Cell(x, y, z)); item != kNoItem; item = next_[item])
+                                visit(item);
             }
         }
     }

@@ -135,5 +135,54 @@ TEST(StaticGrid, CrowdedCellsMoveIntoADenseWindowAndQueriesStayExact) {
               std::vector<uint32_t>{uint32_t(items.size() - 1)});
 }
 
+// A mine's treasures lie far from its crowded shaft. Binned first, they must neither stretch the window
+// over the empty space between nor keep it from being made: the shaft still gets a window of about one cell
+// a piece, and the treasures stay findable in the hash table.
+TEST(StaticGrid, FarItemsBinnedFirstLeaveTheCrowdItsWindow) {
+    StaticGrid grid(0.5f);
+    std::vector<Item> items;
+    for (int t = 0; t < 30; ++t)
+        items.push_back({{-200.f + 13.f * float(t), -400.f + 11.f * float(t % 7), 150.f - 9.f * float(t)},
+                         glm::vec3(0.4f)});
+    for (int y = 0; y < 170; ++y)  // 2,720 pieces, a first shaft's worth
+        for (int x = 0; x < 4; ++x)
+            for (int z = 0; z < 4; ++z)
+                items.push_back({{0.5f * float(x) - 0.75f, -0.5f * float(y) - 0.25f, 0.5f * float(z) - 0.75f},
+                                 glm::vec3(0.25f)});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        grid.Insert(static_cast<uint32_t>(i), items[i].centre, items[i].half);
+        items[i].binned = true;
+    }
+    const std::size_t hashOfEveryCell = 8 * 1024 * (sizeof(uint64_t) + sizeof(uint32_t));
+    EXPECT_LT(grid.MemoryBytes(), hashOfEveryCell) << "the shaft's cells are in a window, not the hash table";
+    auto check = [&](const char* when) {
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> x(-2, 2), y(-90, 2), z(-2, 2), size(0, 2.5f);
+        for (int q = 0; q < 300; ++q) {
+            const glm::vec3 lo(x(random), y(random), z(random));
+            const glm::vec3 hi = lo + glm::vec3(size(random), size(random) * 2, size(random));
+            std::vector<uint32_t> found;
+            grid.ForEachNear(lo, hi, [&](uint32_t i) {
+                if (glm::all(glm::lessThanEqual(items[i].centre - items[i].half, hi)) &&
+                    glm::all(glm::lessThanEqual(lo, items[i].centre + items[i].half)))
+                    found.push_back(i);
+            });
+            std::sort(found.begin(), found.end());
+            ASSERT_EQ(found, Touching(items, lo, hi)) << when << " query " << q;
+        }
+        for (uint32_t t = 0; t < 30; ++t) {
+            const glm::vec3 c = items[t].centre;
+            EXPECT_EQ(Near(grid, c, c), items[t].binned ? std::vector<uint32_t>{t} : std::vector<uint32_t>{})
+                << when << ": treasure " << t;
+        }
+    };
+    check("binned");
+    for (std::size_t i = 0; i < items.size(); i += 2) {  // half the treasures and half the shaft dug out
+        grid.Remove(static_cast<uint32_t>(i), items[i].centre);
+        items[i].binned = false;
+    }
+    check("half removed");
+}
+
 }  // namespace
 }  // namespace dn
