@@ -5,8 +5,8 @@
 // the third argument the first mine's 30 treasures lie far around the pieces, binned before them.
 //
 // For each keeper, in one run: building the index of all pieces (Bullet's after optimize()), one query (the
-// pieces whose bounds touch the pen's, counted, and checked to be the same for both), and taking 2,000
-// pieces out. Counters give the time of each and Bullet's time over ours.
+// pieces whose bounds touch the pen's, counted, and checked to be the same for both), taking 2,000
+// pieces out, and the query again once the whole shaft is dug out. Counters give the time of each and Bullet's time over ours.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -132,10 +132,15 @@ void BM_Broadphase(benchmark::State& state) {
     std::vector<uint32_t> removed;
     const uint32_t firstPiece = state.range(2) ? 30 : 0;
     for (uint32_t i = firstPiece; i < firstPiece + 2000 && i < all.size(); ++i) removed.push_back(i);
+    // Then the rest of the shaft, so the pen sinks through a column dug out.
+    std::vector<uint32_t> restOfShaft;
+    for (uint32_t i = firstPiece + 2000; i < firstPiece + kShaftBlocks * 64 && i < all.size(); ++i)
+        restOfShaft.push_back(i);
     constexpr int kQueries = 20000;
 
     double buildOurs = 0, buildBullet = 0, queryOurs = 0, queryBullet = 0, removeOurs = 0, removeBullet = 0;
-    long foundOurs = 0, foundBullet = 0;
+    long foundOurs = 0, foundBullet = 0, dugOurs = 0, dugBullet = 0;
+    double dugQueryOurs = 0, dugQueryBullet = 0;
     for (auto _ : state) {
         Grid grid(cell);
         Bullet bullet;
@@ -162,9 +167,22 @@ void BM_Broadphase(benchmark::State& state) {
         c = Clock::now();
         removeOurs += Micro(b - a);
         removeBullet += Micro(c - b);
+
+        for (uint32_t i : restOfShaft) {
+            grid.Remove(i);
+            bullet.Remove(i);
+        }
+        a = Clock::now();
+        for (int i = 0; i < kQueries; ++i) dugOurs += grid.Query(PenAt(i));
+        b = Clock::now();
+        for (int i = 0; i < kQueries; ++i) dugBullet += bullet.Query(PenAt(i));
+        c = Clock::now();
+        dugQueryOurs += Micro(b - a);
+        dugQueryBullet += Micro(c - b);
     }
     const double n = double(state.iterations());
-    if (foundOurs != foundBullet) state.SkipWithError("the grid and Bullet found different pieces");
+    if (foundOurs != foundBullet || dugOurs != dugBullet)
+        state.SkipWithError("the grid and Bullet found different pieces");
     state.counters["pieces_per_query"] = double(foundOurs) / (n * kQueries);
     state.counters["build_ms"] = buildOurs / n / 1000.0;
     state.counters["bullet_build_ms"] = buildBullet / n / 1000.0;
@@ -175,6 +193,9 @@ void BM_Broadphase(benchmark::State& state) {
     state.counters["remove_ns"] = removeOurs / n / double(removed.size()) * 1000.0;
     state.counters["bullet_remove_ns"] = removeBullet / n / double(removed.size()) * 1000.0;
     state.counters["remove_x"] = removeBullet / removeOurs;
+    state.counters["dug_query_ns"] = dugQueryOurs / n / kQueries * 1000.0;
+    state.counters["bullet_dug_query_ns"] = dugQueryBullet / n / kQueries * 1000.0;
+    state.counters["dug_query_x"] = dugQueryBullet / dugQueryOurs;
 }
 // Arguments: pieces, the grid's cell in hundredths, and whether the first mine's treasures lie around them.
 BENCHMARK(BM_Broadphase)
