@@ -1,10 +1,14 @@
 #include "platform/net/HttpRules.h"
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/Trace.h"
 
 namespace dn {
+
+namespace {
 
 void TracePost(const std::string& url) {
     if (!Trace::Enabled()) return;
@@ -18,6 +22,8 @@ bool ValidHeader(std::string_view name, std::string_view value) {
     const auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
     return !name.empty() && name.find(':') == std::string_view::npos && !breaks(name) && !breaks(value);
 }
+
+}  // namespace
 
 std::string OpenPost(const std::string& url,
                      const std::vector<std::pair<std::string, std::string>>& headers) {

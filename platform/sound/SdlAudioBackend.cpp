@@ -8,13 +8,13 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 bool SdlAudioBackend::Open() {
     const bool open = device_.Open();
-    dn::SetAudioBackend(this);
+    SetAudioBackend(this);
     installed_ = true;
     return open;
 }
 
 void SdlAudioBackend::Close() {
-    if (installed_) dn::SetAudioBackend(nullptr);
+    if (installed_) SetAudioBackend(nullptr);
     installed_ = false;
     loopKey_.clear();
     device_.Close();
@@ -24,18 +24,18 @@ void SdlAudioBackend::SetPaused(bool paused) {
     device_.SetPaused(paused);
 }
 
-void SdlAudioBackend::PlayOneShot(const dn::AudioClip& clip, float volume) {
+void SdlAudioBackend::PlayOneShot(const AudioClip& clip, float volume) {
     device_.PlayOneShot(clip.path, volume);
 }
 
-void SdlAudioBackend::StartLoop(std::string_view key, const dn::AudioClip& clip, float volume) {
+void SdlAudioBackend::StartLoop(std::string_view key, const AudioClip& clip, float volume) {
     if (device_.StartLoop(clip.path, volume))
         loopKey_.assign(key);
     else if (!device_.IsLoopPlaying())
         loopKey_.clear();  // a clip that cannot load leaves the old loop (if any) sounding under its key
 }
 
-void SdlAudioBackend::StartMusic(const dn::AudioClip& clip, float volume) {
+void SdlAudioBackend::StartMusic(const AudioClip& clip, float volume) {
     device_.StartMusic(clip.path, volume);
 }
 

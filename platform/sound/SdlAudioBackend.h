@@ -10,7 +10,7 @@
 
 namespace dn {
 
-class SdlAudioBackend : public dn::AudioBackend {
+class SdlAudioBackend : public AudioBackend {
   public:
     SdlAudioBackend() = default;
     ~SdlAudioBackend() override;
@@ -26,17 +26,17 @@ class SdlAudioBackend : public dn::AudioBackend {
     // Holds every sound while the game is in the background.
     void SetPaused(bool paused);
 
-    void PlayOneShot(const dn::AudioClip& clip, float volume) override;
-    void StartLoop(std::string_view key, const dn::AudioClip& clip, float volume) override;
+    void PlayOneShot(const AudioClip& clip, float volume) override;
+    void StartLoop(std::string_view key, const AudioClip& clip, float volume) override;
     void StopLoop(std::string_view key) override;
-    void StartMusic(const dn::AudioClip& clip, float volume) override;
+    void StartMusic(const AudioClip& clip, float volume) override;
     void StopMusic() override;
 
-    const dn::AudioDevice& device() const { return device_; }
+    const AudioDevice& device() const { return device_; }
     const std::string& loopKey() const { return loopKey_; }  // empty while no loop sounds
 
   private:
-    dn::AudioDevice device_;
+    AudioDevice device_;
     std::string loopKey_;
     bool installed_ = false;
 };

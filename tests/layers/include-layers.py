@@ -85,8 +85,9 @@ KIT_ROOT = {"BVManager", "BaseManager"}
 
 
 def kit_loops(root):
-    """The loops among the kit's types, where A depends on B when A.h or A.cpp includes services/B.h."""
-    edges = {}
+    """The kit's include edges between types (A depends on B when A.h or A.cpp includes services/B.h): the
+    pairs that include each other, and whether the edges hold a loop of any length."""
+    edges = set()
     folder = os.path.join(root, "services")
     for name in sorted(os.listdir(folder)):
         stem, ext = os.path.splitext(name)
@@ -96,25 +97,9 @@ def kit_loops(root):
             for line in f:
                 m = re.match(r'\s*#\s*include\s+"services/(\w+)\.h"', line)
                 if m and m.group(1) != stem and m.group(1) not in KIT_ROOT:
-                    edges.setdefault(stem, set()).add(m.group(1))
-    loops = []
-    for a in sorted(edges):
-        for b in sorted(edges[a]):
-            if a < b and a in edges.get(b, ()):
-                loops.append((a, b))
-    # Longer loops: any type that reaches itself.
-    def reaches(start, goal, seen):
-        for nxt in edges.get(start, ()):
-            if nxt == goal:
-                return True
-            if nxt not in seen:
-                seen.add(nxt)
-                if reaches(nxt, goal, seen):
-                    return True
-        return False
-
-    longer = [a for a in sorted(edges) if reaches(a, a, set()) and not any(a in pair for pair in loops)]
-    return loops, longer
+                    edges.add((stem, m.group(1)))
+    pairs = sorted((a, b) for a, b in edges if a < b and (b, a) in edges)
+    return pairs, has_loop(edges)
 
 
 def main():
@@ -138,11 +123,11 @@ def main():
                         target = module_of(m.group(1))
                         if not allowed(source, target):
                             wrong.append(f"{path}:{number}: {source} may not include {target} ({m.group(1)})")
-    loops, longer = kit_loops(root)
-    for a, b in loops:
+    pairs, looped = kit_loops(root)
+    for a, b in pairs:
         wrong.append(f"services: {a} and {b} include each other's headers; reach the peer through services/KitPorts.h")
-    for a in longer:
-        wrong.append(f"services: {a} reaches its own header through other managers' headers")
+    if looped and not pairs:
+        wrong.append("services: the managers' headers include one another in a loop; reach peers through services/KitPorts.h")
     for w in wrong:
         print(w)
     if wrong:

@@ -76,6 +76,31 @@ std::vector<uint32_t> Touching(const std::vector<Item>& items, glm::vec3 lo, glm
     return out;
 }
 
+// 300 random boxes with their low corner in [from, to]: each query visits every touching item, and none
+// twice.
+::testing::AssertionResult QueriesAreExact(const StaticGrid& grid, const std::vector<Item>& items,
+                                           glm::vec3 from, glm::vec3 to, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> x(from.x, to.x), y(from.y, to.y), z(from.z, to.z), size(0, 2.5f);
+    for (int q = 0; q < 300; ++q) {
+        const glm::vec3 lo(x(random), y(random), z(random));
+        const glm::vec3 hi = lo + glm::vec3(size(random), size(random) * 2, size(random));
+        std::vector<uint32_t> found;
+        grid.ForEachNear(lo, hi, [&](uint32_t i) {
+            const Item& it = items[i];
+            if (glm::all(glm::lessThanEqual(it.centre - it.half, hi)) &&
+                glm::all(glm::lessThanEqual(lo, it.centre + it.half)))
+                found.push_back(i);
+        });
+        std::sort(found.begin(), found.end());
+        if (std::adjacent_find(found.begin(), found.end()) != found.end())
+            return ::testing::AssertionFailure() << "query " << q << " visits an item twice";
+        if (found != Touching(items, lo, hi))
+            return ::testing::AssertionFailure() << "query " << q << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Pieces packed down a shaft fill the dense window; a second shaft beside it makes it grow; items far away
 // stay in the hash table. Queries give the same answers throughout, and removals leave nothing behind.
 TEST(StaticGrid, CrowdedCellsMoveIntoADenseWindowAndQueriesStayExact) {
@@ -96,22 +121,7 @@ TEST(StaticGrid, CrowdedCellsMoveIntoADenseWindowAndQueriesStayExact) {
         }
     };
     auto check = [&](const char* when) {
-        std::mt19937 random(5);
-        std::uniform_real_distribution<float> x(-2, 14), y(-300, 2), z(-2, 2), size(0, 2.5f);
-        for (int q = 0; q < 300; ++q) {
-            const glm::vec3 lo(x(random), y(random), z(random));
-            const glm::vec3 hi = lo + glm::vec3(size(random), size(random) * 2, size(random));
-            std::vector<uint32_t> found;
-            grid.ForEachNear(lo, hi, [&](uint32_t i) {
-                const Item& it = items[i];
-                if (glm::all(glm::lessThanEqual(it.centre - it.half, hi)) &&
-                    glm::all(glm::lessThanEqual(lo, it.centre + it.half)))
-                    found.push_back(i);
-            });
-            std::sort(found.begin(), found.end());
-            ASSERT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << when << ": twice";
-            ASSERT_EQ(found, Touching(items, lo, hi)) << when << " query " << q;
-        }
+        EXPECT_TRUE(QueriesAreExact(grid, items, glm::vec3(-2, -300, -2), glm::vec3(14, 2, 2), 5)) << when;
     };
     shaft(0.f, 300);  // 4,800 pieces: a window
     bin(0);
@@ -156,20 +166,7 @@ TEST(StaticGrid, FarItemsBinnedFirstLeaveTheCrowdItsWindow) {
     const std::size_t hashOfEveryCell = 8 * 1024 * (sizeof(uint64_t) + sizeof(uint32_t));
     EXPECT_LT(grid.MemoryBytes(), hashOfEveryCell) << "the shaft's cells are in a window, not the hash table";
     auto check = [&](const char* when) {
-        std::mt19937 random(11);
-        std::uniform_real_distribution<float> x(-2, 2), y(-90, 2), z(-2, 2), size(0, 2.5f);
-        for (int q = 0; q < 300; ++q) {
-            const glm::vec3 lo(x(random), y(random), z(random));
-            const glm::vec3 hi = lo + glm::vec3(size(random), size(random) * 2, size(random));
-            std::vector<uint32_t> found;
-            grid.ForEachNear(lo, hi, [&](uint32_t i) {
-                if (glm::all(glm::lessThanEqual(items[i].centre - items[i].half, hi)) &&
-                    glm::all(glm::lessThanEqual(lo, items[i].centre + items[i].half)))
-                    found.push_back(i);
-            });
-            std::sort(found.begin(), found.end());
-            ASSERT_EQ(found, Touching(items, lo, hi)) << when << " query " << q;
-        }
+        EXPECT_TRUE(QueriesAreExact(grid, items, glm::vec3(-2, -90, -2), glm::vec3(2, 2, 2), 11)) << when;
         for (uint32_t t = 0; t < 30; ++t) {
             const glm::vec3 c = items[t].centre;
             EXPECT_EQ(Near(grid, c, c), items[t].binned ? std::vector<uint32_t>{t} : std::vector<uint32_t>{})
