@@ -17,6 +17,7 @@
 #include "platform/render/Window.h"
 #include "platform/sound/SdlAudioBackend.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/UISystem.h"
 
 namespace deepnib {
 
@@ -64,6 +65,7 @@ class WindowedGame {
     bool Shoot(const std::string& file);
     bool WriteShot(const std::string& file);
     bool PastRunLength(long long frames);
+    void FollowScreen();
 
     const AppOptions& options_;
     // Destroyed bottom-up: the game goes before the sound device it plays on, the renderer before its
@@ -92,6 +94,7 @@ bool WindowedGame::Open() {
     // Portrait 540 x 960 points, resizable, high-DPI, vsync, 60 fps, multisampled unless on a CPU rasteriser.
     dn::WindowConfig config;
     config.iconFile = options_.contentDir + "/icons/deepnib-128.png";
+    config.size = {options_.windowWidth, options_.windowHeight};
     if (!window_.Open(config)) return false;
     dn::RendererConfig renderer;
     renderer.scriptFontDir = ScriptFontFolder(options_.contentDir);
@@ -116,6 +119,7 @@ int WindowedGame::Run(const std::vector<ScriptCommand>* script) {
         return 1;
     }
     view_ = std::make_unique<SceneView>(app_.world(), app_.ui());
+    FollowScreen();
     app_.SetScreenshotter([this](const std::string& file) { return Shoot(file); });
 
     if (script) {
@@ -182,13 +186,20 @@ void WindowedGame::HandleEvents(bool scripted) {
                 app_.Quit();
                 break;
             case dn::WindowEventKind::Resize:
-                break;  // the window's canvas follows its size; the next draw uses it
+                FollowScreen();
+                break;
         }
     }
     // A player at a desk drives the city's stick with the arrow keys or WASD.
     if (!scripted)
         if (auto* stick = app_.world().FindObjectOfType<dn::FloatingJoystick>())
             stick->SetKeys(window_.KeyDirection());
+}
+
+// The interface lays out on the window as it now is, inside the insets a run stands in for.
+void WindowedGame::FollowScreen() {
+    window_.SetSafeInsets(glm::vec4(options_.insetTop, 0.f, options_.insetBottom, 0.f));
+    app_.ui().SetScreenArea(window_.GetCanvas().GetArea());
 }
 
 void WindowedGame::Step(float delta) {

@@ -62,6 +62,29 @@ const CLI::Validator kSeed(
     },
     "0 TO 2^64-1");
 
+// Two whole numbers joined by `separator` ("540x960", "47,34"), each from `low` to 10000.
+bool ParsePair(std::string_view text, char separator, int low, int& first, int& second) {
+    const size_t at = text.find(separator);
+    if (at == std::string_view::npos) return false;
+    auto whole = [low](std::string_view part, int& out) {
+        auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return !part.empty() && ec == std::errc() && ptr == part.data() + part.size() && out >= low &&
+               out <= 10000;
+    };
+    return whole(text.substr(0, at), first) && whole(text.substr(at + 1), second);
+}
+
+CLI::Validator PairOf(char separator, int low, std::string shape) {
+    return CLI::Validator(
+        [=](std::string& value) -> std::string {
+            int a = 0, b = 0;
+            if (ParsePair(value, separator, low, a, b)) return {};
+            return "must be " + shape + " with whole numbers from " + std::to_string(low) +
+                   " to 10000, got \"" + dn::Excerpt(value) + "\"";
+        },
+        shape);
+}
+
 bool ReadScript(const std::string& file, std::string& text, std::string& error) {
     // A script may come from a pipe (standard input, or a shell's process substitution), so any readable
     // file but a folder is taken; the read stops one byte past the limit, so an endless input (a pipe from
@@ -169,6 +192,13 @@ int main(int argc, char** argv) {
                    "base address of the analytics service (overrides content)");
     cli.add_option("--screenshot", options.screenshotFile,
                    "write a PNG of the frame at --at seconds (window only)");
+    std::string windowSize, insets;
+    cli.add_option("--window", windowSize, "the window's size in points, as WIDTHxHEIGHT (default 540x960)")
+        ->check(PairOf('x', 1, "WIDTHxHEIGHT"));
+    cli.add_option("--safe-insets", insets,
+                   "the window's safe-area insets in points, as TOP,BOTTOM, to lay out as on a phone with a "
+                   "notch and a home bar (default 0,0)")
+        ->check(PairOf(',', 0, "TOP,BOTTOM"));
     cli.add_option("--at", options.screenshotAt, "when to take --screenshot, in seconds of game time")
         ->check(NumberUpTo(kMaxSeconds, false));
     cli.add_flag("--dev", options.dev, "a developer build: the kit keeps its debug logs");
@@ -187,6 +217,8 @@ int main(int argc, char** argv) {
         DN_ERROR("%s (see --help)", dn::Excerpt(e.what(), 300).c_str());
         return 2;
     }
+    if (!windowSize.empty()) ParsePair(windowSize, 'x', 1, options.windowWidth, options.windowHeight);
+    if (!insets.empty()) ParsePair(insets, ',', 0, options.insetTop, options.insetBottom);
     options.seedGiven = seed->count() > 0;
     if (!options.seedGiven)
         options.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());

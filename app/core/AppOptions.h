@@ -21,8 +21,14 @@ struct AppOptions {
     std::string review = "ok";     // ok | error
     std::string analyticsUrl;
     std::string screenshotFile;  // window only
+    int windowWidth = 540;       // window only, in screen points
+    int windowHeight = 960;
+    // Window only: the safe-area insets, in points, of the phone a run stands in for (a notch at the top,
+    // a home bar at the bottom), so the layout can be seen as on that phone.
+    int insetTop = 0;
+    int insetBottom = 0;
     double screenshotAt = -1.0;
-    bool dev = false;  // a test build: the kit keeps its debug categories
+    bool dev = false;                             // a test build: the kit keeps its debug categories
     std::string language;                         // this run's language, over the stored choice; "" none
     std::vector<std::string> preferredLanguages;  // the player's, best first (the locale, the browser's)
 };

@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/UISystem.h"
 
 namespace deepnib {
 
@@ -59,6 +60,7 @@ void WebGame::HandleEvents() {
                 break;  // a page is never closed from inside; the canvas follows its size
         }
     }
+    app_.ui().SetScreenArea(canvas_.GetCanvas().GetArea());
     if (auto* stick = app_.world().FindObjectOfType<dn::FloatingJoystick>())
         stick->SetKeys(canvas_.KeyDirection());
 }

@@ -130,7 +130,7 @@ bool Window::Open(const WindowConfig& config) {
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
     pacer_.SetMaxDelta(config.maxFrameDelta);
     SetTargetFrameRate(config.targetFrameRate);
-    canvas_ = ScreenCanvas(GetDrawableSize(), config.scaling);
+    canvas_ = ScreenCanvas(GetDrawableSize());
     events_.Reset();
     return true;
 }
@@ -265,12 +265,25 @@ const std::vector<WindowEvent>& Window::PollEvents() {
     return events_.events();
 }
 
-glm::vec2 Window::MouseToPixels(int x, int y) const {
+glm::vec2 Window::PixelsPerPoint() const {
     glm::ivec2 points(1);
-    SDL_GetWindowSize(window_, &points.x, &points.y);
-    const glm::vec2 pixelsPerPoint =
-        glm::vec2(GetDrawableSize()) / glm::vec2(glm::max(points, glm::ivec2(1)));
-    return (glm::vec2(x, y) + 0.5f) * pixelsPerPoint;
+    if (window_) SDL_GetWindowSize(window_, &points.x, &points.y);
+    return glm::vec2(GetDrawableSize()) / glm::vec2(glm::max(points, glm::ivec2(1)));
+}
+
+glm::vec2 Window::MouseToPixels(int x, int y) const {
+    return (glm::vec2(x, y) + 0.5f) * PixelsPerPoint();
+}
+
+void Window::SetSafeInsets(glm::vec4 points) {
+    insetPoints_ = points;
+    FollowDrawable();
+}
+
+void Window::FollowDrawable() {
+    canvas_.SetWindowSize(GetDrawableSize());
+    const glm::vec2 ppp = PixelsPerPoint();
+    canvas_.SetInsets(insetPoints_ * glm::vec4(ppp.y, ppp.x, ppp.y, ppp.x));
 }
 
 void Window::Translate(const SDL_Event& event) {
@@ -329,9 +342,8 @@ void Window::Translate(const SDL_Event& event) {
                     events_.Foreground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                    const glm::ivec2 size = GetDrawableSize();
-                    canvas_.SetWindowSize(size);
-                    events_.Resize(size);
+                    FollowDrawable();
+                    events_.Resize(GetDrawableSize());
                     break;
                 }
                 case SDL_WINDOWEVENT_CLOSE:

@@ -28,7 +28,6 @@ struct WindowConfig {
     bool msaaOnSoftware = false;  // a CPU rasteriser gets no multisampling unless this is set
     int targetFrameRate = 60;
     float maxFrameDelta = 0.1f;
-    CanvasScaling scaling = CanvasScaling::MatchWidth;
 };
 
 class Window {
@@ -67,6 +66,9 @@ class Window {
     };
     void SetFrameClock(FrameClock clock);
     void SetSize(glm::ivec2 points);  // asks for a new size; a Resize event follows
+    // Safe-area insets in points (top, right, bottom, left), kept through resizes: a desktop window has
+    // none, but a run may stand in for a phone that has them.
+    void SetSafeInsets(glm::vec4 points);
 
     glm::ivec2 GetDrawableSize() const;  // pixels the renderer draws into
     const ScreenCanvas& GetCanvas() const { return canvas_; }
@@ -79,6 +81,8 @@ class Window {
     void DestroyWindowAndContext();
     void Translate(const SDL_Event& event);
     glm::vec2 MouseToPixels(int x, int y) const;
+    glm::vec2 PixelsPerPoint() const;
+    void FollowDrawable();
     double Now() const;
 
     SDL_Window* window_ = nullptr;
@@ -89,6 +93,7 @@ class Window {
     int fastFrames_ = 0;
     int msaaSamples_ = 0;
     ScreenCanvas canvas_;
+    glm::vec4 insetPoints_{0.f};
     FramePacer pacer_;
     FrameClock clock_;
     WindowEvents events_{canvas_};  // after canvas_, which it maps through

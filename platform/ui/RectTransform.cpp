@@ -9,14 +9,31 @@
 namespace dn {
 namespace {
 
-// The element this one lays out in: the nearest ancestor with a RectTransform, passing plain objects.
-// Null when a Canvas (or the root) comes first, which means the canvas rect.
-RectTransform* ParentElement(const GameObject& object) {
+// What an element lays out in: the nearest ancestor with a RectTransform, passing plain objects, or else
+// the screen of the Canvas that comes first (none: the reference screen).
+struct Container {
+    RectTransform* element = nullptr;
+    const Canvas* canvas = nullptr;
+};
+
+Container ContainerOf(const GameObject& object) {
     for (GameObject* p = object.parent(); p; p = p->parent()) {
-        if (auto* rt = p->GetComponent<RectTransform>()) return rt;
-        if (p->GetComponent<Canvas>()) return nullptr;
+        if (auto* rt = p->GetComponent<RectTransform>()) return {rt, nullptr};
+        if (auto* canvas = p->GetComponent<Canvas>()) return {nullptr, canvas};
     }
-    return nullptr;
+    return {};
+}
+
+// A top-level element stretched across an axis reaches the screen's edges on it, beyond the safe area,
+// so a backdrop or a dimmer covers the notch and the home bar too.
+Rect Bleed(Rect rect, const glm::vec2& anchorMin, const glm::vec2& anchorMax, const ScreenArea& area) {
+    glm::vec2 lo = rect.Min(), hi = rect.Max();
+    for (int axis = 0; axis < 2; ++axis) {
+        if (anchorMin[axis] != 0.f || anchorMax[axis] != 1.f) continue;
+        lo[axis] -= area.safe.Min()[axis] - area.screen.Min()[axis];
+        hi[axis] += area.screen.Max()[axis] - area.safe.Max()[axis];
+    }
+    return Rect{lo, glm::max(hi - lo, glm::vec2(0.f))};
 }
 
 }  // namespace
@@ -33,10 +50,15 @@ uint32_t RectTransform::layoutVersion() const {
 
 void RectTransform::Refresh() const {
     const GameObject& object = gameObject();
-    const bool isCanvas = object.GetComponent<Canvas>() != nullptr;
-    RectTransform* parent = isCanvas ? nullptr : ParentElement(object);
-    const Handle parentHandle = parent ? parent->handle() : Handle{};
-    const uint32_t parentVersion = parent ? parent->layoutVersion() : 0;
+    const Canvas* ownCanvas = object.GetComponent<Canvas>();
+    const Container container = ownCanvas ? Container{nullptr, ownCanvas} : ContainerOf(object);
+    RectTransform* parent = container.element;
+    const Handle parentHandle = parent             ? parent->handle()
+                                : container.canvas ? container.canvas->handle()
+                                                   : Handle{};
+    const uint32_t parentVersion = parent             ? parent->layoutVersion()
+                                   : container.canvas ? container.canvas->areaVersion()
+                                                      : 0;
     const glm::vec2 fields[5] = {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta};
     const uint32_t transformVersion = transform().version();
     if (valid_ && transformVersion == seenTransformVersion_ && parentHandle == seenParent_ &&
@@ -48,10 +70,12 @@ void RectTransform::Refresh() const {
     seenParentVersion_ = parentVersion;
     valid_ = true;
 
-    Rect local = Canvas::ReferenceRect();
+    static const ScreenArea kReferenceScreen;
+    const ScreenArea& screen = container.canvas ? container.canvas->area() : kReferenceScreen;
+    Rect local = screen.screen;
     Mapping mapping;
-    if (!isCanvas) {
-        const Rect area = parent ? parent->local_ : Canvas::ReferenceRect();
+    if (!ownCanvas) {
+        const Rect area = parent ? parent->local_ : screen.safe;
         const Mapping outer = parent ? parent->mapping_ : Mapping{};
         const glm::vec2 lo = area.position + anchorMin * area.size;
         const glm::vec2 hi = area.position + anchorMax * area.size;
@@ -65,7 +89,8 @@ void RectTransform::Refresh() const {
     }
     const glm::vec2 a = mapping.offset + mapping.scale * local.Min();
     const glm::vec2 b = mapping.offset + mapping.scale * local.Max();
-    const Rect world{glm::min(a, b), glm::abs(b - a)};
+    Rect world{glm::min(a, b), glm::abs(b - a)};
+    if (!ownCanvas && !parent) world = Bleed(world, anchorMin, anchorMax, screen);
     const bool changed = !(world == world_ && local == local_ && mapping.offset == mapping_.offset &&
                            mapping.scale == mapping_.scale);
     world_ = world;

@@ -160,6 +160,20 @@ void UISystem::OnObjectDestroyed(World&, GameObject& object) {
     if (object.GetComponent<Canvas>()) canvasesDirty_ = true;
 }
 
+std::vector<GameObject*> UISystem::ElementsInDrawOrder() {
+    CollectElements();
+    std::vector<GameObject*> out;
+    out.reserve(elements_.size());
+    for (const Element& e : elements_) out.push_back(e.object);
+    return out;
+}
+
+void UISystem::SetScreenArea(const ScreenArea& area) {
+    if (area == area_) return;
+    area_ = area;
+    for (Canvas* c : world_.FindAllOfType<Canvas>()) c->SetArea(area_);
+}
+
 void UISystem::RefreshCanvases() {
     if (canvasesDirty_) {
         canvases_.clear();

@@ -57,9 +57,17 @@ class UISystem : public WorldSystem {
     // presses.
     std::optional<glm::vec2> ElementCenter(std::string_view objectName);
 
+    // Every active element in draw order, bottom first (the order hits are tested in, reversed).
+    std::vector<GameObject*> ElementsInDrawOrder();
+
     // Appends everything to draw, bottom first: for each element its Image, then its Text. Elements with an
     // empty rect, fully transparent graphics and empty texts are left out.
     void CollectDraw(std::vector<UiDrawItem>& out);
+
+    // The screen every canvas lays out on (the reference portrait screen until set). A change reaches every
+    // live canvas at once.
+    void SetScreenArea(const ScreenArea& area);
+    const ScreenArea& screenArea() const { return area_; }
 
     // Marks the canvas list stale; Canvas calls it when enabled or disabled.
     void CanvasesChanged() { canvasesDirty_ = true; }
@@ -97,6 +105,7 @@ class UISystem : public WorldSystem {
     std::optional<int> primaryId_;
     glm::vec2 primaryPosition_{0.f};
     bool pressedThisFrame_ = false;
+    ScreenArea area_;
 };
 
 }  // namespace dn

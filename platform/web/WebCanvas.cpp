@@ -1,5 +1,6 @@
 #include "platform/web/WebCanvas.h"
 
+#include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
@@ -166,12 +167,24 @@ bool WebCanvas::Open(const std::string& selector) {
     return true;
 }
 
+// The page's safe-area insets in CSS pixels (top, right, bottom, left), read from an element whose padding
+// is the browser's env(safe-area-inset-*); zeros when the page has no such element.
+EM_JS(void, dn_read_safe_insets, (float* out), {
+    var probe = document.getElementById("safe-probe");
+    var style = probe ? getComputedStyle(probe) : null;
+    var sides = [ "paddingTop", "paddingRight", "paddingBottom", "paddingLeft" ];
+    for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = style ? (parseFloat(style[sides[i]]) || 0) : 0;
+});
+
 void WebCanvas::FollowSize() {
+    float insets[4] = {0, 0, 0, 0};
+    dn_read_safe_insets(insets);
     double w = 0, h = 0;
     emscripten_get_element_css_size(selector_.c_str(), &w, &h);
     const double ratio = emscripten_get_device_pixel_ratio();
     const glm::ivec2 pixels(std::max(1, int(std::lround(w * ratio))),
                             std::max(1, int(std::lround(h * ratio))));
+    canvas_.SetInsets(glm::vec4(insets[0], insets[1], insets[2], insets[3]) * float(ratio));
     if (pixels == drawable_) return;
     emscripten_set_canvas_element_size(selector_.c_str(), pixels.x, pixels.y);
     const bool first = drawable_ == glm::ivec2(0);

@@ -8,7 +8,6 @@ namespace {
 struct CanvasCase {
     const char* name;
     glm::ivec2 window;
-    CanvasScaling scaling;
     float scale;
     glm::vec2 originInWindow;  // where reference (0, 0) lands
     glm::vec4 visible;         // reference rectangle the window shows
@@ -22,7 +21,7 @@ class CanvasMapping : public ::testing::TestWithParam<CanvasCase> {};
 
 TEST_P(CanvasMapping, MapsReferenceOntoTheWindow) {
     const CanvasCase& c = GetParam();
-    const ScreenCanvas canvas(c.window, c.scaling);
+    const ScreenCanvas canvas(c.window);
     EXPECT_FLOAT_EQ(canvas.GetScale(), c.scale);
     const glm::vec2 origin = canvas.ToWindow({0.0f, 0.0f});
     EXPECT_NEAR(origin.x, c.originInWindow.x, 1e-3f);
@@ -35,7 +34,7 @@ TEST_P(CanvasMapping, MapsReferenceOntoTheWindow) {
 }
 
 TEST_P(CanvasMapping, ToReferenceUndoesToWindow) {
-    const ScreenCanvas canvas(GetParam().window, GetParam().scaling);
+    const ScreenCanvas canvas(GetParam().window);
     for (const glm::vec2 p :
          {glm::vec2(0, 0), glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(-50, 2100)}) {
         const glm::vec2 back = canvas.ToReference(canvas.ToWindow(p));
@@ -46,24 +45,10 @@ TEST_P(CanvasMapping, ToReferenceUndoesToWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, CanvasMapping,
-    ::testing::Values(
-        CanvasCase{"Reference", {1080, 1920}, CanvasScaling::MatchWidth, 1.0f, {0, 0}, {0, 0, 1080, 1920}},
-        CanvasCase{"HalfSize", {540, 960}, CanvasScaling::MatchWidth, 0.5f, {0, 0}, {0, 0, 1080, 1920}},
-        CanvasCase{"TallPhoneMatchWidth",
-                   {1080, 2400},
-                   CanvasScaling::MatchWidth,
-                   1.0f,
-                   {0, 240},
-                   {0, -240, 1080, 2400}},
-        CanvasCase{"TallPhoneFit", {1080, 2400}, CanvasScaling::Fit, 1.0f, {0, 240}, {0, -240, 1080, 2400}},
-        CanvasCase{"WideMatchWidthSpills",
-                   {1440, 1920},
-                   CanvasScaling::MatchWidth,
-                   4.0f / 3.0f,
-                   {0, -320},
-                   {0, 240, 1080, 1440}},
-        CanvasCase{
-            "WideFitLetterboxes", {1440, 1920}, CanvasScaling::Fit, 1.0f, {180, 0}, {-180, 0, 1440, 1920}}),
+    ::testing::Values(CanvasCase{"Reference", {1080, 1920}, 1.0f, {0, 0}, {0, 0, 1080, 1920}},
+                      CanvasCase{"HalfSize", {540, 960}, 0.5f, {0, 0}, {0, 0, 1080, 1920}},
+                      CanvasCase{"TallPhoneAddsHeight", {1080, 2400}, 1.0f, {0, 240}, {0, -240, 1080, 2400}},
+                      CanvasCase{"TabletAddsWidth", {1440, 1920}, 1.0f, {180, 0}, {-180, 0, 1440, 1920}}),
     [](const ::testing::TestParamInfo<CanvasCase>& info) { return info.param.name; });
 
 TEST(ScreenCanvas, EmptyWindowCountsAsOnePixel) {
@@ -72,11 +57,9 @@ TEST(ScreenCanvas, EmptyWindowCountsAsOnePixel) {
     EXPECT_GT(canvas.GetScale(), 0.0f);
 }
 
-TEST(ScreenCanvas, FollowsResizeAndScalingChanges) {
+TEST(ScreenCanvas, FollowsResize) {
     ScreenCanvas canvas({540, 960});
     canvas.SetWindowSize({1440, 1920});
-    EXPECT_FLOAT_EQ(canvas.GetScale(), 4.0f / 3.0f);
-    canvas.SetScaling(CanvasScaling::Fit);
     EXPECT_FLOAT_EQ(canvas.GetScale(), 1.0f);
     EXPECT_FLOAT_EQ(canvas.ToWindow({0, 0}).x, 180.0f);
 }

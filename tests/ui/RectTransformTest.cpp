@@ -130,22 +130,20 @@ TEST_F(RectTransformTest, CachedRectFollowsChangesToFieldsParentsAndReparenting)
 struct ScalerCase {
     const char* name;
     glm::ivec2 window;
-    CanvasScaler::Mode mode;
     float scale;
     glm::vec2 offset;
 };
 
 TEST(CanvasScalerTest, MapsWindowAndReferencePixelsBothWays) {
     const ScalerCase cases[] = {
-        {"same size", {1080, 1920}, CanvasScaler::Mode::Fit, 1.f, {0, 0}},
-        {"half size", {540, 960}, CanvasScaler::Mode::Fit, 0.5f, {0, 0}},
-        {"tall phone, fit: bars above and below", {1080, 2400}, CanvasScaler::Mode::Fit, 1.f, {0, 240}},
-        {"wide window, fit: bars left and right", {1920, 1920}, CanvasScaler::Mode::Fit, 1.f, {420, 0}},
-        {"wide window, match width: spills", {2160, 1920}, CanvasScaler::Mode::MatchWidth, 2.f, {0, -960}},
-        {"degenerate window", {0, -5}, CanvasScaler::Mode::Fit, 1.f / 1920.f, {0.5f - 1080.f / 3840.f, 0}},
+        {"same size", {1080, 1920}, 1.f, {0, 0}},
+        {"half size", {540, 960}, 0.5f, {0, 0}},
+        {"tall phone: room above and below", {1080, 2400}, 1.f, {0, 240}},
+        {"square window: room left and right", {1920, 1920}, 1.f, {420, 0}},
+        {"degenerate window", {0, -5}, 1.f / 1920.f, {0.5f - 1080.f / 3840.f, 0}},
     };
     for (const ScalerCase& c : cases) {
-        CanvasScaler s(c.window, c.mode);
+        CanvasScaler s(c.window);
         EXPECT_FLOAT_EQ(s.Scale(), c.scale) << c.name;
         EXPECT_NEAR(s.Offset().x, c.offset.x, 1e-4f) << c.name;
         EXPECT_NEAR(s.Offset().y, c.offset.y, 1e-4f) << c.name;

@@ -2,12 +2,14 @@
 // A screen of the game as a player reaches it, filmed for checks on what it shows: a fresh headless game
 // (seed 3, no ad fill, the review answering with an error) on the authored record with `save` over it,
 // `patch` applied, and `script` played after "date 2027-03-05". `eachFrame`, when given, runs after every
-// frame of the script, to look at the screen as it goes by. `language` is the run's ("": English).
+// frame of the script, to look at the screen as it goes by. `language` is the run's ("": English), and
+// `area` the screen the interface lays out on (none: the reference portrait screen).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "app/SceneView.h"
 #include "app/core/GameApp.h"
 #include "app/core/Script.h"
+#include "platform/ui/ScreenArea.h"
+#include "platform/ui/UISystem.h"
 #include "tests/support/TempDir.h"
 
 namespace deepnib::test {
@@ -23,7 +27,8 @@ namespace deepnib::test {
 class FilmedScreen {
   public:
     FilmedScreen(const nlohmann::json& save, void (*patch)(nlohmann::json&), const std::string& script,
-                 std::function<void(GameApp&)> eachFrame = {}, const std::string& language = "") {
+                 std::function<void(GameApp&)> eachFrame = {}, const std::string& language = "",
+                 std::optional<dn::ScreenArea> area = {}) {
         nlohmann::json record =
             nlohmann::json::parse(std::ifstream(DEEPNIB_CONTENT_DIR "/config/GameData.json"));
         record.update(save);
@@ -42,6 +47,7 @@ class FilmedScreen {
         started_ = app_->Start(error);
         EXPECT_TRUE(started_) << error;
         if (!started_) return;
+        if (area) app_->ui().SetScreenArea(*area);
         app_->SetFrameRunner([this, eachFrame] {
             app_->Frame(1.f / 60.f);
             if (eachFrame) eachFrame(*app_);
