@@ -44,10 +44,15 @@ void CoinFlight::Launch(int count) {
     const GameManager* run = GameManager::Instance();
     const dn::GameObject* pen = run ? run->CurrentPen.Get() : nullptr;
     const dn::Camera* camera = dn::Camera::Main(world());
-    const dn::RectTransform* area = gameObject().GetComponent<dn::RectTransform>();
-    if (!pen || !camera || !area || !target.Get()) return;
+    if (!pen || !camera) return;
     const glm::vec3 seen = camera->WorldToScreenPoint(pen->transform().position());
     if (seen.z <= 0.f) return;
+    Burst(glm::vec2(seen), count);
+}
+
+void CoinFlight::Burst(glm::vec2 from, int count) {
+    const dn::RectTransform* area = gameObject().GetComponent<dn::RectTransform>();
+    if (!area || !target.Get()) return;
     const double now = time().time;
     lastLaunch_ = now;
     for (Flight& flight : flights_) {
@@ -57,11 +62,11 @@ void CoinFlight::Launch(int count) {
         // Each coin of a burst leaves a moment after the one before, from a little apart, so they read as
         // many.
         const float spread = float(count % 3) - 1.f;
-        flight.from = glm::vec2(seen) + glm::vec2(spread * 30.f, float(count % 2) * 24.f);
+        flight.from = from + glm::vec2(spread * 30.f, float(count % 2) * 24.f);
         flight.bend = glm::vec2(spread * kBendAside * 0.5f + kBendAside * 0.5f, -kBendUp);
         flight.startedAt = now + 0.05 * double(--count);
         coin->gameObject().SetActive(true);
-        coin->anchoredPosition = flight.from - area->WorldRect().position;
+        coin->anchoredPosition = flight.from - area->ContentOrigin();
         coin->gameObject().transform().SetLocalScale(glm::vec3(0.f));
     }
 }
@@ -93,7 +98,7 @@ void CoinFlight::Update() {
         const float s = 1.f - (1.f - t) * (1.f - t);
         const glm::vec2 control = (flight.from + to) * 0.5f + flight.bend;
         const glm::vec2 at = (1.f - s) * (1.f - s) * flight.from + 2.f * (1.f - s) * s * control + s * s * to;
-        coin->anchoredPosition = at - area->WorldRect().position;
+        coin->anchoredPosition = at - area->ContentOrigin();
         const float size = now < flight.startedAt ? 0.f : std::min(1.f, t * 5.f) * (1.f - 0.35f * s);
         coin->gameObject().transform().SetLocalScale(glm::vec3(size));
     }

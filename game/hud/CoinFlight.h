@@ -32,6 +32,9 @@ class CoinFlight : public dn::Component {
     void OnFoundTreasure(const EventValue& value);
 
     int CoinsInFlight() const;
+    // Sends up to `count` resting coins from `from` (a canvas point) to the counter, one a moment after the
+    // other.
+    void Burst(glm::vec2 from, int count);
 
   private:
     struct Flight {

@@ -5,13 +5,16 @@
 #include <glm/glm.hpp>
 
 #include "game/core/EventManager.h"
+#include "game/hud/CoinFlight.h"
 #include "game/mine/GameManager.h"
 #include "platform/LocalDate.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
+#include "platform/media/AudioSource.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace deepnib {
 
@@ -53,6 +56,9 @@ void DailyReward::RewardedButtonActiveCheck() {
     for (size_t i = 0; i < RewardButtons.size(); ++i)
         if (dn::Button* button = RewardButtons[i].Get())
             button->interactable = int(i) == data->RewardedIndex && _canUserGetGift;
+    if (dn::Button* claim = claimButton.Get())
+        claim->interactable =
+            _canUserGetGift && data->RewardedIndex >= 0 && size_t(data->RewardedIndex) < RewardButtons.size();
 }
 
 void DailyReward::ButtonColorCheck() {
@@ -140,8 +146,19 @@ void DailyReward::GetGift() {
             break;
     }
     ListSet(data->CollectedRewardDayBools, data->RewardedIndex, true);
+    Payoff(data->RewardedIndex);
     data->RewardedIndex = dn::SaturatingAdd(data->RewardedIndex, 1);
     ExitButton();
+}
+
+void DailyReward::Payoff(int giftIndex) {
+    if (dn::AudioSource* sound = claimSound.Get()) sound->PlayOneShot(claimClip);
+    CoinFlight* flight = coins.Get();
+    if (!flight) return;
+    const dn::Button* button =
+        size_t(giftIndex) < RewardButtons.size() ? RewardButtons[size_t(giftIndex)].Get() : nullptr;
+    const auto* rect = button ? button->gameObject().GetComponent<dn::RectTransform>() : nullptr;
+    if (rect) flight->Burst(rect->Center(), claimCoins);
 }
 
 void DailyReward::ExitButton() {

@@ -4,6 +4,7 @@
 // pen). The sequence moves on by one per gift taken, however many days pass between two visits; after the
 // seventh gift no button is enabled again. The gift calendar lives in the shared record and reaches the
 // file with the run controller's periodic save. One per scene, reached through DailyReward::Instance().
+#include <string>
 #include <vector>
 
 #include "game/core/GameData.h"
@@ -14,6 +15,7 @@
 
 namespace deepnib {
 
+class CoinFlight;
 class GameManager;
 
 class DailyReward : public dn::InstanceManager<DailyReward> {
@@ -22,6 +24,13 @@ class DailyReward : public dn::InstanceManager<DailyReward> {
     std::vector<dn::Ref<dn::Button>>
         RewardButtons;             // in gift order; child 1 of each carries the state colour
     bool _canUserGetGift = false;  // a gift may be taken today
+    // The claim's payoff: coins fly from the claimed button (or the claim button) to the money counter as
+    // `claimClip` plays. Either may be missing.
+    dn::Ref<dn::Button> claimButton;  // takes today's gift; enabled with the gift's own button
+    dn::Ref<CoinFlight> coins;
+    dn::Ref<dn::AudioSource> claimSound;
+    std::string claimClip = "TreasureSound";
+    int claimCoins = 8;
 
     // Finds the run controller, then DateControl, RewardedButtonActiveCheck, ButtonColorCheck,
     // x2x4RewardCheck.
@@ -35,12 +44,14 @@ class DailyReward : public dn::InstanceManager<DailyReward> {
     // Waits 1.5 s of game time, then scales the panel in when a gift is due by the day of month, else away.
     dn::Routine PanelOpen();
     void PanelStart();  // starts PanelOpen on this component
-    // Takes the next gift: stamps today, applies the gift, moves the sequence on and closes the panel.
-    // Does nothing when no gift may be taken.
+    // Takes the next gift: stamps today, applies the gift, moves the sequence on, sends the payoff and
+    // closes the panel. Does nothing when no gift may be taken.
     void GetGift();
     void ExitButton();  // raises OnDailyGift, which closes the panel
 
   private:
+    void Payoff(int giftIndex);
+
     dn::Ref<GameManager> manager;
 };
 

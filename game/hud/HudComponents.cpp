@@ -11,6 +11,7 @@
 #include "game/hud/TutorialArrow.h"
 #include "game/hud/UIManager.h"
 #include "platform/camera/Camera.h"
+#include "platform/media/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -56,6 +57,11 @@ void RegisterHudComponents(dn::ComponentRegistry& registry) {
         .Method("FreeButtonActivationCheck", &UIManager::FreeButtonActivationCheck);
     registry.Register<DailyReward>("DailyReward")
         .Field("RewardButtons", &DailyReward::RewardButtons)
+        .Field("claimButton", &DailyReward::claimButton)
+        .Field("coins", &DailyReward::coins)
+        .Field("claimSound", &DailyReward::claimSound)
+        .Field("claimClip", &DailyReward::claimClip)
+        .Field("claimCoins", &DailyReward::claimCoins)
         .Method("PanelStart", &DailyReward::PanelStart)
         .Method("GetGift", &DailyReward::GetGift)
         .Method("ExitButton", &DailyReward::ExitButton);

@@ -67,7 +67,7 @@ void FloatingJoystick::Place(glm::vec2 centre) {
     // Anchored at the parent's top-left corner, so the anchored position is the offset into the parent.
     rect->anchorMin = rect->anchorMax = glm::vec2(0.f);
     rect->pivot = glm::vec2(0.5f);
-    rect->anchoredPosition = centre - (parentRect ? parentRect->WorldRect().position : glm::vec2(0.f));
+    rect->anchoredPosition = centre - (parentRect ? parentRect->ContentOrigin() : glm::vec2(0.f));
 }
 
 void FloatingJoystick::Deflect(glm::vec2 offset) {

@@ -99,6 +99,11 @@ void RectTransform::Refresh() const {
     if (changed) ++version_;
 }
 
+glm::vec2 RectTransform::ContentOrigin() const {
+    Refresh();
+    return mapping_.offset + mapping_.scale * local_.Min();
+}
+
 glm::vec2 RectTransform::WorldScale() const {
     Refresh();
     return glm::abs(mapping_.scale);

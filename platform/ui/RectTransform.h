@@ -25,6 +25,10 @@ class RectTransform final : public Component {
     // when this element's fields, its transform or an ancestor element changed since the last call.
     Rect WorldRect() const;
     glm::vec2 Center() const { return WorldRect().Center(); }
+    // Where on the canvas a child anchored at this element's top left, with no offset, sits: the offset a
+    // canvas point gives as such a child's anchoredPosition (unscaled). It differs from WorldRect's corner
+    // for a top-level element that reaches past the safe area, whose children stay inside it.
+    glm::vec2 ContentOrigin() const;
     // How much every ancestor's scale and the element's own scale it by, so content drawn at a size of its
     // own (a text's font) can follow the rect.
     glm::vec2 WorldScale() const;

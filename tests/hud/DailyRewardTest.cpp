@@ -1,3 +1,4 @@
+#include "game/hud/CoinFlight.h"
 #include "game/hud/DailyReward.h"
 #include "platform/ui/Image.h"
 #include "tests/hud/HudTestWorld.h"
@@ -51,6 +52,24 @@ TEST_F(DailyRewardTest, NewPlayerMayTakeTheFirstGiftOnly) {
     EXPECT_EQ(Mark(0), kGreen);
     EXPECT_EQ(Mark(1), authored) << "later gifts keep their authored colour";
     EXPECT_FLOAT_EQ(OpenedScale(), 1.f);
+}
+
+TEST_F(DailyRewardTest, TheClaimButtonTakesTodaysGiftWithCoinsFlyingToTheCounter) {
+    Open();
+    dn::Button* claim = HudButton("DailyRewardPanel/DailyRewardClaim");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_TRUE(claim->interactable);
+    ASSERT_FLOAT_EQ(OpenedScale(), 1.f);
+    const auto* coins = dn::World::Current()->FindObjectOfType<CoinFlight>();
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->CoinsInFlight(), 0);
+    const float money = Data().TotalMoney();
+    ASSERT_TRUE(Tap("DailyRewardClaim"));
+    EXPECT_EQ(Data().TotalMoney(), money + 100.f);
+    EXPECT_EQ(Data().RewardedIndex, 1);
+    EXPECT_GT(coins->CoinsInFlight(), 0);
+    EXPECT_FALSE(claim->interactable) << "one gift a day";
+    EXPECT_EQ(probe->Count(GameEvent::OnDailyGift), 1);
 }
 
 struct DateCase {

@@ -85,6 +85,47 @@ TEST_F(RectTransformTest, TopLevelElementsUseTheCanvasRectAndPlainObjectsPassThr
     EXPECT_EQ(inner->Center(), glm::vec2(20, 20));
 }
 
+// A 9:19.5 phone (1080 x 2340 reference pixels, 260 more than the portrait canvas) with a notch of 130 and a
+// home bar of 94 reference pixels.
+const ScreenArea kNotchedPhone{Rect{{0, -210}, {1080, 2340}}, Rect{{0, -80}, {1080, 2116}}};
+
+TEST_F(RectTransformTest, AnchoredElementsKeepToTheSafeAreaAndStretchedOnesReachTheScreenEdges) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    ui->SetScreenArea(kNotchedPhone);
+    auto* gear = world->CreateObject("Gear", canvas)->AddComponent<RectTransform>();
+    gear->anchorMin = gear->anchorMax = gear->pivot = {1, 0};
+    gear->anchoredPosition = {-20, 20};
+    gear->sizeDelta = {124, 124};
+    EXPECT_EQ(gear->WorldRect().AsVec4(), glm::vec4(936, -60, 124, 124)) << "under the notch, not in it";
+
+    auto* band = world->CreateObject("Band", canvas)->AddComponent<RectTransform>();
+    band->anchorMin = {0, 1};
+    band->anchorMax = {1, 1};
+    band->pivot = {0.5f, 1};
+    band->sizeDelta = {0, 400};
+    EXPECT_EQ(band->WorldRect().AsVec4(), glm::vec4(0, 1636, 1080, 400))
+        << "on the home bar, across the width";
+
+    auto* dim = world->CreateObject("Dim", canvas)->AddComponent<RectTransform>();
+    dim->anchorMin = {0, 0};
+    dim->anchorMax = {1, 1};
+    dim->sizeDelta = {0, 0};
+    EXPECT_EQ(dim->WorldRect().AsVec4(), glm::vec4(0, -210, 1080, 2340)) << "a dimmer covers notch and bar";
+    // Its children stay in the safe area, and ContentOrigin says where they start.
+    auto* close = Place(world->CreateObject("Close", &dim->gameObject()), {40, 40, 124, 124});
+    EXPECT_EQ(close->WorldRect().AsVec4(), glm::vec4(40, -40, 124, 124));
+    EXPECT_EQ(dim->ContentOrigin(), glm::vec2(0, -80));
+
+    // A new screen reaches every element at once; a canvas made later takes it as it is enabled.
+    ui->SetScreenArea(ScreenArea{});
+    EXPECT_EQ(gear->WorldRect().AsVec4(), glm::vec4(936, 20, 124, 124));
+    EXPECT_EQ(close->WorldRect().AsVec4(), glm::vec4(40, 40, 124, 124));
+    ui->SetScreenArea(kNotchedPhone);
+    GameObject* later = MakeCanvas("Later");
+    auto* top = Place(world->CreateObject("Top", later), {0, 0, 10, 10});
+    EXPECT_EQ(top->WorldRect().position, glm::vec2(0, -80));
+}
+
 TEST_F(RectTransformTest, ScaleShrinksTheSubtreeAboutThePivot) {
     GameObject* canvas = MakeCanvas("Canvas");
     GameObject* panel = world->CreateObject("Panel", canvas);
@@ -157,6 +198,53 @@ TEST(CanvasScalerTest, MapsWindowAndReferencePixelsBothWays) {
         EXPECT_NEAR(s.ToWindow({visible.x + visible.z, visible.y + visible.w}).y, float(s.WindowSize().y),
                     1e-2f)
             << c.name;
+    }
+}
+
+struct AreaCase {
+    const char* name;
+    glm::ivec2 window;
+    glm::vec4 insets;  // window pixels: top, right, bottom, left
+    Rect screen, safe;
+};
+
+TEST(CanvasScalerTest, AreaIsTheScreenInReferencePixelsLessTheInsets) {
+    const AreaCase cases[] = {
+        {"portrait canvas", {1080, 1920}, {0, 0, 0, 0}, {{0, 0}, {1080, 1920}}, {{0, 0}, {1080, 1920}}},
+        {"9:19.5 phone with notch and bar",
+         {390, 845},
+         {47, 0, 34, 0},
+         {{0, -210}, {1080, 2340}},
+         {{0, -210 + 47 * 1080.f / 390}, {1080, 2340 - 81 * 1080.f / 390}}},
+        {"3:4 tablet: width at the sides",
+         {1536, 2048},
+         {0, 0, 0, 0},
+         {{-180, 0}, {1440, 1920}},
+         {{-180, 0}, {1440, 1920}}},
+        {"landscape window: the portrait column",
+         {1920, 1080},
+         {0, 0, 0, 0},
+         {{0, 0}, {1080, 1920}},
+         {{0, 0}, {1080, 1920}}},
+        {"insets past the window: an empty safe area at the edge",
+         {1080, 1920},
+         {1500, 0, 1500, 0},
+         {{0, 0}, {1080, 1920}},
+         {{0, 1500}, {1080, 0}}},
+        {"negative insets count as none",
+         {1080, 1920},
+         {-5, -5, -5, -5},
+         {{0, 0}, {1080, 1920}},
+         {{0, 0}, {1080, 1920}}},
+    };
+    for (const AreaCase& c : cases) {
+        CanvasScaler s(c.window);
+        s.SetInsets(c.insets);
+        const ScreenArea area = s.Area();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(area.screen.AsVec4()[i], c.screen.AsVec4()[i], 0.05f) << c.name << " screen " << i;
+            EXPECT_NEAR(area.safe.AsVec4()[i], c.safe.AsVec4()[i], 0.05f) << c.name << " safe " << i;
+        }
     }
 }
 
