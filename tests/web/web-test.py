@@ -338,6 +338,25 @@ def main():
               (phone.eval("deepnib.state()").get("language") if frames else "no frame"))
         with open(os.path.join(shots, "web-pt-BR.png"), "wb") as f:
             f.write(phone.screenshot())
+        # Upright, the game fills the whole page and lays out inside the phone's safe area (a notch of 47 px
+        # and a home bar of 34, stood in for through the page's variables); held sideways, it asks to be
+        # turned.
+        phone.eval("document.documentElement.style.setProperty('--safe-top', '47px'),"
+                   "document.documentElement.style.setProperty('--safe-bottom', '34px')")
+        time.sleep(0.5)
+        size = phone.eval("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
+        check(size == [390, 844], "upright, the canvas fills the 390 x 844 page (%s)" % size)
+        with open(os.path.join(shots, "web-phone-portrait.png"), "wb") as f:
+            f.write(phone.screenshot())
+        phone.send("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=3, mobile=True,
+                   screenOrientation={"type": "landscapePrimary", "angle": 90})
+        turned = phone.wait_for("getComputedStyle(document.getElementById('turn')).display === 'flex' &&"
+                                " document.getElementById('turn-text').textContent", 10)
+        check(bool(turned), "held sideways, the phone is asked to turn (%s)" % turned)
+        with open(os.path.join(shots, "web-phone-landscape.png"), "wb") as f:
+            f.write(phone.screenshot())
+        phone.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True,
+                   screenOrientation={"type": "portraitPrimary", "angle": 0})
         weak = base + "?seed=5&ads=nofill&start=wait"
         for name, save, script in (("deep mine", webpage.mid_game_save(SOURCE), webpage.DEEP_RUNS),
                                    ("city", webpage.city_save(SOURCE), webpage.INTO_CITY)):
