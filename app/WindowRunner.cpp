@@ -91,11 +91,13 @@ std::string ScriptFontFolder(const std::string& contentDir) {
 }
 
 bool WindowedGame::Open() {
-    // Portrait 540 x 960 points, resizable, high-DPI, vsync, 60 fps, multisampled unless on a CPU rasteriser.
+    // Portrait 540 x 960 points unless asked otherwise, resizable, high-DPI, vsync, 60 fps, multisampled
+    // unless on a CPU rasteriser.
     dn::WindowConfig config;
     config.iconFile = options_.contentDir + "/icons/deepnib-128.png";
     config.size = {options_.windowWidth, options_.windowHeight};
     if (!window_.Open(config)) return false;
+    window_.SetSafeInsets(glm::vec4(options_.insetTop, 0.f, options_.insetBottom, 0.f));
     dn::RendererConfig renderer;
     renderer.scriptFontDir = ScriptFontFolder(options_.contentDir);
     if (!renderer_.Init(renderer)) {
@@ -196,9 +198,8 @@ void WindowedGame::HandleEvents(bool scripted) {
             stick->SetKeys(window_.KeyDirection());
 }
 
-// The interface lays out on the window as it now is, inside the insets a run stands in for.
+// The interface lays out on the window as it now is.
 void WindowedGame::FollowScreen() {
-    window_.SetSafeInsets(glm::vec4(options_.insetTop, 0.f, options_.insetBottom, 0.f));
     app_.ui().SetScreenArea(window_.GetCanvas().GetArea());
 }
 

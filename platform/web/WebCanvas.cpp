@@ -177,15 +177,16 @@ EM_JS(void, dn_read_safe_insets, (float* out), {
 });
 
 void WebCanvas::FollowSize() {
-    float insets[4] = {0, 0, 0, 0};
-    dn_read_safe_insets(insets);
     double w = 0, h = 0;
     emscripten_get_element_css_size(selector_.c_str(), &w, &h);
     const double ratio = emscripten_get_device_pixel_ratio();
     const glm::ivec2 pixels(std::max(1, int(std::lround(w * ratio))),
                             std::max(1, int(std::lround(h * ratio))));
-    canvas_.SetInsets(glm::vec4(insets[0], insets[1], insets[2], insets[3]) * float(ratio));
     if (pixels == drawable_) return;
+    // The insets change only with the page's size (a turn, the browser's bars coming and going).
+    float insets[4] = {0, 0, 0, 0};
+    dn_read_safe_insets(insets);
+    canvas_.SetInsets(glm::vec4(insets[0], insets[1], insets[2], insets[3]) * float(ratio));
     emscripten_set_canvas_element_size(selector_.c_str(), pixels.x, pixels.y);
     const bool first = drawable_ == glm::ivec2(0);
     drawable_ = pixels;

@@ -338,16 +338,11 @@ def main():
               (phone.eval("deepnib.state()").get("language") if frames else "no frame"))
         with open(os.path.join(shots, "web-pt-BR.png"), "wb") as f:
             f.write(phone.screenshot())
-        # Upright, the game fills the whole page and lays out inside the phone's safe area (a notch of 47 px
-        # and a home bar of 34, stood in for through the page's variables); held sideways, it asks to be
-        # turned.
+        # Held sideways, the phone is asked to turn. Turned back upright, the game fills the whole page and
+        # lays out inside the phone's safe area (a notch of 47 px and a home bar of 34, stood in for through
+        # the page's variables, which the page reads as its size changes).
         phone.eval("document.documentElement.style.setProperty('--safe-top', '47px'),"
                    "document.documentElement.style.setProperty('--safe-bottom', '34px')")
-        time.sleep(0.5)
-        size = phone.eval("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
-        check(size == [390, 844], "upright, the canvas fills the 390 x 844 page (%s)" % size)
-        with open(os.path.join(shots, "web-phone-portrait.png"), "wb") as f:
-            f.write(phone.screenshot())
         phone.send("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=3, mobile=True,
                    screenOrientation={"type": "landscapePrimary", "angle": 90})
         turned = phone.wait_for("getComputedStyle(document.getElementById('turn')).display === 'flex' &&"
@@ -357,6 +352,12 @@ def main():
             f.write(phone.screenshot())
         phone.send("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True,
                    screenOrientation={"type": "portraitPrimary", "angle": 0})
+        drawn = phone.eval("deepnib.frames().drawn")
+        phone.wait_for("deepnib.frames().drawn > %d + 5" % drawn, 10)
+        size = phone.eval("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
+        check(size == [390, 844], "upright, the canvas fills the 390 x 844 page (%s)" % size)
+        with open(os.path.join(shots, "web-phone-portrait.png"), "wb") as f:
+            f.write(phone.screenshot())
         weak = base + "?seed=5&ads=nofill&start=wait"
         for name, save, script in (("deep mine", webpage.mid_game_save(SOURCE), webpage.DEEP_RUNS),
                                    ("city", webpage.city_save(SOURCE), webpage.INTO_CITY)):

@@ -19,9 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/GameObject.h"
-#include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextMeasure.h"
-#include "platform/render/TtfGlyphRasterizer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
@@ -29,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/window/FilmedScreen.h"
+#include "tests/window/UiFont.h"
 
 namespace deepnib {
 namespace {
@@ -141,10 +140,8 @@ TEST_P(LayoutTest, TapTargetsAndTextsAreBigEnoughInsideTheSafeAreaAndApart) {
     FilmedScreen filmed(screen.save, screen.patch, screen.script, {}, "", area);
     ASSERT_TRUE(filmed.started());
 
-    std::string error;
-    const std::string fonts = dn::GlyphAtlas::FindFontFolder();
     dn::TtfGlyphRasterizer font;
-    ASSERT_TRUE(font.Open(fonts + "/DejaVuSans.ttf", fonts + "/DejaVuSans-Bold.ttf", error)) << error;
+    ASSERT_TRUE(test::OpenUiFont(font, ""));
 
     std::vector<dn::GameObject*> elements = filmed.app().ui().ElementsInDrawOrder();
     // What lies under a full-screen element that takes touches is out of the player's reach.
@@ -161,6 +158,7 @@ TEST_P(LayoutTest, TapTargetsAndTextsAreBigEnoughInsideTheSafeAreaAndApart) {
         dn::GameObject* object;
         dn::Rect rect;
         bool tap;
+        const dn::GameObject* button;  // the outermost tap target it belongs to, if any
     };
     std::vector<Shown> shown;
     const std::string where = std::string(screen.name) + " on " + device.name + ": ";
@@ -194,19 +192,23 @@ TEST_P(LayoutTest, TapTargetsAndTextsAreBigEnoughInsideTheSafeAreaAndApart) {
         if ((tap && !backdrop) || text) {
             EXPECT_TRUE(Covers(area.safe, r)) << where << Describe(object, r) << " leaves the safe area ("
                                               << area.safe.position.y << " to " << area.safe.Max().y << ")";
-            shown.push_back({&object, r, tap});
+            // Parents come before their children, so an owning button is already listed.
+            const dn::GameObject* button = tap ? &object : nullptr;
+            for (const Shown& s : shown)
+                if (s.tap && Holds(s.object, &object)) {
+                    button = s.object;
+                    break;
+                }
+            shown.push_back({&object, r, tap, button});
         }
     }
     for (size_t i = 0; i < shown.size(); ++i) {
         for (size_t j = i + 1; j < shown.size(); ++j) {
             const Shown& a = shown[i];
             const Shown& b = shown[j];
-            if (Holds(a.object, b.object) || Holds(b.object, a.object)) continue;
             // A label on a button is part of it wherever it sits.
-            bool sameButton = false;
-            for (const Shown& s : shown)
-                if (s.tap && Holds(s.object, a.object) && Holds(s.object, b.object)) sameButton = true;
-            if (sameButton) continue;
+            if ((a.button && a.button == b.button) || Holds(a.object, b.object) || Holds(b.object, a.object))
+                continue;
             EXPECT_FALSE(Overlap(a.rect, b.rect))
                 << where << Describe(*a.object, a.rect) << " overlaps " << Describe(*b.object, b.rect);
         }

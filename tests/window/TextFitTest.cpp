@@ -5,7 +5,6 @@
 // daily gift, a finished city and the end of the game) in one language and checks every text on it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -15,10 +14,9 @@
 
 #include "platform/Strings.h"
 #include "platform/World.h"
-#include "platform/render/GlyphAtlas.h"
 #include "platform/render/TextMeasure.h"
-#include "platform/render/TtfGlyphRasterizer.h"
 #include "tests/window/FilmedScreen.h"
+#include "tests/window/UiFont.h"
 
 namespace deepnib {
 namespace {
@@ -57,18 +55,8 @@ TEST_P(TextFitTest, EveryTextFitsItsRectangle) {
     FilmedScreen filmed(screen.save, screen.patch, screen.script, {}, language);
     ASSERT_TRUE(filmed.started());
     ASSERT_EQ(dn::Strings::Current(), language);
-    std::string error;
-    const std::string fonts = dn::GlyphAtlas::FindFontFolder();
     dn::TtfGlyphRasterizer font;
-    ASSERT_TRUE(font.Open(fonts + "/DejaVuSans.ttf", fonts + "/DejaVuSans-Bold.ttf", error)) << error;
-    const std::string script = dn::GlyphAtlas::ScriptFontFor(language, DEEPNIB_BUILD_FONT_DIR, false);
-    if (!script.empty()) {
-        ASSERT_TRUE(std::filesystem::is_regular_file(script))
-            << script << " is missing: the build needs Debian's fonts-noto-cjk and python3-fonttools";
-        ASSERT_TRUE(font.SetFallback(
-            script, dn::GlyphAtlas::ScriptFontFor(language, DEEPNIB_BUILD_FONT_DIR, true), error))
-            << error;
-    }
+    ASSERT_TRUE(test::OpenUiFont(font, language));
     int texts = 0;
     for (const dn::UiElement& element : filmed.Interface()) {
         const auto* text = std::get_if<dn::UiText>(&element);
