@@ -4,6 +4,7 @@
 #include "platform/Strings.h"
 #include "services/AdsManager.h"
 #include "services/BVManager.h"
+#include "services/Spotlight.h"
 
 namespace kit {
 
@@ -42,18 +43,36 @@ void AdBreak::AdsShow() {
     }
     isTimerOpen = true;
     StartCoroutine(Timer());
-    SetTrigger("WatchIn");
 }
 
 dn::Routine AdBreak::Timer() {
-    Show(3, 1.f);
-    co_await dn::WaitForSeconds(0.9f);
-    Show(2, 0.66f);
-    co_await dn::WaitForSeconds(1.f);
-    Show(1, 0.33f);
-    co_await dn::WaitForSeconds(1.f);
-    Show(0, 0.f);
-    co_await dn::WaitForSeconds(0.1f);
+    struct Step {
+        int seconds;
+        float fill;
+        float wait;
+    };
+    static constexpr Step kSteps[] = {{3, 1.f, 0.9f}, {2, 0.66f, 1.f}, {1, 0.33f, 1.f}, {0, 0.f, 0.1f}};
+    auto free = [] { return Spotlight::Free(); };
+    if (!Spotlight::Free()) co_await dn::WaitUntil(free);
+    SetTrigger("WatchIn");
+    for (const Step& step : kSteps) {
+        Show(step.seconds, step.fill);
+        // The countdown only runs while nothing else holds the screen: a panel opened in the middle of it
+        // sends the widget away, and it comes back with the seconds it had left once the panel has gone.
+        double until = dn::detail::GameTimeNow() + step.wait;
+        auto elapsedOrTaken = [&until] {
+            return dn::detail::GameTimeNow() + 1e-6 >= until || !Spotlight::Free();
+        };
+        for (;;) {
+            co_await dn::WaitUntil(elapsedOrTaken);
+            if (Spotlight::Free()) break;
+            const double left = until - dn::detail::GameTimeNow();
+            SetTrigger("WatchOut");
+            co_await dn::WaitUntil(free);
+            SetTrigger("WatchIn");
+            until = dn::detail::GameTimeNow() + left;
+        }
+    }
     RequestInterstitial();
     SetTrigger("WatchOut");
     isTimerOpen = false;

@@ -2,7 +2,8 @@
 // The ad break: a three-second countdown widget ("3s", "2s", "1s" over a draining fill) that announces an
 // interstitial and then asks the kit's ad manager for one. One per city scene. The game asks for a break at
 // its natural pauses, and only when the ad manager's delayInterstitial is <= 0. The first request of each
-// scene is only counted; later ones open the countdown unless one is running.
+// scene is only counted; later ones open the countdown unless one is running. The countdown waits while
+// anything holds the spotlight (a panel, a celebration), and its widget steps away meanwhile.
 //
 // The widget's object carries a TriggerAnimator with the states "WatchIn" (on screen) and "WatchOut" (away).
 #include "platform/InstanceManager.h"
@@ -28,7 +29,8 @@ class AdBreak : public dn::InstanceManager<AdBreak> {
     // A pause in play: asks the scene's break for AdsShow when the ad manager's interstitial delay has run
     // out. Nothing without the kit's ad manager or a break in the scene.
     static void AtPause();
-    // The countdown: 3.0 s of game time, then the interstitial request and "WatchOut".
+    // The countdown: "WatchIn" once the spotlight is free, 3.0 s of game time with it free, then the
+    // interstitial request and "WatchOut".
     dn::Routine Timer();
 
     // Opens the ad manager's interstitial gate at the first scene, and at later scene starts shows an

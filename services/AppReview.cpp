@@ -3,6 +3,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "services/Spotlight.h"
 
 namespace kit {
 
@@ -35,6 +36,9 @@ dn::Routine AppReview::Review() {
         co_return;
     }
     _playReviewInfo = request->info;
+    // The prompt never lands on a celebration or an open panel: it waits for them to end.
+    auto free = [] { return Spotlight::Free(); };
+    if (!Spotlight::Free()) co_await dn::WaitUntil(free);
     auto launch = _reviewManager.LaunchReviewFlow(*_playReviewInfo);
     auto launched = dn::WaitUntil([launch] { return launch->done; });
     co_await launched;

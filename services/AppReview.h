@@ -16,7 +16,8 @@ class AppReview : public dn::InstanceManager<AppReview> {
 
     // Starts the review routine and sets "ReviewShown" to 1, whatever the outcome; nothing when it is set.
     void CallReview();
-    // Waits 0.1 s of game time, requests a review flow, and launches it only after a request without error.
+    // Waits 0.1 s of game time, requests a review flow, and launches it only after a request without error,
+    // once nothing holds the spotlight.
     dn::Routine Review();
 
     void Awake() override;  // keeps its object across scene loads

@@ -17,12 +17,14 @@
 #include "services/RequestManager.h"
 #include "services/ReviewPrompt.h"
 #include "services/SettingManager.h"
+#include "services/SpotlightPanel.h"
 #include "services/TriggerAnimator.h"
 
 namespace kit {
 
 void RegisterServiceComponents(dn::ComponentRegistry& registry) {
     registry.Register<BVManager>("BVManager");
+    registry.Register<SpotlightPanel>("SpotlightPanel");
     registry.Register<BVDataManager>("BVDataManager");
     registry.Register<RequestManager>("RequestManager");
     registry.Register<AnalyticsManager>("AnalyticsManager");

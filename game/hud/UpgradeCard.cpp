@@ -67,12 +67,16 @@ void UpgradeCard::Update() {
     if (shownLevel_ >= 0 && level > shownLevel_) {
         levelUpUntil_ = now + levelUpSeconds;
         levelUpText_ = Change(shownLevel_, level);
+        levelUpHold_.Take();
         if (dn::Text* p = price.Get()) dn::PunchScale(p->gameObject(), glm::vec3(0.35f), 0.4f, 6);
         BouncePen();
     }
     if (level != shownLevel_ || int(maxed) != shownMaxed_ || (levelUpUntil_ >= 0 && now >= levelUpUntil_) ||
         shownTexts_ != dn::Strings::Version()) {
-        if (levelUpUntil_ >= 0 && now >= levelUpUntil_) levelUpUntil_ = -1.0;
+        if (levelUpUntil_ >= 0 && now >= levelUpUntil_) {
+            levelUpUntil_ = -1.0;
+            levelUpHold_.Release();
+        }
         Show(maxed, level);
     }
 }

@@ -4,7 +4,8 @@
 // the pen in use and, for a moment, what changed ("LEVEL 3 → 4", or the income a piece pays before and
 // after); and a MAX state of its own (the coin faded out, the word in gold across the card, a gold rim), so
 // a finished upgrade no longer looks like one the player cannot afford. The panel still shows and hides the
-// pay look itself; the card only fades the coin's image.
+// pay look itself; the card only fades the coin's image. While the change shows, the card holds the
+// spotlight, so an ad break waits for the pen's hop and the new level.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/Spotlight.h"
 
 namespace deepnib {
 
@@ -34,6 +36,7 @@ class UpgradeCard : public dn::Component {
 
     void Start() override;
     void Update() override;
+    void OnDisable() override { levelUpHold_.Release(); }
 
   private:
     void Show(bool maxed, int level);
@@ -49,6 +52,7 @@ class UpgradeCard : public dn::Component {
     std::uint64_t shownTexts_ = 0;  // the string tables' version the hint was written in
     double levelUpUntil_ = -1.0;
     std::string levelUpText_;
+    kit::Spotlight::Hold levelUpHold_;
 };
 
 }  // namespace deepnib

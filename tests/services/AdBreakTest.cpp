@@ -1,4 +1,5 @@
 #include "services/AdBreak.h"
+#include "services/Spotlight.h"
 #include "tests/services/KitTestWorld.h"
 
 using namespace kit;
@@ -71,6 +72,41 @@ TEST_F(AdBreakTest, CountdownStandsStillWhileGameTimeIsStopped) {
     EXPECT_TRUE(b->isTimerOpen);
     world->SetTimeScale(1.f);
     ASSERT_TRUE(RunUntil([&] { return !b->isTimerOpen; }, 2.5f));
+}
+
+TEST_F(AdBreakTest, TheCountdownWaitsForAnOpenPanelAndStepsAwayWhenOneOpens) {
+    AdBreak* b = OpenCity();
+    b->AdsShow();
+    Spotlight::Hold panel;
+    panel.Take();
+    b->AdsShow();
+    EXPECT_TRUE(b->isTimerOpen);
+    EXPECT_NE(b->Animator()->lastTrigger(), "WatchIn") << "nothing comes over the open panel";
+    Seconds(5.f);
+    EXPECT_NE(b->Animator()->lastTrigger(), "WatchIn");
+    EXPECT_FALSE(Ads().interstitialVisible());
+
+    panel.Release();
+    ASSERT_TRUE(RunUntil([&] { return b->Animator()->lastTrigger() == "WatchIn"; }, 0.2f));
+    EXPECT_EQ(Label(b), "3s") << "the whole countdown is still to come";
+    const double t0 = world->time().time;
+    ASSERT_TRUE(RunUntil([&] { return Label(b) == "1s"; }));
+    panel.Take();  // the player opens the settings one second before the end
+    const double away = world->time().time;
+    Frames(2);
+    EXPECT_EQ(b->Animator()->lastTrigger(), "WatchOut");
+    Seconds(4.f);
+    EXPECT_EQ(Label(b), "1s") << "the countdown stands still behind the panel";
+    EXPECT_TRUE(b->isTimerOpen);
+
+    panel.Release();
+    ASSERT_TRUE(RunUntil([&] { return b->Animator()->lastTrigger() == "WatchIn"; }, 0.2f));
+    const double back = world->time().time;
+    ASSERT_TRUE(RunUntil([&] { return !b->isTimerOpen; }, 2.f));
+    const double onScreen = (away - t0) + (world->time().time - back);
+    EXPECT_NEAR(onScreen, 3.0, 3 * kFrame) << "the panel's time is not taken from the countdown";
+    Frames(1);
+    EXPECT_TRUE(Ads().interstitialVisible()) << "the countdown still ends in an interstitial";
 }
 
 TEST_F(AdBreakTest, CountdownWithoutAReadyAdJustLeaves) {

@@ -1,6 +1,7 @@
 #include "platform/KeyValueStore.h"
 #include "services/AppReview.h"
 #include "services/ReviewPrompt.h"
+#include "services/Spotlight.h"
 #include "tests/services/KitTestWorld.h"
 
 using namespace kit;
@@ -63,6 +64,24 @@ TEST_F(AppReviewTest, WaitsItsFirstTenthOfASecondOnGameTime) {
     EXPECT_FALSE(Service().PromptVisible());
     world->SetTimeScale(1.f);
     EXPECT_TRUE(RunUntil([&] { return Service().PromptVisible(); }, 3.f));
+}
+
+TEST_F(AppReviewTest, ThePromptWaitsForTheSpotlight) {
+    AppReview* review = Open();
+    {
+        Spotlight::Hold celebration;
+        celebration.Take();
+        review->CallReview();
+        Seconds(3.f);
+        EXPECT_FALSE(Service().PromptVisible()) << "no prompt over a celebration";
+    }
+    EXPECT_TRUE(RunUntil([&] { return Service().PromptVisible(); }, 1.f))
+        << "it comes once the moment is over";
+    Frames(2);
+    EXPECT_FALSE(Spotlight::Free()) << "and its own panel holds the spotlight while it is up";
+    Service().ClosePrompt(0);
+    Frames(2);
+    EXPECT_TRUE(Spotlight::Free());
 }
 
 TEST_F(AppReviewTest, SurvivesSceneLoads) {
