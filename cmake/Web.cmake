@@ -26,7 +26,7 @@ deepnib_module(dn_platform platform PUBLIC dn_host_headers EXCLUDE SqliteKeyValu
 target_compile_definitions(dn_platform PRIVATE DEEPNIB_WITH_SQLITE=0)
 deepnib_module(dn_tween platform/tween PUBLIC dn_platform)
 deepnib_module(dn_physics platform/physics PUBLIC dn_platform)
-deepnib_module(dn_camera platform/camera PUBLIC dn_platform dn_physics)
+deepnib_module(dn_camera platform/camera PUBLIC dn_platform dn_physics dn_ui)
 deepnib_module(dn_ui platform/ui PUBLIC dn_platform)
 deepnib_module(dn_media platform/media PUBLIC dn_platform)
 deepnib_module(dn_net platform/net PUBLIC dn_platform EXCLUDE HttpClient.cpp EXTRA platform/web/HttpClient.cpp)

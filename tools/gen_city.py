@@ -249,7 +249,9 @@ def site(n, i):
             "children": [
                 {"name": "Count", "position": [0, 1.55, 0],
                  "components": [{"type": "TextMesh", "text": str(amount), "color": [1, 1, 1, 1], "height": 0.75}]},
-                mesh("Icon", (0, 0.75, 0), (0.55, 0.55, 0.55), colour, rot=[45, 0, 45], outline=True),
+                # The material's chip, as the loot bar shows it, lying on the crate's lid in a white rim.
+                mesh("Icon", (0, 0.2, 0), (0.9, 0.05, 0.9), colour, "Cylinder",
+                     children=[mesh("Rim", (0, -0.3, 0), (1.2, 0.6, 1.2), (1, 1, 1), "Cylinder")]),
                 mesh("Light", (0, 0.05, -0.75 if not cross else 0.75), (0.28, 0.28, 0.28), (1.0, 0.0, 0.0), "Sphere"),
                 mesh("Crate", (0, -0.2, 0), (1.3, 0.7, 1.3), shade(colour, 0.75), outline=True),
             ]})

@@ -190,7 +190,9 @@ def cloud(index, x, y, z, size, rng):
                       "scale": [r3(r * 1.6), r3(r), r3(r)],
                       "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": [0.97, 0.98, 1.0, 1.0],
                                       "glow": 0.35}]})
-    return {"name": "Cloud%d" % index, "position": [x, y, z], "children": puffs}
+    # Only the views that look at the sky show the clouds: the mine (0) and the city behind the car (4).
+    return {"name": "Cloud%d" % index, "position": [x, y, z], "components": [{"type": "ViewFilter", "views": [0, 4]}],
+            "children": puffs}
 
 
 def rgba(c, a=1.0):
@@ -529,10 +531,10 @@ def cameras():
              "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [0, 30, -16],
                              "damping": [0.5, 0.5, 0.5], "fieldOfView": 50, "priority": 10}]},
             {"name": "CMPurchaseRight", "active": False, "position": [0, 11, 0], "rotation": [42, 62, 0],
-             "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [-7, 10, -5],
+             "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [-8.3, 12, -6.2],
                              "damping": [0.6, 0.6, 0.6], "fieldOfView": 50, "priority": 10}]},
             {"name": "CMPurchaseLeft", "active": False, "position": [0, 11, 0], "rotation": [42, -62, 0],
-             "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [7, 10, -5],
+             "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [8.3, 12, -6.2],
                              "damping": [0.6, 0.6, 0.6], "fieldOfView": 50, "priority": 10}]},
             {"name": "CMCityTPS", "active": False, "position": [0, 6, 0], "rotation": [24, 0, 0],
              "components": [{"type": "VirtualCamera", "follow": "/City/PenCar", "followOffset": [0, 6.5, -11],

@@ -205,12 +205,14 @@ bool GameApp::Hold(const std::string& objectName, double seconds) {
     const dn::GameObject* target = world_->FindObjectByName(objectName);
     const dn::Camera* camera = dn::Camera::Main(*world_);
     glm::vec3 screen(0.f);
+    dn::Rect view;
     if (target && camera) {
+        view = camera->ViewRect();
         const dn::Transform& t = target->transform();
         screen = camera->WorldToScreenPoint(t.position() + glm::vec3(0.f, 0.25f * t.lossyScale().y, 0.f));
     }
-    const bool onScreen = screen.z > 0.f && screen.x >= 0.f && screen.y >= 0.f &&
-                          screen.x <= dn::kReferenceScreen.x && screen.y <= dn::kReferenceScreen.y;
+    const bool onScreen = screen.z > 0.f && screen.x >= view.Min().x && screen.y >= view.Min().y &&
+                          screen.x <= view.Max().x && screen.y <= view.Max().y;
     const char* why = !target     ? "no active object of that name"
                       : !camera   ? "no main camera"
                       : !onScreen ? "it is not on screen"

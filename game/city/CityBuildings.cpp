@@ -8,6 +8,8 @@
 #include "game/city/PenCarController.h"
 #include "game/city/RequiredBox.h"
 #include "game/core/EventManager.h"
+#include "game/hud/BuildCelebration.h"
+#include "game/hud/SiteHint.h"
 #include "game/mine/CameraManager.h"
 #include "game/mine/GameManager.h"
 #include "platform/KeyValueStore.h"
@@ -131,6 +133,7 @@ void CityBuildings::BuildingUpdateBigUpdateVersion() {
 
 void CityBuildings::EndOfTick() {
     CollectedBuildingCount = 0;
+    if (carInside_) TellWhatIsMissing();
     const Levels* level = data->CurrentLevel();
     if (!level || !ListValue(level->BuildingPurchased, int(buildingEnum))) return;
     dn::GameObject* root = &gameObject();
@@ -152,6 +155,7 @@ void CityBuildings::Completion() {
         data->SetTotalMoney(data->TotalMoney() + float(BuildingValue));
         SpawnValueLabel();
         EventManager::Broadcast(GameEvent::OnUnlockBuild);
+        if (BuildCelebration* party = BuildCelebration::Instance()) party->Celebrate(BuildingValue);
         if (kit::AppReview* review = kit::AppReview::Instance()) review->CallReview();
     }
     CameraManager* cameras = CameraManager::Instance();
@@ -186,8 +190,31 @@ const char* CityBuildings::SideText() const {
     return buildingSide == BuildingSide::LeftSide ? "LeftSide" : "RightSide";
 }
 
+std::vector<int> CityBuildings::MissingKinds() const {
+    std::vector<int> kinds;
+    const GameManager* run = manager.Get();
+    if (!run) return kinds;
+    for (const dn::ObjectRef& ref : RequirementsPanel) {
+        const RequiredBox* box = BoxOf(ref);
+        if (!box || box->Full()) continue;
+        const int stock = ListValue(run->data->MinesAmount, box->BoxIndex);
+        if (stock < box->DefaultCount - box->CurrentCount &&
+            std::find(kinds.begin(), kinds.end(), box->BoxIndex) == kinds.end())
+            kinds.push_back(box->BoxIndex);
+    }
+    return kinds;
+}
+
+void CityBuildings::TellWhatIsMissing() {
+    const Levels* level = data->CurrentLevel();
+    const bool built = level && ListValue(level->BuildingPurchased, int(buildingEnum));
+    if (SiteHint* hint = SiteHint::Instance()) hint->Show(built ? std::vector<int>{} : MissingKinds());
+}
+
 void CityBuildings::OnTriggerEnter(dn::GameObject& other) {
     if (!other.CompareTag("PenCar")) return;
+    carInside_ = true;
+    TellWhatIsMissing();
     Invoke(
         "StartFlowOnOff", [this] { StartFlowOnOff(); }, kFlowDelay);
     EventManager::Broadcast(GameEvent::OnBuildingEnter, SideText(), RisingPlane.Get());
@@ -201,6 +228,8 @@ void CityBuildings::OnTriggerStay(dn::GameObject& other) {
 
 void CityBuildings::OnTriggerExit(dn::GameObject& other) {
     if (!other.CompareTag("PenCar")) return;
+    carInside_ = false;
+    if (SiteHint* hint = SiteHint::Instance()) hint->Hide();
     kit::AdBreak::AtPause();
     EventManager::Broadcast(GameEvent::OnBuildingExit);
     CancelInvoke("StartFlowOnOff");

@@ -2,7 +2,8 @@
 // One building site of the city. While the car stands in the site's trigger, 1.5 s after it drove in, the
 // site's purchase boxes take material from the stock, one piece per box per physics step. A site whose boxes
 // are full is finished: it pays 250 x (site + 1), shows a "$" label, raises OnUnlockBuild, reports a level
-// to the kit, asks once for a store review and removes its root object.
+// to the kit, celebrates, asks once for a store review and removes its root object. While the car stands on
+// the site, the HUD's site hint names the material kinds the stock is short of.
 //
 // Progress shows in two ways: in the first city the pieces under buildingParent are switched on in
 // proportion to the material delivered; in later cities RisingPlane rises to BuildingHeight.
@@ -76,6 +77,10 @@ class CityBuildings : public dn::Component {
 
   private:
     int SumOfBoxes() const;
+    // The material kinds whose stock is short of what a box still needs, each once, in box order.
+    std::vector<int> MissingKinds() const;
+    void TellWhatIsMissing();  // the HUD's site hint, while the car stands here
+    bool carInside_ = false;
     void Completion();
     void EndOfTick();
     void SpawnValueLabel();

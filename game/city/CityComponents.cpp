@@ -27,7 +27,8 @@ void RegisterCityComponents(dn::ComponentRegistry& registry) {
     registry.Register<RequiredBox>("RequiredBox")
         .Field("DefaultCount", &RequiredBox::DefaultCount)
         .Field("CurrentCount", &RequiredBox::CurrentCount)
-        .Field("BoxIndex", &RequiredBox::BoxIndex);
+        .Field("BoxIndex", &RequiredBox::BoxIndex)
+        .Field("labelRange", &RequiredBox::labelRange);
     registry.Register<NewZone>("NewZone")
         .Field("zoneTMP", &NewZone::zoneTMP)
         .Field("buildings", &NewZone::buildings);

@@ -25,9 +25,11 @@ void RequiredBox::Awake() {
     dn::GameObject* label = gameObject().GetChild(0);
     CountText = label ? label->GetComponent<dn::TextMesh>() : nullptr;
     OnOffSphere = gameObject().GetChild(2);
+    if (auto* truck = FindObjectOfType<PenCarController>()) car = &truck->gameObject();
 }
 
 void RequiredBox::Start() {
+    ShowLabelNearTheCar();
     InvokeRepeating(
         "OnOffCheck", [this] { OnOffCheck(); }, kCheckPeriod, kCheckPeriod);
 }
@@ -50,7 +52,19 @@ void RequiredBox::CountTextUpdate() {
     }
 }
 
+void RequiredBox::ShowLabelNearTheCar() {
+    const dn::GameObject* truck = car.Get();
+    const dn::GameObject* site = gameObject().parent();
+    const glm::vec3 centre = (site ? site : &gameObject())->transform().position();
+    glm::vec3 gap = truck ? truck->transform().position() - centre : glm::vec3(0.f);
+    gap.y = 0.f;
+    const bool near = !truck || glm::dot(gap, gap) <= labelRange * labelRange;
+    if (dn::TextMesh* label = CountText.Get(); label && label->gameObject().activeSelf() != near)
+        label->gameObject().SetActive(near);
+}
+
 void RequiredBox::OnOffCheck() {
+    ShowLabelNearTheCar();
     dn::GameObject* indicator = OnOffSphere.Get();
     if (!indicator) return;
     if (Full()) {

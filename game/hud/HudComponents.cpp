@@ -2,12 +2,14 @@
 #include "game/hud/CrashBanner.h"
 #include "game/hud/UpgradeCard.h"
 
+#include "game/hud/BuildCelebration.h"
 #include "game/hud/CityView.h"
 #include "game/hud/CoinFlight.h"
 #include "game/hud/DailyReward.h"
 #include "game/hud/Incrementals.h"
 #include "game/hud/MoneyUI.h"
 #include "game/hud/PenSlider.h"
+#include "game/hud/SiteHint.h"
 #include "game/hud/TutorialArrow.h"
 #include "game/hud/UIManager.h"
 #include "platform/camera/Camera.h"
@@ -96,6 +98,19 @@ void RegisterHudComponents(dn::ComponentRegistry& registry) {
         .Field("tutorialArrowEnum", &TutorialArrow::tutorialArrowEnum);
     registry.Register<PenSlider>("PenSlider").Field("fillImage", &PenSlider::fillImage);
     registry.Register<CityView>("CityView");
+    registry.Register<SiteHint>("SiteHint")
+        .Field("panel", &SiteHint::panel)
+        .Field("icons", &SiteHint::icons)
+        .Field("chips", &SiteHint::chips)
+        .Field("popSeconds", &SiteHint::popSeconds);
+    registry.Register<BuildCelebration>("BuildCelebration")
+        .Field("panel", &BuildCelebration::panel)
+        .Field("value", &BuildCelebration::value)
+        .Field("coins", &BuildCelebration::coins)
+        .Field("sound", &BuildCelebration::sound)
+        .Field("clip", &BuildCelebration::clip)
+        .Field("burstCoins", &BuildCelebration::burstCoins)
+        .Field("seconds", &BuildCelebration::seconds);
 }
 
 }  // namespace deepnib

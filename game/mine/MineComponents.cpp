@@ -23,6 +23,7 @@
 #include "game/mine/StaminaController.h"
 #include "game/mine/TPSCam.h"
 #include "game/mine/Treasure.h"
+#include "game/mine/ViewFilter.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/ui/Image.h"
 
@@ -89,6 +90,7 @@ void RegisterMineComponents(dn::ComponentRegistry& registry) {
         .Field("CubePattern", &EndlessSpawn::CubePattern)
         .Method("SpawnNewPattern", &EndlessSpawn::SpawnNewPattern);
     registry.Register<ObsidienBlock>("ObsidienBlock");
+    registry.Register<ViewFilter>("ViewFilter").Field("views", &ViewFilter::views);
     registry.Register<HeatGlow>("HeatGlow")
         .Field("hot", &HeatGlow::hot)
         .Field("whiteHot", &HeatGlow::whiteHot)

@@ -181,6 +181,18 @@ struct QuadPass {
 
 // Cubes up to this edge get the rim light and face rims; a bigger one (a wall, the ground) is drawn
 // without either.
+// A world label smaller than this on screen (its font size, in reference pixels) is not drawn: the
+// interface's own smallest text, 12 CSS px on a 390-px-wide phone.
+constexpr float kMinLabelReferencePixels = 33.0f;
+
+// A world label as it lands on screen this frame.
+struct PlacedLabel {
+    WorldText label;
+    float pixelHeight = 0.0f;
+    std::optional<glm::vec4> box;  // window pixels; none when its edges could not be projected
+    bool drawn = false;
+};
+
 constexpr float kDetailedCubeLimit = 3.0f;
 
 // The draw lists: one per mesh kind, and one more for the big cubes.
@@ -352,9 +364,11 @@ struct Renderer::Impl {
     GlyphAtlas atlas;
     TextLayout layout{atlas};
     QuadBatch labels, ui;
-    std::vector<glm::vec4> hudBoxes;    // min x, min y, max x, max y in window pixels
-    int depthTestedLabelQuads = 0;      // the labels' quads before the first one on top of the scene
-    std::vector<glm::vec4> labelBoxes;  // of the labels drawn, in window pixels
+    std::vector<glm::vec4> hudBoxes;        // min x, min y, max x, max y in window pixels
+    int depthTestedLabelQuads = 0;          // the labels' quads before the first one on top of the scene
+    std::vector<glm::vec4> labelBoxes;      // of the labels drawn, in window pixels
+    std::vector<PlacedLabel> placedLabels;  // this frame's, reused
+    std::vector<size_t> labelOrder;
     std::unordered_set<std::string> reportedSprites;
     RenderStats stats;
     ScaledTarget target;        // the 3D view's own pixels while it draws below the window's size
@@ -376,9 +390,11 @@ struct Renderer::Impl {
     // Each kind's list with the program for its kind (the outline program when outline is set).
     void DrawMeshes(const DrawLists& lists, bool outline);
     void DrawBillboards(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection);
-    // Lays out one label where it lands on screen, unless it is out of sight or under the interface.
-    void AddLabel(const WorldText& authored, const CameraProjection& projection, const Frustum& frustum,
-                  glm::vec3 right, glm::vec3 up, float pixelsPerUnit, float windowWidth);
+    // Where one label lands on screen, moved in from an edge it would cross; nothing when it is out of
+    // sight, too small to read or under the interface.
+    std::optional<PlacedLabel> PlaceLabel(const WorldText& authored, const CameraProjection& projection,
+                                          const Frustum& frustum, glm::vec3 right, glm::vec3 up,
+                                          float pixelsPerUnit, glm::vec2 window, float minPixelHeight);
     void BuildLabels(const RenderFrame& frame, const Frustum& frustum, const CameraProjection& projection,
                      const ScreenCanvas& canvas);
     void BuildUi(const RenderFrame& frame, const ScreenCanvas& canvas);
@@ -812,53 +828,91 @@ void Renderer::Impl::BuildLabels(const RenderFrame& frame, const Frustum& frustu
             canvas.ToWindow(glm::vec2(rect->rect.x + rect->rect.z, rect->rect.y + rect->rect.w));
         hudBoxes.push_back(glm::vec4(a, b));
     }
-    const float windowWidth = static_cast<float>(canvas.GetWindowSize().x);
+    const glm::vec2 window(canvas.GetWindowSize());
+    const float minPixelHeight = kMinLabelReferencePixels * canvas.GetScale();
+    size_t used = 0;
+    for (const WorldText& authored : frame.labels) {
+        std::optional<PlacedLabel> placed =
+            PlaceLabel(authored, projection, frustum, right, up, pixelsPerUnit, window, minPixelHeight);
+        if (!placed) continue;
+        if (used == placedLabels.size()) placedLabels.emplace_back();
+        std::swap(placedLabels[used++], *placed);
+    }
+    // Labels never stack on one another: those on top of the scene (a scale) claim their place first, then
+    // the larger, that is nearer, ones; a label that would cross one already placed is left out.
+    labelOrder.resize(used);
+    for (size_t i = 0; i < used; ++i) labelOrder[i] = i;
+    std::stable_sort(labelOrder.begin(), labelOrder.end(), [this](size_t a, size_t b) {
+        const PlacedLabel& x = placedLabels[a];
+        const PlacedLabel& y = placedLabels[b];
+        if (x.label.onTop != y.label.onTop) return x.label.onTop;
+        return x.pixelHeight > y.pixelHeight;
+    });
+    for (size_t i : labelOrder) {
+        PlacedLabel& placed = placedLabels[i];
+        placed.drawn =
+            !placed.box || std::none_of(labelBoxes.begin(), labelBoxes.end(), [&](const glm::vec4& o) {
+                const glm::vec4& b = *placed.box;
+                return b.x < o.z && o.x < b.z && b.y < o.w && o.y < b.w;
+            });
+        if (placed.drawn && placed.box) labelBoxes.push_back(*placed.box);
+    }
+    labelBoxes.clear();
     // The labels the scene can hide come first, then those on top of it, so each kind is one draw.
     for (const bool onTop : {false, true}) {
         if (onTop) depthTestedLabelQuads = labels.GetQuadCount();
-        for (const WorldText& authored : frame.labels) {
-            if (authored.onTop == onTop)
-                AddLabel(authored, projection, frustum, right, up, pixelsPerUnit, windowWidth);
+        for (size_t i = 0; i < used; ++i) {
+            const PlacedLabel& placed = placedLabels[i];
+            if (!placed.drawn || placed.label.onTop != onTop) continue;
+            const int before = labels.GetQuadCount();
+            layout.AddWorldText(labels, placed.label, right, up, placed.pixelHeight);
+            if (labels.GetQuadCount() == before) continue;
+            ++stats.labelsDrawn;
+            if (placed.box) labelBoxes.push_back(*placed.box);
         }
     }
 }
 
-void Renderer::Impl::AddLabel(const WorldText& authored, const CameraProjection& projection,
-                              const Frustum& frustum, glm::vec3 right, glm::vec3 up, float pixelsPerUnit,
-                              float windowWidth) {
+std::optional<PlacedLabel> Renderer::Impl::PlaceLabel(const WorldText& authored,
+                                                      const CameraProjection& projection,
+                                                      const Frustum& frustum, glm::vec3 right, glm::vec3 up,
+                                                      float pixelsPerUnit, glm::vec2 window,
+                                                      float minPixelHeight) {
     const float depth = (projection.GetViewProjection() * glm::vec4(authored.position, 1.0f)).w;
     const float extent = authored.height * static_cast<float>(authored.text.size());
-    if (depth <= 0.0f || !frustum.SphereVisible(authored.position, extent)) return;
-    const float pixelHeight = authored.height * pixelsPerUnit / depth;
-    WorldText label = authored;
-    // Where the label lands on screen: moved in from a side edge it would cross, and not drawn where the
-    // interface covers it.
-    const glm::vec2 block = layout.MeasureWorldText(label, pixelHeight) * 0.5f;
+    if (depth <= 0.0f || !frustum.SphereVisible(authored.position, extent)) return std::nullopt;
+    PlacedLabel placed;
+    placed.pixelHeight = authored.height * pixelsPerUnit / depth;
+    // A label too small to read is only clutter: a far site's price seen from the mine.
+    if (placed.pixelHeight < minPixelHeight) return std::nullopt;
+    placed.label = authored;
+    WorldText& label = placed.label;
+    const glm::vec2 block = layout.MeasureWorldText(label, placed.pixelHeight) * 0.5f;
     const auto left = projection.WorldToWindow(label.position - right * block.x);
     const auto rightEdge = projection.WorldToWindow(label.position + right * block.x);
     const auto top = projection.WorldToWindow(label.position + up * block.y);
     const auto bottom = projection.WorldToWindow(label.position - up * block.y);
-    std::optional<glm::vec4> box;
-    if (left && rightEdge && top && bottom && rightEdge->x > left->x) {
-        const float width = rightEdge->x - left->x;
-        // Only a label that crosses an edge moves: one wholly off the screen stays out of sight, so it is
-        // not drawn at all.
-        if (rightEdge->x <= 0.0f || left->x >= windowWidth) return;
-        const float inward = left->x < 0.0f ? -left->x : std::min(0.0f, windowWidth - rightEdge->x);
-        if (width < windowWidth && inward != 0.0f)
-            label.position += right * (inward * 2.0f * block.x / width);
-        box = glm::vec4(left->x + inward, std::min(top->y, bottom->y), rightEdge->x + inward,
-                        std::max(top->y, bottom->y));
-        const bool covered = std::any_of(hudBoxes.begin(), hudBoxes.end(), [&](const glm::vec4& hud) {
-            return box->x < hud.z && hud.x < box->z && box->y < hud.w && hud.y < box->w;
-        });
-        if (covered) return;
-    }
-    const int before = labels.GetQuadCount();
-    layout.AddWorldText(labels, label, right, up, pixelHeight);
-    if (labels.GetQuadCount() == before) return;
-    ++stats.labelsDrawn;
-    if (box) labelBoxes.push_back(*box);
+    if (!left || !rightEdge || !top || !bottom || rightEdge->x <= left->x) return placed;
+    const float width = rightEdge->x - left->x;
+    const float height = std::abs(bottom->y - top->y);
+    const float upper = std::min(top->y, bottom->y);
+    // Only a label that crosses an edge moves: one wholly off the screen stays out of sight, so it is not
+    // drawn at all; one wider or taller than the screen is not drawn either.
+    if (rightEdge->x <= 0.0f || left->x >= window.x || upper + height <= 0.0f || upper >= window.y)
+        return std::nullopt;
+    if (width >= window.x || height >= window.y) return std::nullopt;
+    const float inward = left->x < 0.0f ? -left->x : std::min(0.0f, window.x - rightEdge->x);
+    const float downward = upper < 0.0f ? -upper : std::min(0.0f, window.y - (upper + height));
+    // Screen y grows downwards, the camera's up upwards.
+    label.position += right * (inward * 2.0f * block.x / width) - up * (downward * 2.0f * block.y / height);
+    placed.box =
+        glm::vec4(left->x + inward, upper + downward, rightEdge->x + inward, upper + downward + height);
+    const glm::vec4& box = *placed.box;
+    const bool covered = std::any_of(hudBoxes.begin(), hudBoxes.end(), [&](const glm::vec4& hud) {
+        return box.x < hud.z && hud.x < box.z && box.y < hud.w && hud.y < box.w;
+    });
+    if (covered) return std::nullopt;
+    return placed;
 }
 
 void Renderer::Impl::BuildUi(const RenderFrame& frame, const ScreenCanvas& canvas) {

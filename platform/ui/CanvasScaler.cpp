@@ -27,7 +27,8 @@ void CanvasScaler::SetInsets(glm::vec4 insetsPixels) {
 
 ScreenArea CanvasScaler::Area() const {
     const glm::vec4 visible = VisibleReferenceRect();
-    Rect screen{{visible.x, visible.y}, {visible.z, visible.w}};
+    const Rect view{{visible.x, visible.y}, {visible.z, visible.w}};
+    Rect screen = view;
     if (window_.x > window_.y) {
         // A landscape window keeps the portrait layout in a centred column; the world fills the sides.
         const float width = Canvas::kReferenceSize.x;
@@ -38,7 +39,7 @@ ScreenArea CanvasScaler::Area() const {
     const glm::vec2 hi = screen.Max() - glm::vec2(insets_.y, insets_.z) / scale_;
     const glm::vec2 safeLo = glm::clamp(lo, screen.Min(), screen.Max());
     const glm::vec2 safeHi = glm::clamp(hi, safeLo, screen.Max());
-    return ScreenArea{screen, Rect{safeLo, safeHi - safeLo}};
+    return ScreenArea{screen, Rect{safeLo, safeHi - safeLo}, view};
 }
 
 void CanvasScaler::Recompute() {

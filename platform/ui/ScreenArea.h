@@ -11,6 +11,9 @@ struct ScreenArea {
     // The screen less the platform's insets (a notch, rounded corners, the home bar): what a finger can
     // reach and the eye is sure to see. Always inside `screen`.
     Rect safe{{0.f, 0.f}, {1080.f, 1920.f}};
+    // The whole window, where the world is drawn: the screen in portrait, wider in a landscape window.
+    // Always holds `screen`.
+    Rect view{{0.f, 0.f}, {1080.f, 1920.f}};
 
     friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
 };

@@ -11,6 +11,7 @@
 #include "platform/camera/CameraNoise.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/ui/UISystem.h"
 #include "tests/support/TempDir.h"
 
 using namespace dn;
@@ -257,6 +258,33 @@ TEST_F(CameraRigTest, ProjectionAgreesWithItselfAndTheScreenLayout) {
         const glm::vec3 toPoint = glm::normalize(world - ray.origin);
         EXPECT_NEAR(glm::dot(toPoint, ray.direction), 1.f, 1e-5f) << "the ray runs through the point";
     }
+}
+
+// On a phone taller than 9:16 the interface's window reaches above and below the reference screen; the
+// lens keeps the reference screen's width of the world and sees more above and below, and screen points
+// follow the window, so what a touch hits and where a coin starts match what is drawn.
+TEST_F(CameraRigTest, ATallWindowKeepsTheWidthOfTheViewAndReachesAboveAndBelow) {
+    main->transform().SetRotation(glm::quat(glm::radians(glm::vec3(10.f, 20.f, 0.f))));
+    const glm::vec3 edge = main->ScreenToWorldPoint(glm::vec3(1080.f, 960.f, 10.f));  // 9:16, no interface
+    const glm::vec3 top = main->ScreenToWorldPoint(glm::vec3(540.f, 0.f, 10.f));
+
+    UISystem ui(*world);
+    world->AddSystem(&ui);
+    ScreenArea tall;  // 390 x 845 CSS px: 1080 x 2340 reference px, the reference screen in its middle
+    tall.view = tall.screen = tall.safe = Rect{{0.f, -210.f}, {1080.f, 2340.f}};
+    ui.SetScreenArea(tall);
+    EXPECT_EQ(main->ViewRect().position.y, -210.f);
+    const glm::vec3 edgeSeen = main->WorldToScreenPoint(edge);
+    EXPECT_NEAR(edgeSeen.x, 1080.f, 0.05f) << "the sides of the view stay where they were";
+    EXPECT_NEAR(edgeSeen.y, 960.f, 0.05f);
+    const glm::vec3 topSeen = main->WorldToScreenPoint(top);
+    EXPECT_NEAR(topSeen.y, 0.f, 0.05f) << "the reference screen's top still shows where it did";
+    const glm::vec3 above = main->ScreenToWorldPoint(glm::vec3(540.f, -200.f, 10.f));
+    EXPECT_NEAR(glm::length(main->WorldToScreenPoint(above) - glm::vec3(540.f, -200.f, 10.f)), 0.f, 0.05f)
+        << "the window above the reference screen shows the world too";
+    const CameraRay ray = main->ScreenPointToRay(glm::vec2(1080.f, 960.f));
+    EXPECT_NEAR(glm::dot(glm::normalize(edge - ray.origin), ray.direction), 1.f, 1e-5f);
+    world->RemoveSystem(&ui);
 }
 
 TEST_F(CameraRigTest, MainIsTheActiveTaggedCamera) {

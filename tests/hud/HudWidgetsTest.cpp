@@ -98,17 +98,20 @@ TEST_F(HudWidgetsTest, ArrowShowsOnlyWhileItsStepIsUnderWay) {
     }
 }
 
-// The pen still breaks pieces while it glides home under the city view, which hides the loot bar: that
-// material must reach the stock, or the city's last sites can never be filled.
+// The pen still breaks pieces while it glides home under the city view: that material must reach the
+// stock, and the loot bar the city shows, or the city's last sites can never be filled.
 TEST_F(HudWidgetsTest, MaterialMinedWhileTheCityShowsStillCounts) {
     OpenScene("LevelUpdate1", 5);
     Settle();
     EventManager::Broadcast(GameEvent::OnCityView);
     Seconds(0.5f);
-    ASSERT_FALSE(Hud("LootBar")->activeInHierarchy()) << "the city view hides the loot bar";
+    ASSERT_TRUE(Hud("LootBar")->activeInHierarchy()) << "the city shows the stock";
     const int before = Data().MinesAmount[2];
     EventManager::Broadcast(GameEvent::OnMineLootBar, 2);
     EXPECT_EQ(Data().MinesAmount[2], before + 2);
+    Seconds(0.2f);
+    EXPECT_EQ(Hud("LootBar")->Find("LootPanel3/Loot3/Count")->GetComponent<dn::Text>()->text,
+              std::to_string(before + 2));
 }
 
 TEST_F(HudWidgetsTest, CityButtonAppearsWithItsKeyAndLosesItsHandAfterTheFirstVisit) {

@@ -358,10 +358,11 @@ TEST_F(UpgradePanelTest, ScreenObjectsFollowTheMineAndCityViewsOnly) {
     Settle();
     CameraManager* cameras = CameraManager::Instance();
     ASSERT_NE(cameras, nullptr);
-    const char* mine[] = {"TouchArea", "UpgradePanel", "LootBar", "HeatBar", "PenSlider", "CityViewButton"};
+    const char* mine[] = {"TouchArea", "UpgradePanel", "HeatBar", "PenSlider", "CityViewButton"};
     auto expectView = [&](bool city) {
         for (const char* name : mine) EXPECT_EQ(Hud(name)->activeSelf(), !city) << name;
         EXPECT_EQ(Hud("CitySlider")->activeSelf(), city);
+        EXPECT_TRUE(Hud("LootBar")->activeSelf()) << "the stock shows in the city, where it is spent";
     };
     expectView(false);
     cameras->cMCamEnum = CMCam::CMCity;

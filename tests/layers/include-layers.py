@@ -20,6 +20,8 @@ LAYERS = {"platform": 1, "platform/*": 1, "services": 2, "game/core": 3, "game/*
 SAME_LAYER = {
     ("platform/*", "platform"),
     ("platform/camera", "platform/physics"),
+    # The lens follows the window the interface lays out on.
+    ("platform/camera", "platform/ui"),
     ("platform/render", "platform/camera"),
     ("platform/render", "platform/ui"),
     # The speakers implement the cues' backend.

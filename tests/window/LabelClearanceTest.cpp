@@ -1,7 +1,7 @@
 // In real play no world label (a money pop-up, the depth scale, the best line, a site's price) is drawn over
-// the interface or past the screen's sides: the game is played frame by frame through the first minute, deep
-// in the mine and in the city, and every few frames the scene is drawn and each label's box checked against
-// the solid interface shapes of that frame.
+// the interface, over another label or past the screen's edges: the game is played frame by frame through
+// the first minute, deep in the mine and in the city, and every few frames the scene is drawn and each
+// label's box checked against the solid interface shapes and the other labels of that frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +34,7 @@ TEST_P(LabelClearanceTest, NoLabelIsDrawnOverTheInterfaceOrPastTheScreensSides) 
     ASSERT_TRUE(renderer.Init());
     const dn::ScreenCanvas& canvas = window.GetCanvas();
     const float width = float(window.GetDrawableSize().x);
+    const float height = float(window.GetDrawableSize().y);
     std::unique_ptr<SceneView> view;
     int frames = 0, labels = 0;
     std::vector<std::string> faults;
@@ -42,10 +43,18 @@ TEST_P(LabelClearanceTest, NoLabelIsDrawnOverTheInterfaceOrPastTheScreensSides) 
         if (!view) view = std::make_unique<SceneView>(app.world(), app.ui());
         const dn::RenderFrame& frame = view->Build();
         renderer.Draw(frame, canvas);
-        for (const glm::vec4& box : renderer.GetLabelBoxes()) {
+        const std::vector<glm::vec4>& boxes = renderer.GetLabelBoxes();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const glm::vec4& box = boxes[i];
             ++labels;
-            if (box.x < -1.f || box.z > width + 1.f)
-                faults.push_back("frame " + std::to_string(frames) + ": a label runs off the side");
+            if (box.x < -1.f || box.z > width + 1.f || box.y < -1.f || box.w > height + 1.f)
+                faults.push_back("frame " + std::to_string(frames) + ": a label runs off the screen");
+            for (size_t j = 0; j < i; ++j) {
+                const glm::vec4& o = boxes[j];
+                if (box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w)
+                    faults.push_back("frame " + std::to_string(frames) + ": two labels overlap at (" +
+                                     std::to_string(box.x) + ", " + std::to_string(box.y) + ")");
+            }
             for (const dn::UiElement& element : frame.ui) {
                 const auto* rect = std::get_if<dn::UiRect>(&element);
                 if (!rect || !dn::HidesWorldLabels(*rect)) continue;
@@ -82,6 +91,10 @@ const Moment kMoments[] = {
     {"the city",
      {{"MinesAmount", std::vector<int>(16, 400)}},
      "wait 1\npress CityViewButton\nwait 2\npress MineViewButton\nwait 1\n"},
+    {"at the sites",
+     {{"MinesAmount", std::vector<int>(16, 400)}},
+     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 1\ndrive Building1 20\nwait 3\n"
+     "drive Building4 20\nwait 3\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, LabelClearanceTest, ::testing::ValuesIn(kMoments), [](const auto& info) {
