@@ -6,6 +6,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/Strings.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
 
 namespace deepnib {
 
@@ -57,6 +58,7 @@ void UpgradeCard::Start() {
     if (const dn::Image* c = card.Get()) {
         cardOutline_ = c->outlineColor;
         cardOutlineWidth_ = c->outlineWidth;
+        if (const auto* b = c->gameObject().GetComponent<dn::Button>()) cardDisabled_ = b->colors.disabled;
     }
 }
 
@@ -107,6 +109,10 @@ void UpgradeCard::Show(bool maxed, int level) {
     if (dn::Image* c = card.Get()) {
         c->outlineColor = maxed ? kGold : cardOutline_;
         c->outlineWidth = maxed ? 6.f : cardOutlineWidth_;
+        // A finished upgrade cannot be pressed either, but it is not one the player cannot afford: it keeps
+        // its full colour.
+        if (auto* b = c->gameObject().GetComponent<dn::Button>())
+            b->colors.disabled = maxed ? b->colors.normal : cardDisabled_;
     }
     if (dn::Text* h = hint.Get())
         h->Show(levelUpUntil_ >= 0 ? levelUpText_

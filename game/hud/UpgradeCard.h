@@ -2,10 +2,11 @@
 // How an upgrade card reads, beside what the upgrade panel sets on it (its price text and whether it can be
 // pressed): the level it has reached under the price; when the level rises, a punch of the price, a hop of
 // the pen in use and, for a moment, what changed ("LEVEL 3 → 4", or the income a piece pays before and
-// after); and a MAX state of its own (the coin faded out, the word in gold across the card, a gold rim), so
-// a finished upgrade no longer looks like one the player cannot afford. The panel still shows and hides the
-// pay look itself; the card only fades the coin's image. While the change shows, the card holds the
-// spotlight, so an ad break waits for the pen's hop and the new level.
+// after); and a MAX state of its own (the coin faded out, the word in gold across the card, a gold rim, the
+// card's full colour though it cannot be pressed), so a finished upgrade no longer looks like one the player
+// cannot afford. The panel still shows and hides the pay look itself; the card only fades the coin's image.
+// While the change shows, the card holds the spotlight, so an ad break waits for the pen's hop and the new
+// level.
 #include <cstdint>
 #include <string>
 
@@ -46,6 +47,7 @@ class UpgradeCard : public dn::Component {
     int priceAlignment_ = 0;
     glm::vec4 priceColor_{1.f}, cardOutline_{0.f}, coinColor_{1.f};
     float cardOutlineWidth_ = 0.f;
+    glm::vec4 cardDisabled_{1.f};     // the card's disabled tint in content
     int GameData::*index_ = nullptr;  // the record's level of `stat`, chosen at Start
     int shownLevel_ = -1;
     int shownMaxed_ = -1;

@@ -90,7 +90,25 @@ void RectTransform::Refresh() const {
     const glm::vec2 a = mapping.offset + mapping.scale * local.Min();
     const glm::vec2 b = mapping.offset + mapping.scale * local.Max();
     Rect world{glm::min(a, b), glm::abs(b - a)};
-    if (!ownCanvas && !parent) world = Bleed(world, anchorMin, anchorMax, screen);
+    glm::vec2 bleedLo(0.f), bleedHi(0.f);
+    if (!ownCanvas && !parent) {
+        const Rect unbled = world;
+        world = Bleed(world, anchorMin, anchorMax, screen);
+        bleedLo = unbled.Min() - world.Min();
+        bleedHi = world.Max() - unbled.Max();
+    } else if (parent) {
+        // A child stretched across an axis its parent reaches past the safe area on reaches as far: the dim
+        // of a full-screen panel covers the notch too.
+        for (int axis = 0; axis < 2; ++axis) {
+            if (anchorMin[axis] != 0.f || anchorMax[axis] != 1.f) continue;
+            bleedLo[axis] = parent->bleedLo_[axis];
+            bleedHi[axis] = parent->bleedHi_[axis];
+        }
+        const glm::vec2 lo = world.Min() - bleedLo, hi = world.Max() + bleedHi;
+        world = Rect{lo, glm::max(hi - lo, glm::vec2(0.f))};
+    }
+    bleedLo_ = bleedLo;
+    bleedHi_ = bleedHi;
     const bool changed = !(world == world_ && local == local_ && mapping.offset == mapping_.offset &&
                            mapping.scale == mapping_.scale);
     world_ = world;

@@ -1,5 +1,8 @@
 #pragma once
-// Places an interface element inside its parent's rect (the canvas rect for a top-level element).
+// Places an interface element inside its parent's rect (for a top-level element, the safe part of the
+// screen: clear of a notch and a home bar). An element stretched across an axis, top-level or inside one that
+// is, reaches the screen's edges on that axis, so dims and full-screen panels cover the whole glass; its
+// children anchored to points still lay out in the safe part.
 // Anchors and pivot are fractions of the parent rect with (0, 0) at the top left; positions and sizes are
 // reference pixels. The object's local scale (x, y) scales the element and its whole subtree about the pivot,
 // so a panel scaled to 0 by a tween has an empty rect, as do its children.
@@ -47,6 +50,8 @@ class RectTransform final : public Component {
     mutable Rect world_;
     mutable Mapping mapping_;
     mutable Rect local_;  // the unscaled rect in the parent's space, which children lay out in
+    // How far past its laid-out rect the element reaches on the canvas, towards the screen's edges.
+    mutable glm::vec2 bleedLo_{0.f}, bleedHi_{0.f};
     mutable bool valid_ = false;
     mutable uint32_t version_ = 0;
     // What the cache was computed from.

@@ -115,6 +115,23 @@ TEST_F(RectTransformTest, AnchoredElementsKeepToTheSafeAreaAndStretchedOnesReach
     auto* close = Place(world->CreateObject("Close", &dim->gameObject()), {40, 40, 124, 124});
     EXPECT_EQ(close->WorldRect().AsVec4(), glm::vec4(40, -40, 124, 124));
     EXPECT_EQ(dim->ContentOrigin(), glm::vec2(0, -80));
+    // A child stretched across the panel reaches as far as the panel does, insets kept; one stretched on one
+    // axis only reaches the edges on that axis.
+    auto* shade = world->CreateObject("Shade", &dim->gameObject())->AddComponent<RectTransform>();
+    shade->anchorMin = {0, 0};
+    shade->anchorMax = {1, 1};
+    shade->sizeDelta = {-20, -20};
+    EXPECT_EQ(shade->WorldRect().AsVec4(), glm::vec4(10, -200, 1060, 2320));
+    auto* strip = world->CreateObject("Strip", &dim->gameObject())->AddComponent<RectTransform>();
+    strip->anchorMin = {0, 0.5f};
+    strip->anchorMax = {1, 0.5f};
+    strip->sizeDelta = {0, 100};
+    EXPECT_EQ(strip->WorldRect().AsVec4(), glm::vec4(0, 928, 1080, 100)) << "in the middle of the safe part";
+    auto* inner = world->CreateObject("Inner", &shade->gameObject())->AddComponent<RectTransform>();
+    inner->anchorMin = {0, 0};
+    inner->anchorMax = {1, 1};
+    inner->sizeDelta = {0, 0};
+    EXPECT_EQ(inner->WorldRect().AsVec4(), shade->WorldRect().AsVec4()) << "and so on down the tree";
 
     // A new screen reaches every element at once; a canvas made later takes it as it is enabled.
     ui->SetScreenArea(ScreenArea{});
