@@ -133,7 +133,7 @@ void CityBuildings::BuildingUpdateBigUpdateVersion() {
 
 void CityBuildings::EndOfTick() {
     CollectedBuildingCount = 0;
-    if (carInside_) TellWhatIsMissing();
+    if (carInside_) ShowNeeds();
     const Levels* level = data->CurrentLevel();
     if (!level || !ListValue(level->BuildingPurchased, int(buildingEnum))) return;
     dn::GameObject* root = &gameObject();
@@ -190,31 +190,30 @@ const char* CityBuildings::SideText() const {
     return buildingSide == BuildingSide::LeftSide ? "LeftSide" : "RightSide";
 }
 
-std::vector<int> CityBuildings::MissingKinds() const {
-    std::vector<int> kinds;
+std::vector<SiteHint::Need> CityBuildings::OpenNeeds() const {
+    std::vector<SiteHint::Need> needs;
     const GameManager* run = manager.Get();
-    if (!run) return kinds;
+    if (!run) return needs;
     for (const dn::ObjectRef& ref : RequirementsPanel) {
         const RequiredBox* box = BoxOf(ref);
         if (!box || box->Full()) continue;
-        const int stock = ListValue(run->data->MinesAmount, box->BoxIndex);
-        if (stock < box->DefaultCount - box->CurrentCount &&
-            std::find(kinds.begin(), kinds.end(), box->BoxIndex) == kinds.end())
-            kinds.push_back(box->BoxIndex);
+        needs.push_back({box->BoxIndex, std::max(ListValue(run->data->MinesAmount, box->BoxIndex), 0),
+                         box->DefaultCount - box->CurrentCount});
     }
-    return kinds;
+    return needs;
 }
 
-void CityBuildings::TellWhatIsMissing() {
+void CityBuildings::ShowNeeds() {
     const Levels* level = data->CurrentLevel();
     const bool built = level && ListValue(level->BuildingPurchased, int(buildingEnum));
-    if (SiteHint* hint = SiteHint::Instance()) hint->Show(built ? std::vector<int>{} : MissingKinds());
+    if (SiteHint* hint = SiteHint::Instance())
+        hint->Show(built ? std::vector<SiteHint::Need>{} : OpenNeeds());
 }
 
 void CityBuildings::OnTriggerEnter(dn::GameObject& other) {
     if (!other.CompareTag("PenCar")) return;
     carInside_ = true;
-    TellWhatIsMissing();
+    ShowNeeds();
     Invoke(
         "StartFlowOnOff", [this] { StartFlowOnOff(); }, kFlowDelay);
     EventManager::Broadcast(GameEvent::OnBuildingEnter, SideText(), RisingPlane.Get());

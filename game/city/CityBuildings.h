@@ -3,7 +3,7 @@
 // site's purchase boxes take material from the stock, one piece per box per physics step. A site whose boxes
 // are full is finished: it pays 250 x (site + 1), shows a "$" label, raises OnUnlockBuild, reports a level
 // to the kit, celebrates, asks once for a store review and removes its root object. While the car stands on
-// the site, the HUD's site hint names the material kinds the stock is short of.
+// the site, the HUD's site hint shows what its boxes still need and what the stock holds.
 //
 // Progress shows in two ways: in the first city the pieces under buildingParent are switched on in
 // proportion to the material delivered; in later cities RisingPlane rises to BuildingHeight.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/core/GameData.h"
+#include "game/hud/SiteHint.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -77,9 +78,9 @@ class CityBuildings : public dn::Component {
 
   private:
     int SumOfBoxes() const;
-    // The material kinds whose stock is short of what a box still needs, each once, in box order.
-    std::vector<int> MissingKinds() const;
-    void TellWhatIsMissing();  // the HUD's site hint, while the car stands here
+    // What each open box still needs and what the stock holds of its material, in box order.
+    std::vector<SiteHint::Need> OpenNeeds() const;
+    void ShowNeeds();  // on the HUD's site hint, while the car stands here
     bool carInside_ = false;
     void Completion();
     void EndOfTick();

@@ -100,8 +100,14 @@ void RegisterHudComponents(dn::ComponentRegistry& registry) {
     registry.Register<CityView>("CityView");
     registry.Register<SiteHint>("SiteHint")
         .Field("panel", &SiteHint::panel)
+        .Field("title", &SiteHint::title)
         .Field("icons", &SiteHint::icons)
+        .Field("counts", &SiteHint::counts)
         .Field("chips", &SiteHint::chips)
+        .Field("needsKey", &SiteHint::needsKey)
+        .Field("shortKey", &SiteHint::shortKey)
+        .Field("countKey", &SiteHint::countKey)
+        .Field("shortColor", &SiteHint::shortColor)
         .Field("popSeconds", &SiteHint::popSeconds);
     registry.Register<BuildCelebration>("BuildCelebration")
         .Field("panel", &BuildCelebration::panel)

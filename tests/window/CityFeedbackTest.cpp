@@ -1,8 +1,9 @@
-// What the city tells a player as it is played: the site hint names the material a site lacks while the car
-// stands on it, a finished building celebrates while holding the spotlight, and a site's numbers show only
-// near the car. Played through the real game, looked at after every frame.
+// What the city tells a player as it is played: the site hint shows what a site needs and which material
+// the stock lacks while the car stands on it, a finished building celebrates while holding the spotlight, and
+// a site's numbers show only near the car. Played through the real game, looked at after every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,18 +32,50 @@ nlohmann::json Stock(int first, int second, int third) {
     return {{"MinesAmount", stock}};
 }
 
-TEST(CityFeedbackTest, TheSiteHintNamesWhatIsMissingWhileTheCarStandsOnTheSite) {
-    std::vector<std::vector<int>> seen;  // each change of what the hint shows
+// What the hint showed at one frame: the kinds of its chips, those in red, its title and its first counts.
+struct HintView {
+    std::vector<int> kinds, shortKinds;
+    std::string title, first, second;
+    bool operator==(const HintView&) const = default;
+};
+
+TEST(CityFeedbackTest, TheSiteHintShowsWhatTheSiteNeedsAndWhatIsShortWhileTheCarStandsOnIt) {
+    std::vector<HintView> seen;  // each change of what the hint shows
     const auto look = [&](GameApp&) {
         const SiteHint* hint = SiteHint::Instance();
-        if (hint && (seen.empty() || seen.back() != hint->shown())) seen.push_back(hint->shown());
+        if (!hint) return;
+        HintView view;
+        for (const SiteHint::Need& n : hint->shown()) view.kinds.push_back(n.kind);
+        view.shortKinds = hint->ShortKinds();
+        if (hint->panel->activeSelf()) {
+            view.title = hint->title->text;
+            view.first = hint->counts[0]->text;
+            view.second = hint->counts[1]->text;
+        }
+        if (seen.empty() || !(seen.back() == view)) seen.push_back(view);
     };
     FilmedScreen filmed(Stock(400, 10, 400), nullptr,
-                        std::string(kIntoCity) + "drive Building1 20\nwait 1\ndrive Building3 20\nwait 1\n",
+                        std::string(kIntoCity) + "drive Building1 20\nwait 3\ndrive Building3 20\nwait 5\n",
                         look);
     ASSERT_TRUE(filmed.started());
-    const std::vector<std::vector<int>> expected = {{}, {1}, {}};
-    EXPECT_EQ(seen, expected) << "material 1 is short at the first site; the third has all it needs";
+    const auto at = [&](const std::vector<int>& kinds) {
+        return std::find_if(seen.begin(), seen.end(), [&](const HintView& v) { return v.kinds == kinds; });
+    };
+    const auto first = at({0, 1});
+    ASSERT_NE(first, seen.end()) << "the first site's two boxes show as the car drives in";
+    EXPECT_EQ(first->shortKinds, std::vector<int>{1}) << "10 of material 1 cannot fill a box of 25";
+    EXPECT_EQ(first->first, "400/35");
+    EXPECT_EQ(first->second, "10/25");
+    EXPECT_EQ(first->title, "Not enough material. Dig deeper\nin the mine for the red ones:");
+    const auto drained = at({1});
+    ASSERT_NE(drained, seen.end()) << "the full box leaves the hint; the short one stays";
+    EXPECT_EQ(drained->first, "0/15") << "the flow took all the stock had";
+
+    const auto third = at({0, 2});
+    ASSERT_NE(third, seen.end()) << "the third site's boxes show once the car is on it";
+    EXPECT_TRUE(third->shortKinds.empty());
+    EXPECT_EQ(third->title, "You have / this site needs:");
+    EXPECT_TRUE(seen.back().kinds.empty()) << "a finished site's hint goes";
     const SiteHint* hint = SiteHint::Instance();
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->panel->activeSelf());
