@@ -5,7 +5,8 @@
 // directly (or inlines it behind a type check), which is no fair match for a broadcast. So the targets are
 // of two classes, mixed at run time, and this file is built without devirtualisation (bench/CMakeLists.txt);
 // `objdump -d --no-show-raw-insn event_bench | grep -A30 VirtualLoop` shows the indirect `call *`.
-// BM_PerHandler times both over 1,000 targets in one run and prints the ratio per handler.
+// BM_PerHandler times both over 1,000 targets in one run and prints the ratio per handler; BM_OneHandler
+// does the same for a single handler, where the bus's fixed cost shows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -119,6 +120,32 @@ void BM_PerHandler(benchmark::State& state) {
     state.counters["ratio"] = broadcastNs / virtualNs;
 }
 BENCHMARK(BM_PerHandler)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A broadcast to one handler against one virtual call on its target, both in one run: the bus's fixed cost.
+void BM_OneHandler(benchmark::State& state) {
+    constexpr int kRounds = 2'000'000;
+    Scene scene(1);
+    Digger* const* target = scene.targets.data();
+    double broadcastNs = 0.0, virtualNs = 0.0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        for (int r = 0; r < kRounds; ++r) EventManager::Broadcast(GameEvent::OnDig);
+        const auto b = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+            target[0]->Dig();
+            benchmark::ClobberMemory();
+        }
+        const auto c = Clock::now();
+        broadcastNs += std::chrono::duration<double, std::nano>(b - a).count();
+        virtualNs += std::chrono::duration<double, std::nano>(c - b).count();
+    }
+    const double calls = double(state.iterations()) * kRounds;
+    state.counters["broadcast_ns"] = broadcastNs / calls;
+    state.counters["virtual_ns"] = virtualNs / calls;
+    state.counters["ratio"] = broadcastNs / virtualNs;
+}
+BENCHMARK(BM_OneHandler)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,10 +12,8 @@ Trace::Sink& SinkRef() {
 }  // namespace
 
 void Trace::SetSink(Sink sink) {
+    enabled_ = bool(sink);
     SinkRef() = std::move(sink);
-}
-bool Trace::Enabled() {
-    return bool(SinkRef());
 }
 void Trace::Record(std::string_view kind, std::string_view name) {
     if (Enabled()) Record(kind, name, nlohmann::json::array());

@@ -12,10 +12,13 @@ class Trace {
     using Sink =
         std::function<void(std::string_view kind, std::string_view name, const nlohmann::json& values)>;
     static void SetSink(Sink sink);
-    static bool Enabled();
+    static bool Enabled() { return enabled_; }
     // kind: "event", "sound", "haptic", "ad", "http", "press"; values is a JSON array.
     static void Record(std::string_view kind, std::string_view name, const nlohmann::json& values);
     static void Record(std::string_view kind, std::string_view name);  // with no values: []
+
+  private:
+    static inline bool enabled_ = false;  // a sink is installed
 };
 
 }  // namespace dn

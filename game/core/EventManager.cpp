@@ -26,16 +26,41 @@ template class EventHandler<EventValue, EventValue>;
 
 namespace {
 
-// One table per handler kind: per event, an immutable list shared with the broadcasts walking it, or null.
+// One table per handler kind: per event, the list of the moment, or null. A list never changes once made:
+// an add or a remove puts a new one in its place. The old one is freed at once, unless a broadcast of any
+// kind is under way and may be walking it; then it waits until the outermost broadcast has ended. Nothing
+// is reference-counted, so a broadcast touches no atomic and allocates nothing.
 template <class H>
-using List = std::shared_ptr<const std::vector<H>>;
-template <class H>
-using Table = std::array<List<H>, kGameEventCount>;
+using List = std::unique_ptr<const std::vector<H>>;
 
 template <class H>
-Table<H>& TableOf() {
-    static Table<H> table;
-    return table;
+struct Bus {
+    std::array<List<H>, kGameEventCount> table;
+    std::vector<List<H>> retired;
+};
+
+// At namespace scope, so a broadcast tests no initialisation guard (handlers come and go only once the
+// program runs).
+template <class H>
+Bus<H> bus{};
+
+template <class H>
+Bus<H>& BusOf() {
+    return bus<H>;
+}
+
+int broadcastsUnderWay = 0;
+
+void FreeRetired() {
+    BusOf<Handler>().retired.clear();
+    BusOf<ValueHandler>().retired.clear();
+    BusOf<PairHandler>().retired.clear();
+}
+
+template <class H>
+void Replace(List<H>& slot, List<H> list) {
+    if (slot && broadcastsUnderWay > 0) BusOf<H>().retired.push_back(std::move(slot));
+    slot = std::move(list);
 }
 
 bool Known(GameEvent gameEvent, const char* operation) {
@@ -47,16 +72,16 @@ bool Known(GameEvent gameEvent, const char* operation) {
 template <class H>
 void Add(GameEvent gameEvent, const H& handler) {
     if (!Known(gameEvent, "AddHandler")) return;
-    List<H>& slot = TableOf<H>()[size_t(gameEvent)];
-    auto list = slot ? std::make_shared<std::vector<H>>(*slot) : std::make_shared<std::vector<H>>();
+    List<H>& slot = BusOf<H>().table[size_t(gameEvent)];
+    auto list = slot ? std::make_unique<std::vector<H>>(*slot) : std::make_unique<std::vector<H>>();
     list->push_back(handler);
-    slot = std::move(list);
+    Replace(slot, List<H>(std::move(list)));
 }
 
 template <class H>
 void Remove(GameEvent gameEvent, const H& handler) {
     if (!Known(gameEvent, "RemoveHandler")) return;
-    List<H>& slot = TableOf<H>()[size_t(gameEvent)];
+    List<H>& slot = BusOf<H>().table[size_t(gameEvent)];
     if (!slot) return;
     const std::vector<H>& old = *slot;
     size_t last = old.size();
@@ -67,24 +92,34 @@ void Remove(GameEvent gameEvent, const H& handler) {
         }
     if (last == old.size()) return;
     if (old.size() == 1) {
-        slot.reset();
+        Replace(slot, List<H>());
         return;
     }
-    auto list = std::make_shared<std::vector<H>>();
+    auto list = std::make_unique<std::vector<H>>();
     list->reserve(old.size() - 1);
     for (size_t i = 0; i < old.size(); ++i)
         if (i != last) list->push_back(old[i]);
-    slot = std::move(list);
+    Replace(slot, List<H>(std::move(list)));
 }
+
+// Counts a broadcast under way for as long as it walks its list, however it ends.
+struct Walking {
+    Walking() { ++broadcastsUnderWay; }
+    ~Walking() {
+        if (--broadcastsUnderWay == 0) FreeRetired();
+    }
+    Walking(const Walking&) = delete;
+    Walking& operator=(const Walking&) = delete;
+};
 
 template <class H, class... Values>
 void Send(GameEvent gameEvent, const Values&... values) {
     if (!Known(gameEvent, "Broadcast")) return;
     if (dn::Trace::Enabled())
         dn::Trace::Record("event", GameEventName(gameEvent), nlohmann::json::array({values.ToJson()...}));
-    // Holding the list keeps it alive while handlers replace the table's entry.
-    const List<H> list = TableOf<H>()[size_t(gameEvent)];
+    const std::vector<H>* list = BusOf<H>().table[size_t(gameEvent)].get();
     if (!list) return;
+    const Walking walking;
     try {
         for (const H& handler : *list) handler.Invoke(values...);
     } catch (const EventValueError& e) {
@@ -95,7 +130,8 @@ void Send(GameEvent gameEvent, const Values&... values) {
 template <class H>
 const List<H>& Entry(GameEvent gameEvent) {
     static const List<H> none;
-    return int(gameEvent) >= 0 && int(gameEvent) < kGameEventCount ? TableOf<H>()[size_t(gameEvent)] : none;
+    return int(gameEvent) >= 0 && int(gameEvent) < kGameEventCount ? BusOf<H>().table[size_t(gameEvent)]
+                                                                   : none;
 }
 
 template <class H>
@@ -161,9 +197,9 @@ int EventManager::HandlerCount(GameEvent gameEvent, Kind kind) {
 }
 
 void EventManager::Reset() {
-    TableOf<Handler>().fill(nullptr);
-    TableOf<ValueHandler>().fill(nullptr);
-    TableOf<PairHandler>().fill(nullptr);
+    for (List<Handler>& slot : BusOf<Handler>().table) Replace(slot, List<Handler>());
+    for (List<ValueHandler>& slot : BusOf<ValueHandler>().table) Replace(slot, List<ValueHandler>());
+    for (List<PairHandler>& slot : BusOf<PairHandler>().table) Replace(slot, List<PairHandler>());
 }
 
 namespace {

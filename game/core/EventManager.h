@@ -11,7 +11,7 @@
 // - A list keeps registration order and may hold a handler twice. Removing takes out the last equal one.
 // - A broadcast walks the list of the moment it began: handlers added or removed meanwhile count from the
 //   next broadcast. Broadcasts nest. Every add and remove replaces the event's list by a new one, so a
-//   broadcast allocates nothing.
+//   broadcast allocates nothing; a replaced list lives on until no broadcast is under way.
 // - An event has a table entry only while it has handlers of that kind.
 // - A handler that throws (reading a value as the wrong kind, say) stops its broadcast; the exception goes on
 //   to the broadcaster, whose hook guard logs it.
