@@ -176,12 +176,22 @@ T* GameObject::AddComponent() {
     return static_cast<T*>(AddComponent(std::move(c), typeid(T)));
 }
 
+namespace detail {
+// Whether a component is exactly of type T. The game is one executable, where each type has one type_info
+// and so one name string: comparing the names' addresses is the whole test, and a mismatch costs no string
+// comparison (std::type_info's own == falls back to strcmp for it).
+template <class T>
+bool IsExactly(const std::type_index& type) {
+    return type.name() == typeid(T).name();
+}
+}  // namespace detail
+
 // Nothing derives from a final class, so for one the exact type is the whole test: no dynamic_cast.
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
         if constexpr (std::is_final_v<T>) {
-            if (c->type() == typeid(T)) return static_cast<T*>(c.get());
+            if (detail::IsExactly<T>(c->type())) return static_cast<T*>(c.get());
         } else if (auto* t = dynamic_cast<T*>(c.get())) {
             return t;
         }
@@ -203,7 +213,7 @@ template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
         if constexpr (std::is_final_v<T>) {
-            if (c->type() == typeid(T)) out.push_back(static_cast<T*>(c.get()));
+            if (detail::IsExactly<T>(c->type())) out.push_back(static_cast<T*>(c.get()));
         } else if (auto* t = dynamic_cast<T*>(c.get())) {
             out.push_back(t);
         }

@@ -16,17 +16,23 @@ void Transform::MarkDirty() {
         if (auto* child = owner_.world().ResolveObject(h)) child->transform_.MarkDirty();
 }
 
+// Setting a value a transform already has changes nothing, so it marks nothing: objects set in place every
+// frame (a label beside the resting pen, a camera holding still) cost their subtrees no walk.
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& r) {
-    localRotation_ = glm::normalize(r);
+    const glm::quat q = glm::normalize(r);
+    if (q == localRotation_) return;
+    localRotation_ = q;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
 }
@@ -75,8 +81,18 @@ void Transform::SetRotation(const glm::quat& r) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-    SetPosition(p);
-    SetRotation(r);
+    GameObject* parent = owner_.parent();
+    SetPositionAndLocalRotation(p, parent ? glm::inverse(parent->transform().rotation()) * r : r);
+}
+
+void Transform::SetPositionAndLocalRotation(const glm::vec3& p, const glm::quat& localRotation) {
+    GameObject* parent = owner_.parent();
+    const glm::vec3 local = parent ? glm::vec3(parent->transform().worldToLocal() * glm::vec4(p, 1.f)) : p;
+    const glm::quat q = glm::normalize(localRotation);
+    if (local == localPosition_ && q == localRotation_) return;
+    localPosition_ = local;
+    localRotation_ = q;
+    MarkDirty();
 }
 
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {

@@ -34,6 +34,8 @@ class Transform {
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& r);
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+    // A world position and a local rotation at once, with one walk of the subtree for both.
+    void SetPositionAndLocalRotation(const glm::vec3& p, const glm::quat& localRotation);
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }

@@ -34,7 +34,12 @@ void DepthMeter::CurrentPlayerUpdate() {
 
 void DepthMeter::DepthUpdate() {
     if (dn::GameObject* pen = player.Get()) transform().SetPosition(pen->transform().position() + kBesidePen);
-    if (dn::TextMesh* text = DepthText.Get()) text->text = DepthLabel(transform().position().y, firstDepth);
+    const float y = transform().position().y;
+    // The label is rewritten only when the depth it shows may have changed: the pen rests most of the time.
+    if (y == shownY_ && firstDepth == shownFirstDepth_) return;
+    shownY_ = y;
+    shownFirstDepth_ = firstDepth;
+    if (dn::TextMesh* text = DepthText.Get()) text->text = DepthLabel(y, firstDepth);
 }
 
 void DepthMeter::HighScoreUpdate() {

@@ -1,6 +1,7 @@
 #pragma once
 // A world-space label beside the digger reading how far it is below its start ("---12.3m"), and the check
 // of the best depth at the end of a descent (power-up, crash, city view).
+#include <limits>
 #include <string>
 
 #include "game/core/EventManager.h"
@@ -34,6 +35,9 @@ class DepthMeter : public dn::Component {
 
   private:
     dn::Ref<GameManager> manager;
+    // What the label was last written for; NaN before the first write, so that one always happens.
+    float shownY_ = std::numeric_limits<float>::quiet_NaN();
+    float shownFirstDepth_ = 0.f;
 
   private:
     // Bus handlers, added while the component is enabled.

@@ -58,8 +58,8 @@ void PlayerController::Update() {
         dn::Transform& t = transform();
         glm::vec3 p = t.position();
         p.y -= step * kFallPerSpeed;
-        t.SetPosition(p);
-        t.Rotate(glm::vec3(0.f, 1.f, 0.f), step * kSpinPerSpeed, dn::Space::Self);
+        const glm::quat spin = glm::angleAxis(glm::radians(step * kSpinPerSpeed), glm::vec3(0.f, 1.f, 0.f));
+        t.SetPositionAndLocalRotation(p, t.localRotation() * spin);
     }
     std::erase_if(CollisionPieces, [](const dn::ObjectRef& piece) { return !piece; });
     if (resistanceMultiplier == 0.f) resistanceMultiplier = 1.f;
