@@ -141,6 +141,7 @@ void World::Destroy(GameObject* object, float delay) {
         return;
     }
     object->destroyPending_ = true;
+    ++treeChanges_;
     destroyQueue_.push_back(object->handle_);
 }
 
@@ -393,6 +394,7 @@ void World::SetEnabledInternal(Component* c, bool enabled) {
 }
 
 void World::SetParentInternal(GameObject* child, GameObject* parent, bool worldPositionStays) {
+    ++treeChanges_;
     glm::vec3 pos = child->transform_.position();
     glm::quat rot = child->transform_.rotation();
     glm::vec3 scale = child->transform_.lossyScale();

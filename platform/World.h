@@ -48,6 +48,9 @@ class World {
     // Destroys at the end of the frame, or `delay` seconds of game time later.
     void Destroy(GameObject* object, float delay = 0.f);
     void Destroy(Component* component);
+    // Grows whenever an object is marked for destruction or given a new parent: a finding that no ancestor
+    // of an object is on its way out holds for as long as this stays the same.
+    uint64_t treeChanges() const { return treeChanges_; }
     // Keeps a root object (and its children) across scene loads.
     void DontDestroyOnLoad(GameObject* object);
     // The object or component a handle names, or nullptr when it is gone, was made by another World, or
@@ -240,6 +243,7 @@ class World {
     std::optional<std::string> pendingScene_;
     int sceneId_ = 0;
     uint64_t creationCounter_ = 0;
+    uint64_t treeChanges_ = 0;
     std::string fatalError_;
     std::string lastError_;
     std::vector<GameObject*> scratch_;

@@ -12,22 +12,37 @@ namespace dn {
 namespace {
 
 // True while the object exists and neither it nor an ancestor is waiting to be destroyed at the end of
-// the frame (Destroy marks only the object it was given).
-bool Lives(const ObjectRef& ref) {
-    for (const GameObject* o = ref.Get(); o; o = o->parent())
-        if (o->destroyPending()) return false;
-    return bool(ref);
-}
+// the frame (Destroy marks only the object it was given). The walk up the ancestors is done again only
+// once the World's tree has changed since the last one found the object alive.
+class Lives {
+  public:
+    explicit Lives(GameObject& object) : ref_(&object) {}
+    bool operator()() {
+        const GameObject* object = ref_.Get();
+        if (!object) return false;
+        const uint64_t changes = object->world().treeChanges();
+        if (changes == checkedAt_) return true;
+        for (const GameObject* o = object; o; o = o->parent())
+            if (o->destroyPending()) return false;
+        checkedAt_ = changes;
+        return true;
+    }
+
+  private:
+    ObjectRef ref_;
+    uint64_t checkedAt_ = ~uint64_t(0);
+};
 
 // Ties the tween to the object: it dies once the object is gone or on its way out, before any setter or
 // OnComplete could reach a dead object.
 TweenOptions Bind(GameObject& object, TweenOptions options) {
-    const ObjectRef ref(&object);
     auto userAlive = std::move(options.alive);
     if (userAlive)
-        options.alive = [ref, userAlive = std::move(userAlive)] { return Lives(ref) && userAlive(); };
+        options.alive = [lives = Lives(object), userAlive = std::move(userAlive)]() mutable {
+            return lives() && userAlive();
+        };
     else
-        options.alive = [ref] { return Lives(ref); };
+        options.alive = Lives(object);
     if (options.targetKey == 0) options.targetKey = object.handle().Key();
     return options;
 }

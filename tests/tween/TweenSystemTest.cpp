@@ -120,6 +120,27 @@ TEST_F(TweenSystemTest, ADestroyedTargetsCompletionNeverRuns) {
     }
 }
 
+// The liveness check remembers a target it found alive until the World's tree changes; a change anywhere
+// makes it look again, and only the target's own line decides.
+TEST_F(TweenSystemTest, AnotherObjectsEndLeavesATweenAndItsNewParentsEndTakesIt) {
+    GameObject* coin = world->CreateObject("Coin");
+    bool completed = false;
+    TweenOptions options = Linear();
+    options.onComplete = [&] { completed = true; };
+    MoveTo(*coin, glm::vec3(0.f, 5.f, 0.f), 0.5f, options);
+    Run(5);
+    world->Destroy(world->CreateObject("Elsewhere"));
+    Run(1);
+    EXPECT_EQ(tweens.manager().ActiveCount(), 1u) << "another object's end is not the coin's";
+    GameObject* holder = world->CreateObject("Holder");
+    coin->SetParent(holder);
+    Run(1);
+    world->Destroy(holder);
+    Run(1);
+    EXPECT_EQ(tweens.manager().ActiveCount(), 0u) << "its new parent's end is";
+    EXPECT_FALSE(completed);
+}
+
 TEST_F(TweenSystemTest, ScaledTweensStandStillAtTimeScaleZeroAndUnscaledOnesRun) {
     GameObject* popup = world->CreateObject("Popup");
     MoveTo(*pen, glm::vec3(10.f, 0.f, 0.f), 1.f, Linear());
