@@ -96,54 +96,44 @@ void BM_VirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_VirtualLoop)->Arg(1)->Arg(10)->Arg(1000);
 
-// Nanoseconds per handler of a broadcast and of a virtual call, over the same 1,000 targets, and their ratio.
-void BM_PerHandler(benchmark::State& state) {
-    constexpr int kTargets = 1000, kRounds = 2000;
-    Scene scene(kTargets);
+// Times `rounds` broadcasts of OnDig against `rounds` of `virtualRound` (the same targets' calls) in one
+// run, and prints nanoseconds per handler and per call and their ratio.
+template <class VirtualRound>
+void AgainstVirtual(benchmark::State& state, const Scene& scene, int rounds, VirtualRound virtualRound) {
     double broadcastNs = 0.0, virtualNs = 0.0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto a = Clock::now();
-        for (int r = 0; r < kRounds; ++r) EventManager::Broadcast(GameEvent::OnDig);
+        for (int r = 0; r < rounds; ++r) EventManager::Broadcast(GameEvent::OnDig);
         const auto b = Clock::now();
-        for (int r = 0; r < kRounds; ++r) {
-            for (Digger* d : scene.targets) d->Dig();
+        for (int r = 0; r < rounds; ++r) {
+            virtualRound();
             benchmark::ClobberMemory();
         }
         const auto c = Clock::now();
         broadcastNs += std::chrono::duration<double, std::nano>(b - a).count();
         virtualNs += std::chrono::duration<double, std::nano>(c - b).count();
     }
-    const double calls = double(state.iterations()) * kRounds * kTargets;
+    const double calls = double(state.iterations()) * rounds * double(scene.targets.size());
     state.counters["broadcast_ns_per_handler"] = broadcastNs / calls;
     state.counters["virtual_ns_per_call"] = virtualNs / calls;
     state.counters["ratio"] = broadcastNs / virtualNs;
 }
+
+// Over the same 1,000 targets: the cost per handler.
+void BM_PerHandler(benchmark::State& state) {
+    const Scene scene(1000);
+    AgainstVirtual(state, scene, 2000, [&scene] {
+        for (Digger* d : scene.targets) d->Dig();
+    });
+}
 BENCHMARK(BM_PerHandler)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// A broadcast to one handler against one virtual call on its target, both in one run: the bus's fixed cost.
+// One handler against one virtual call on its target (no loop round it): the bus's fixed cost.
 void BM_OneHandler(benchmark::State& state) {
-    constexpr int kRounds = 2'000'000;
-    Scene scene(1);
-    Digger* const* target = scene.targets.data();
-    double broadcastNs = 0.0, virtualNs = 0.0;
-    using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
-        const auto a = Clock::now();
-        for (int r = 0; r < kRounds; ++r) EventManager::Broadcast(GameEvent::OnDig);
-        const auto b = Clock::now();
-        for (int r = 0; r < kRounds; ++r) {
-            target[0]->Dig();
-            benchmark::ClobberMemory();
-        }
-        const auto c = Clock::now();
-        broadcastNs += std::chrono::duration<double, std::nano>(b - a).count();
-        virtualNs += std::chrono::duration<double, std::nano>(c - b).count();
-    }
-    const double calls = double(state.iterations()) * kRounds;
-    state.counters["broadcast_ns"] = broadcastNs / calls;
-    state.counters["virtual_ns"] = virtualNs / calls;
-    state.counters["ratio"] = broadcastNs / virtualNs;
+    const Scene scene(1);
+    Digger* const target = scene.targets.front();
+    AgainstVirtual(state, scene, 2'000'000, [target] { target->Dig(); });
 }
 BENCHMARK(BM_OneHandler)->Iterations(5)->Unit(benchmark::kMillisecond);
 

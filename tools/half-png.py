@@ -14,17 +14,8 @@ def main():
         print(__doc__.strip())
         return
     with open(sys.argv[1], "rb") as f:
-        width, height, channels, rows = pngfile.read(f.read())
-    half = []
-    for y in range(0, height - 1, 2):
-        a, b = rows[y], rows[y + 1]
-        line = bytearray()
-        for x in range(0, width - 1, 2):
-            for c in range(3):
-                i, j = x * channels + c, (x + 1) * channels + c
-                line.append((a[i] + a[j] + b[i] + b[j] + 2) // 4)
-        half.append(line)
-    pngfile.write(sys.argv[2], width // 2, height // 2, half)
+        width, height, half = pngfile.halve(*pngfile.read(f.read()))
+    pngfile.write(sys.argv[2], width, height, half)
 
 
 if __name__ == "__main__":

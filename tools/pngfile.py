@@ -51,3 +51,17 @@ def write(path, width, height, rows):
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     open(path, "wb").write(png)
+
+
+def halve(width, height, channels, rows):
+    """(width, height, rows) at half the width and height, in RGB: each pixel the mean of four."""
+    half = []
+    for y in range(0, height - 1, 2):
+        a, b = rows[y], rows[y + 1]
+        line = bytearray()
+        for x in range(0, width - 1, 2):
+            for c in range(3):
+                i, j = x * channels + c, (x + 1) * channels + c
+                line.append((a[i] + a[j] + b[i] + b[j] + 2) // 4)
+        half.append(line)
+    return width // 2, height // 2, half

@@ -23,19 +23,6 @@ sys.path.insert(0, HERE)
 import pngfile  # noqa: E402
 
 
-def halve(width, height, channels, rows):
-    half = []
-    for y in range(0, height - 1, 2):
-        a, b = rows[y], rows[y + 1]
-        line = bytearray()
-        for x in range(0, width - 1, 2):
-            for c in range(3):
-                i, j = x * channels + c, (x + 1) * channels + c
-                line.append((a[i] + a[j] + b[i] + b[j] + 2) // 4)
-        half.append(line)
-    return width // 2, height // 2, half
-
-
 def record_for(run):
     with open(os.path.join(ROOT, "content", "config", "GameData.json")) as f:
         record = json.load(f)
@@ -86,7 +73,7 @@ def take(run, exe, out, half):
                 image = pngfile.read(f.read())
             width, height, channels, rows = image
             if half:
-                width, height, rows = halve(*image)
+                width, height, rows = pngfile.halve(*image)
             elif channels == 4:
                 rows = [bytearray(b for k in range(0, len(r), 4) for b in r[k:k + 3]) for r in rows]
             pngfile.write(target, width, height, rows)

@@ -18,13 +18,6 @@ void SiteHint::Start() {
     if (const dn::Text* count = counts.empty() ? nullptr : counts.front().Get()) countColor_ = count->color;
 }
 
-std::vector<int> SiteHint::ShortKinds() const {
-    std::vector<int> kinds;
-    for (const Need& n : shown_)
-        if (n.Short()) kinds.push_back(n.kind);
-    return kinds;
-}
-
 void SiteHint::Show(const std::vector<Need>& needs) {
     if (needs == shown_) return;
     const bool sameBoxes = needs.size() == shown_.size() &&

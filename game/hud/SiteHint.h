@@ -41,8 +41,6 @@ class SiteHint : public dn::InstanceManager<SiteHint> {
     void Show(const std::vector<Need>& needs);
     void Hide() { Show({}); }
     const std::vector<Need>& shown() const { return shown_; }
-    // The material kinds shown in red.
-    std::vector<int> ShortKinds() const;
 
     void Start() override;  // starts hidden; notes where the icons stand and the counts' colour
 

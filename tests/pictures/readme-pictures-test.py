@@ -41,7 +41,7 @@ def main():
         for run in readme.load_runs():
             for picture in readme.pictures_of(run):
                 with open(os.path.join(root, picture), "rb") as f:
-                    committed = readme.halve(*pngfile.read(f.read()))
+                    committed = pngfile.halve(*pngfile.read(f.read()))
                 with open(os.path.join(work, picture), "rb") as f:
                     width, height, channels, rows = pngfile.read(f.read())
                 if (width, height) != committed[:2]:

@@ -19,8 +19,7 @@ namespace deepnib {
 namespace {
 
 using test::FilmedScreen;
-
-const char* kIntoCity = "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\n";
+using test::kIntoCity;
 
 // The first city's Building1 asks for 35 of material 0 and 25 of material 1; Building3 for 35 of material 0
 // and 25 of material 2.
@@ -45,8 +44,10 @@ TEST(CityFeedbackTest, TheSiteHintShowsWhatTheSiteNeedsAndWhatIsShortWhileTheCar
         const SiteHint* hint = SiteHint::Instance();
         if (!hint) return;
         HintView view;
-        for (const SiteHint::Need& n : hint->shown()) view.kinds.push_back(n.kind);
-        view.shortKinds = hint->ShortKinds();
+        for (const SiteHint::Need& n : hint->shown()) {
+            view.kinds.push_back(n.kind);
+            if (n.Short()) view.shortKinds.push_back(n.kind);
+        }
         if (hint->panel->activeSelf()) {
             view.title = hint->title->text;
             view.first = hint->counts[0]->text;
@@ -55,8 +56,7 @@ TEST(CityFeedbackTest, TheSiteHintShowsWhatTheSiteNeedsAndWhatIsShortWhileTheCar
         if (seen.empty() || !(seen.back() == view)) seen.push_back(view);
     };
     FilmedScreen filmed(Stock(400, 10, 400), nullptr,
-                        std::string(kIntoCity) + "drive Building1 20\nwait 3\ndrive Building3 20\nwait 5\n",
-                        look);
+                        kIntoCity + "drive Building1 20\nwait 3\ndrive Building3 20\nwait 5\n", look);
     ASSERT_TRUE(filmed.started());
     const auto at = [&](const std::vector<int>& kinds) {
         return std::find_if(seen.begin(), seen.end(), [&](const HintView& v) { return v.kinds == kinds; });
@@ -91,8 +91,7 @@ TEST(CityFeedbackTest, AFinishedBuildingCelebratesAndHoldsTheSpotlightUntilItHas
         framesHeld += kit::Spotlight::Free() ? 0 : 1;
         value = party->value->text;
     };
-    FilmedScreen filmed(Stock(400, 400, 400), nullptr,
-                        std::string(kIntoCity) + "drive Building1 20\nwait 8\n", look);
+    FilmedScreen filmed(Stock(400, 400, 400), nullptr, kIntoCity + "drive Building1 20\nwait 8\n", look);
     ASSERT_TRUE(filmed.started());
     EXPECT_EQ(value, "+$250");
     EXPECT_GT(framesCelebrating, 100) << "about two seconds on screen";
@@ -110,8 +109,7 @@ TEST(CityFeedbackTest, ASitesNumbersShowOnlyNearTheCar) {
         const bool shown = count->gameObject().activeInHierarchy();
         if (shownAtFirstSite.empty() || shownAtFirstSite.back() != shown) shownAtFirstSite.push_back(shown);
     };
-    FilmedScreen filmed(Stock(130, 0, 0), nullptr, std::string(kIntoCity) + "drive Building1 20\nwait 1\n",
-                        look);
+    FilmedScreen filmed(Stock(130, 0, 0), nullptr, kIntoCity + "drive Building1 20\nwait 1\n", look);
     ASSERT_TRUE(filmed.started());
     EXPECT_EQ(shownAtFirstSite, (std::vector<bool>{false, true}))
         << "hidden from the mine and the top view, shown once the car has driven up to the site";

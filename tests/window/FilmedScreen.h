@@ -24,6 +24,15 @@
 
 namespace deepnib::test {
 
+// The script most city screens start from: into the city view, the day's gift closed, the camera settled.
+inline const std::string kIntoCity = "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\n";
+
+// The first city with every site but the first built: driving into the first finishes it.
+inline void AllButOneSiteBuilt(nlohmann::json& record) {
+    auto& purchased = record["levels"][0]["BuildingPurchased"];
+    for (size_t i = 0; i < purchased.size(); ++i) purchased[i] = i > 0;
+}
+
 class FilmedScreen {
   public:
     FilmedScreen(const nlohmann::json& save, void (*patch)(nlohmann::json&), const std::string& script,

@@ -32,7 +32,9 @@
 namespace deepnib {
 namespace {
 
+using test::AllButOneSiteBuilt;
 using test::FilmedScreen;
+using test::kIntoCity;
 
 struct Device {
     const char* name;
@@ -49,15 +51,10 @@ const Device kDevices[] = {
 
 struct Screen {
     const char* name;
-    const char* script;
+    std::string script;
     nlohmann::json save;
     void (*patch)(nlohmann::json& record) = nullptr;
 };
-
-void AllButOneSiteBuilt(nlohmann::json& record) {
-    auto& purchased = record["levels"][0]["BuildingPurchased"];
-    for (size_t i = 0; i < purchased.size(); ++i) purchased[i] = i > 0;
-}
 
 const nlohmann::json kStock = {{"MinesAmount", std::vector<int>(16, 400)}};
 
@@ -68,21 +65,15 @@ const Screen kScreens[] = {
     {"privacy", "wait 1\npress SettingsButton\nwait 1\npress DataPrivacy\nwait 1\n",
      nlohmann::json::object()},
     {"gift", "wait 1\npress CityViewButton\nwait 2\n", kStock},
-    {"city1", "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\n", kStock},
-    {"city2",
-     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\n",
-     {{"MinesAmount", std::vector<int>(16, 400)}, {"UpdateLevelCount", 2}}},
-    {"city3",
-     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\n",
-     {{"MinesAmount", std::vector<int>(16, 400)}, {"UpdateLevelCount", 3}}},
+    {"city1", kIntoCity, kStock},
+    {"city2", kIntoCity, {{"MinesAmount", std::vector<int>(16, 400)}, {"UpdateLevelCount", 2}}},
+    {"city3", kIntoCity, {{"MinesAmount", std::vector<int>(16, 400)}, {"UpdateLevelCount", 3}}},
     {"siteShort",
-     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\ndrive Building4 20\nwait 1\n",
+     kIntoCity + "drive Building4 20\nwait 1\n",
      {{"MinesAmount", std::vector<int>{400, 10, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}},
-    {"houseBuilt",
-     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\ndrive Building1 20\nwait 2.6\n",
-     kStock},
+    {"houseBuilt", kIntoCity + "drive Building1 20\nwait 2.6\n", kStock},
     {"cityComplete",
-     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2.5\ndrive Building1 20\nwait 6\n",
+     kIntoCity + "wait 0.5\ndrive Building1 20\nwait 6\n",
      {{"MinesAmount", std::vector<int>(16, 400)},
       {"totalMoney", 4200},
       {"NewZoneCost", 0},

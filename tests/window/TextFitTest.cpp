@@ -21,20 +21,16 @@
 namespace deepnib {
 namespace {
 
+using test::AllButOneSiteBuilt;
 using test::FilmedScreen;
+using test::kIntoCity;
 
 struct Screen {
     const char* name;
-    const char* script;
+    std::string script;
     nlohmann::json save;                              // fields over the authored record
     void (*patch)(nlohmann::json& record) = nullptr;  // and changes deeper in it
 };
-
-// The first city with every site but the first built: driving into the first finishes it.
-void AllButOneSiteBuilt(nlohmann::json& record) {
-    auto& purchased = record["levels"][0]["BuildingPurchased"];
-    for (size_t i = 0; i < purchased.size(); ++i) purchased[i] = i > 0;
-}
 
 // Every site of the city built, as a player finds it who left after the last one.
 void AllSitesBuilt(nlohmann::json& record) {
@@ -91,11 +87,9 @@ const Screen kScreens[] = {
     {"the daily gift",
      "wait 1\npress CityViewButton\nwait 2\n",
      {{"MinesAmount", std::vector<int>(16, 400)}}},
-    {"the city",
-     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2\n",
-     {{"MinesAmount", std::vector<int>(16, 400)}}},
+    {"the city", kIntoCity, {{"MinesAmount", std::vector<int>(16, 400)}}},
     {"the finished city",
-     "wait 1\npress CityViewButton\nwait 2\npress DailyRewardExit\nwait 2.5\ndrive Building1 20\nwait 6\n",
+     kIntoCity + "wait 0.5\ndrive Building1 20\nwait 6\n",
      {{"MinesAmount", std::vector<int>(16, 400)},
       {"totalMoney", 4200},
       {"NewZoneCost", 0},
