@@ -8,12 +8,20 @@
 namespace dn {
 
 void Transform::MarkDirty() {
-    // Children inherit the change, so their caches go stale too.
-    dirty_ = true;
     ++version_;
+    MarkWorldStale();
+}
+
+// A stale transform's whole subtree is stale already, and each of its tracked objects is still in the moved
+// queue: reading any descendant's world matrix would have refreshed this one, and the queue refreshes what
+// it hands out. So a walk stops at the first stale child, and a moving object with many idle children
+// (the digger's pens) walks them once per read of their positions, not once per change.
+void Transform::MarkWorldStale() {
+    dirty_ = true;
     if (owner_.trackMoves_) owner_.world().QueueMoved(&owner_);
     for (Handle h : owner_.children_)
-        if (auto* child = owner_.world().ResolveObject(h)) child->transform_.MarkDirty();
+        if (auto* child = owner_.world().ResolveObject(h); child && !child->transform_.dirty_)
+            child->transform_.MarkWorldStale();
 }
 
 // Setting a value a transform already has changes nothing, so it marks nothing: objects set in place every

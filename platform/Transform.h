@@ -51,7 +51,8 @@ class Transform {
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
 
-    // Bumped on every change of this transform or an ancestor's, so observers can tell it moved.
+    // Bumped on every change of this transform's own position, rotation or scale (not an ancestor's), so
+    // observers of its local values can tell they changed.
     uint32_t version() const { return version_; }
     void Prefetch() const {  // the cached world matrix and its dirty flag
         __builtin_prefetch(&world_);
@@ -61,7 +62,8 @@ class Transform {
   private:
     friend class GameObject;
     friend class World;
-    void MarkDirty();
+    void MarkDirty();       // its own values changed
+    void MarkWorldStale();  // its world matrix (and its subtree's) must be recomputed
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.f};

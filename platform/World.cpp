@@ -208,7 +208,10 @@ bool World::TemplateExists(const std::string& name) const {
 }
 
 void World::TrackMoves(GameObject* object, bool track) {
-    if (object) object->trackMoves_ = track;
+    if (!object) return;
+    object->trackMoves_ = track;
+    // A stale transform stays queued until it is read (see TakeMovedObjects).
+    if (track && object->transform_.dirty_) QueueMoved(object);
 }
 
 void World::QueueMoved(GameObject* object) {
@@ -221,8 +224,13 @@ void World::QueueMoved(GameObject* object) {
 void World::TakeMovedObjects(std::vector<Handle>& out) {
     out.clear();
     out.swap(moved_);
+    // Each object leaves the queue with its world matrix current, which is what lets a stale transform's
+    // walk stop at a stale child (Transform::MarkWorldStale).
     for (Handle h : out)
-        if (auto* o = ResolveObject(h)) o->moveQueued_ = false;
+        if (auto* o = ResolveObject(h)) {
+            o->moveQueued_ = false;
+            o->transform_.localToWorld();
+        }
 }
 
 // ---------------------------------------------------------------- lifecycle
