@@ -58,6 +58,7 @@ World::World(WorldOptions options)
       random_(std::make_unique<Random>(options_.seed)) {
     current_ = this;
     slots_.emplace_back();  // slot 0 stays unused so a zero index never resolves by accident
+    slotCount_ = 1;
     loader_ = std::make_unique<ContentLoader>(*this);
     buildScenes_ = loader_->ReadBuildScenes();
     Strings::Follow(options_.contentDir);  // the texts a player reads come with the content
@@ -78,6 +79,7 @@ World::~World() {
     // Objects built but never made live (a load cut short) are still owned by their slots; they go now,
     // while the rest of the World they might reach is still here.
     slots_.clear();
+    slotCount_ = 0;
     if (current_ == this) current_ = nullptr;
 }
 
@@ -90,7 +92,7 @@ Handle World::AllocateSlot(std::unique_ptr<GameObject> object, Component* compon
         freeHead_ = slots_[index].nextFree;
     } else {
         slots_.emplace_back();
-        index = uint32_t(slots_.size() - 1);
+        index = slotCount_++;
         slots_[index].generation = NextGeneration();
     }
     slots_[index].object = std::move(object);

@@ -222,6 +222,7 @@ class World {
     EngineTime time_;
     double physicsAccumulator_ = 0.0;
     std::vector<Slot> slots_;
+    uint32_t slotCount_ = 0;  // slots_.size(), kept beside it so a handle check needs no division
     uint32_t freeHead_ = UINT32_MAX;
     std::vector<Handle> roots_;
     std::unordered_map<std::type_index, std::vector<Handle>> byType_;
@@ -250,7 +251,7 @@ class World {
 };
 
 inline void* World::ResolveSlot(Handle h, bool& isObject) const {
-    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    if (h.index == 0 || h.index >= slotCount_) return nullptr;
     const Slot& s = slots_[h.index];
     if (s.generation != h.generation) return nullptr;
     isObject = s.object != nullptr;

@@ -13,9 +13,8 @@
 namespace deepnib {
 
 template <class... Values>
-bool EventHandler<Values...>::Invoke(const Values&... values) const {
-    dn::World* world = dn::World::Current();
-    dn::Component* target = world ? world->ResolveComponent(target_) : nullptr;
+bool EventHandler<Values...>::Invoke(const dn::World& world, const Values&... values) const {
+    dn::Component* target = world.ResolveComponent(target_);
     if (!target) return false;
     call_(target, values...);
     return true;
@@ -50,16 +49,21 @@ Bus<H>& BusOf() {
 }
 
 int broadcastsUnderWay = 0;
+bool anyRetired = false;
 
 void FreeRetired() {
     BusOf<Handler>().retired.clear();
     BusOf<ValueHandler>().retired.clear();
     BusOf<PairHandler>().retired.clear();
+    anyRetired = false;
 }
 
 template <class H>
 void Replace(List<H>& slot, List<H> list) {
-    if (slot && broadcastsUnderWay > 0) BusOf<H>().retired.push_back(std::move(slot));
+    if (slot && broadcastsUnderWay > 0) {
+        BusOf<H>().retired.push_back(std::move(slot));
+        anyRetired = true;
+    }
     slot = std::move(list);
 }
 
@@ -106,22 +110,29 @@ void Remove(GameEvent gameEvent, const H& handler) {
 struct Walking {
     Walking() { ++broadcastsUnderWay; }
     ~Walking() {
-        if (--broadcastsUnderWay == 0) FreeRetired();
+        if (--broadcastsUnderWay == 0 && anyRetired) FreeRetired();
     }
     Walking(const Walking&) = delete;
     Walking& operator=(const Walking&) = delete;
 };
 
+// Out of the broadcast's own body, so a broadcast without a trace sets up no JSON on its stack.
+template <class... Values>
+[[gnu::noinline, gnu::cold]] void RecordBroadcast(GameEvent gameEvent, const Values&... values) {
+    dn::Trace::Record("event", GameEventName(gameEvent), nlohmann::json::array({values.ToJson()...}));
+}
+
 template <class H, class... Values>
 void Send(GameEvent gameEvent, const Values&... values) {
     if (!Known(gameEvent, "Broadcast")) return;
-    if (dn::Trace::Enabled())
-        dn::Trace::Record("event", GameEventName(gameEvent), nlohmann::json::array({values.ToJson()...}));
+    if (dn::Trace::Enabled()) RecordBroadcast(gameEvent, values...);
     const std::vector<H>* list = BusOf<H>().table[size_t(gameEvent)].get();
     if (!list) return;
+    const dn::World* world = dn::World::Current();
+    if (!world) return;
     const Walking walking;
     try {
-        for (const H& handler : *list) handler.Invoke(values...);
+        for (const H& handler : *list) handler.Invoke(*world, values...);
     } catch (const EventValueError& e) {
         throw EventValueError(std::string(GameEventName(gameEvent)) + ": " + e.what());
     }

@@ -54,8 +54,9 @@ class EventHandler {
         return EventHandler(target->handle(), &Thunk<Method>);
     }
 
-    // Calls the method when the component still exists; false when it is gone.
-    bool Invoke(const Values&... values) const;  // defined beside the broadcasts, which call it
+    // Calls the method when the component still exists in `world`; false when it is gone. Defined beside
+    // the broadcasts, which look the current World up once for all their handlers.
+    bool Invoke(const dn::World& world, const Values&... values) const;
 
     dn::Handle target() const { return target_; }
     friend bool operator==(const EventHandler& a, const EventHandler& b) {
