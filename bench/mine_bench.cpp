@@ -1,8 +1,11 @@
 // The mine's logic per frame: the first city's scene with the HUD and the publisher kit, topped up with block
 // patterns beside the digger's column until 10,000 or 50,000 pieces are live, while a run drives the digger
-// down through its column (a tap every 0.25 s, no heat). One iteration is one whole World::Frame at 60 fps:
-// fixed steps with the trigger query, every Update, the timers (each piece's 0.1 s resistance copy),
-// routines, tweens and the end-of-frame destruction of broken pieces.
+// down through its column (a tap every 0.25 s, its heat cleared every frame). One iteration is one whole
+// World::Frame at 60 fps: fixed steps with the trigger query, every Update, the timers, routines, tweens and
+// the end-of-frame destruction of broken pieces.
+//
+// BM_FrameGrowth: the same run at 10,000 and at 50,000 pieces in one process, one after the other, and the
+// ratio of their mean frames.
 //
 // BM_MemoryPerPiece: heap bytes a live piece holds (its object, its Pieces, MeshRenderer and BoxCollider, its
 // timer, its physics record and grid link, and its share of every index), from glibc's count of every byte
@@ -15,6 +18,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -111,35 +115,78 @@ struct MineScene {
         EventManager::Broadcast(GameEvent::OnStart);
         GameManager::Instance()->CountTap(5.f);
     }
-    // A tap every 0.25 s drives the digger; nothing heats it, so the run never ends.
+    // A tap every 0.25 s drives the digger; its heat is cleared before every frame, so the run never ends.
     void Frame() {
-        if (++frame % 15 == 0) GameManager::Instance()->CountTap(5.f);
+        GameManager* run = GameManager::Instance();
+        if (++frame % 15 == 0) run->CountTap(5.f);
+        run->SetCrashAmount(0.f);
         world->Frame(kFrame);
     }
 };
 
-void BM_MineFrame(benchmark::State& state) {
-    MineScene scene;
-    const int target = int(state.range(0));
+// A run into the column among `target` live pieces: the scene topped up, its patterns started, the digger a
+// second into its run. `frames` more frames are then timed one by one with `clock`.
+struct MineRun {
+    size_t live = 0;
+    double perPieceMoney = 0.0, moneyBefore = 0.0, startY = 0.0;
+};
+MineRun StartMineRun(MineScene& scene, int target) {
     const int have = int(scene.LivePieces());
     scene.AddPatterns(std::max(0, (target - have) / kPiecesPerPattern));
     for (int i = 0; i < 30; ++i) scene.Frame();  // the patterns start and tag their pieces
     scene.StartRun();
     for (int i = 0; i < 60; ++i) scene.Frame();  // into the column
-    const size_t live = scene.LivePieces();
-    const float startY = scene.world->FindObjectByName("Digger")->transform().position().y;
+    MineRun run;
+    run.live = scene.LivePieces();
+    run.startY = scene.world->FindObjectByName("Digger")->transform().position().y;
     const GameData& data = GameData::Shared();
-    const float money = data.TotalMoney();
-    for (auto _ : state) scene.Frame();
+    run.moneyBefore = data.TotalMoney();
     // Every break pays the same here, so the money tells how many pieces broke.
-    const float perPiece =
+    run.perPieceMoney =
         data.IncomeAt(data.IncomeIndex) * data.x2or4Reward * GameManager::Instance()->LevelIncomeMultiplier;
-    state.counters["live_pieces"] = double(live);
-    state.counters["pieces_broken"] = double((data.TotalMoney() - money) / perPiece);
-    state.counters["depth_dug"] =
-        double(startY - scene.world->FindObjectByName("Digger")->transform().position().y);
+    return run;
 }
-BENCHMARK(BM_MineFrame)->Arg(10000)->Arg(50000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void ReportMineRun(benchmark::State& state, const MineScene& scene, const MineRun& run) {
+    const GameData& data = GameData::Shared();
+    state.counters["live_pieces"] = double(run.live);
+    state.counters["pieces_broken"] = (data.TotalMoney() - run.moneyBefore) / run.perPieceMoney;
+    state.counters["depth_dug"] =
+        run.startY - double(scene.world->FindObjectByName("Digger")->transform().position().y);
+}
+
+constexpr int kTimedFrames = 600;
+
+void BM_MineFrame(benchmark::State& state) {
+    MineScene scene;
+    const MineRun run = StartMineRun(scene, int(state.range(0)));
+    for (auto _ : state) scene.Frame();
+    ReportMineRun(state, scene, run);
+}
+BENCHMARK(BM_MineFrame)->Arg(10000)->Arg(50000)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
+
+// The same run at 10,000 and at 50,000 pieces, one after the other in this run: the mean frame of each and
+// their ratio, which is 1 when no per-frame work grows with the pieces that are only standing there.
+void BM_FrameGrowth(benchmark::State& state) {
+    double perFrameUs[2] = {0.0, 0.0};
+    const int targets[2] = {10000, 50000};
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            MineScene scene;
+            const MineRun run = StartMineRun(scene, targets[k]);
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kTimedFrames; ++i) scene.Frame();
+            perFrameUs[k] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                kTimedFrames;
+            if (k == 1) ReportMineRun(state, scene, run);
+        }
+    }
+    state.counters["frame_us_10k"] = perFrameUs[0];
+    state.counters["frame_us_50k"] = perFrameUs[1];
+    state.counters["ratio_50k_over_10k"] = perFrameUs[1] / perFrameUs[0];
+}
+BENCHMARK(BM_FrameGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MemoryPerPiece(benchmark::State& state) {
     MineScene scene;

@@ -9,6 +9,18 @@ void Component::SetEnabled(bool enabled) {
     world().SetEnabledInternal(this, enabled);
 }
 
+void Component::Rest() {
+    if (resting_) return;
+    resting_ = true;
+    world().Delist(this);
+}
+
+void Component::Wake() {
+    if (!resting_) return;
+    resting_ = false;
+    if (enableCalled_ && !destroyPending_) world().Enlist(this);
+}
+
 TimerId Component::Invoke(const char* name, std::function<void()> fn, float delay) {
     World& w = world();
     return w.timers().Schedule(&timerHead_, name, std::move(fn), w.time().time, delay, 0.0,

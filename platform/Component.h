@@ -67,6 +67,13 @@ class Component {
     // Calls OnEnable/OnDisable when the effective state changes.
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+    // A component whose per-frame hooks have nothing to do for now can rest: its Update, FixedUpdate and
+    // LateUpdate stop being called until Wake(), and it costs the frame nothing meanwhile. Enabling,
+    // timers, routines and triggers are untouched. Waking during a frame's hooks counts from the next one.
+    void Rest();
+    void Wake();
+    bool resting() const { return resting_; }
     void PrefetchObject() const { object_->Prefetch(); }  // see GameObject::Prefetch
 
     // Lifecycle hooks (public so the engine can tell which ones a class overrides).
@@ -138,6 +145,7 @@ class Component {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyPending_ = false;
+    bool resting_ = false;
     int routines_ = 0;
     int updateSlot_ = -1;
     int fixedSlot_ = -1;

@@ -246,12 +246,12 @@ int& World::SlotFor(Component* c, uint8_t bit) {
 }
 
 void World::Enlist(Component* c) {
+    if (c->resting_) return;
     for (uint8_t bit : {uint8_t(kHookUpdate), uint8_t(kHookFixedUpdate), uint8_t(kHookLateUpdate)}) {
         if (!(c->hooks_ & bit) || SlotFor(c, bit) >= 0) continue;
         HookList& list = ListFor(bit);
         SlotFor(c, bit) = int(list.items.size());
         list.items.push_back(c);
-        list.dirty = true;
     }
 }
 
@@ -557,14 +557,26 @@ void World::RunStarts() {
 }
 
 void World::RunHook(HookList& list, uint8_t bit) {
-    if (list.dirty || list.holes > 0) {
-        list.items.erase(std::remove(list.items.begin(), list.items.end(), nullptr), list.items.end());
-        std::stable_sort(list.items.begin(), list.items.end(), [](Component* a, Component* b) {
+    if (list.holes > 0 || list.sorted < list.items.size()) {
+        // Close the holes in order, sort only the newcomers and merge them in: a frame that adds or
+        // removes a few components costs a pass over the list, not a sort of it.
+        std::vector<Component*>& items = list.items;
+        size_t kept = 0, keptSorted = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!items[i]) continue;
+            if (i < list.sorted) ++keptSorted;
+            items[kept++] = items[i];
+        }
+        items.resize(kept);
+        const auto before = [](Component* a, Component* b) {
             if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
             return a->creationOrder_ < b->creationOrder_;
-        });
-        for (size_t i = 0; i < list.items.size(); ++i) SlotFor(list.items[i], bit) = int(i);
-        list.dirty = false;
+        };
+        const auto newcomers = items.begin() + std::ptrdiff_t(keptSorted);
+        std::stable_sort(newcomers, items.end(), before);
+        std::inplace_merge(items.begin(), newcomers, items.end(), before);
+        for (size_t i = 0; i < items.size(); ++i) SlotFor(items[i], bit) = int(i);
+        list.sorted = items.size();
         list.holes = 0;
     }
     // Components enlisted during the walk wait for the next frame.

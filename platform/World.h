@@ -185,9 +185,11 @@ class World {
         Handle owner;
         uint64_t startedFrame;
     };
+    // Components in hook order; those enlisted since the last walk wait at the end, unsorted, and those
+    // delisted leave a null until the next walk.
     struct HookList {
         std::vector<Component*> items;
-        bool dirty = false;
+        size_t sorted = 0;  // items[0, sorted) are in hook order
         int holes = 0;
     };
 

@@ -44,6 +44,7 @@ void BlockResistance::Update() {
         return;
     }
     BlockResistanceUpdate();
+    Rest();
 }
 
 float BlockResistance::SetCubeResistance() {

@@ -1,8 +1,13 @@
 #pragma once
-// The root of a block pattern; its direct children are the pieces. Every frame it recomputes the block's
-// resistance factor (cube factor of its type times pen factor of the current pen; a larger factor is a
-// softer block) and, once the last piece has gone, records the placeholder it replaced in DestroyedBlocks
-// and removes itself.
+// The root of a block pattern; its direct children are the pieces. It keeps the block's resistance factor
+// (cube factor of its type times pen factor of the current pen; a larger factor is a softer block) and, in
+// the first frame after its last piece has gone, records the placeholder it replaced in DestroyedBlocks and
+// removes itself.
+//
+// It works only when there is something to do, so thousands of blocks cost an idle frame nothing. Its first
+// Update checks for pieces and then it rests; a piece that goes wakes it for the next frame's check. The
+// factor depends only on the block's type, the pen and the scene, so a piece reading it recomputes it then
+// (Pieces::SetBlockResistance): the value is the one a per-frame recompute would have left.
 #include <string>
 
 #include "game/core/GameData.h"
@@ -19,8 +24,8 @@ class BlockResistance : public dn::Component {
     float penResistance = 0.f;    // last pen factor found
     float cubeResistance = 0.f;   // last cube factor found
 
-    void Awake() override;  // checks the type and computes the first factor
-    void Update() override;
+    void Awake() override;   // checks the type and computes the first factor
+    void Update() override;  // removes an empty block, else recomputes the factor and rests
 
     float SetCubeResistance();  // by CubeIndex; outside 1 .. 16 the last factor stays
     // By PenIndex: the first city's table of 16 in the scene of build index 1, else a table of 5; outside

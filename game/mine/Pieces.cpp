@@ -67,8 +67,15 @@ void Pieces::Start() {
         "TagActive", [this] { TagActive(); }, world().random().Range(0.f, kTagDelayMax));
 }
 
+void Pieces::OnDestroy() {
+    if (BlockResistance* b = block.Get()) b->Wake();
+}
+
 void Pieces::SetBlockResistance() {
-    if (BlockResistance* b = block.Get()) blockResistance = b->blockResistance;
+    if (BlockResistance* b = block.Get()) {
+        b->BlockResistanceUpdate();
+        blockResistance = b->blockResistance;
+    }
 }
 
 float Pieces::CurrentBlockResistance() {

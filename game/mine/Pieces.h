@@ -32,15 +32,16 @@ class Pieces : public dn::Component {
     float blockResistance = 0.f;  // copy of the block's resistance factor
     int cubeIndex = 0;            // material kind: the block's CubeIndex - 1
 
-    void Awake() override;  // copies the block's factor and kind
-    void Start() override;  // TagActive after 0 .. 0.2 s
+    void Awake() override;      // copies the block's factor and kind
+    void Start() override;      // TagActive after 0 .. 0.2 s
+    void OnDestroy() override;  // wakes its block, which goes once its last piece has gone
 
     // Breaks it now; CountRatio 0 also raises OnMineLootBar. The caller sets `touched` afterwards.
     void ExplodePieceDelay(int CountRatio);
     void ExplodePiece(int CountRatio);  // breaks it and sets `touched`
     // Gradual digging for a caller that stays on it: twice the frame time per call until explodeValue.
     void Digging(dn::GameObject* other, int CountRatio);
-    void SetBlockResistance();       // copies the block's current factor
+    void SetBlockResistance();       // brings the block's factor up to date and copies it
     float CurrentBlockResistance();  // SetBlockResistance, then the copy: the factor as of now
     void TagActive();                // tag "Piece": diggable from now on
     void DigParticleSpawn();         // dust, pay, camera shake and OnDig of a break

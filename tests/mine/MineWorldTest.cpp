@@ -88,6 +88,12 @@ TEST_F(MineWorldTest, ABlocksFactorIsCubeTimesPenAndItsPiecesCopyIt) {
         EXPECT_NEAR(block->blockResistance, expected, 1e-5f);
         EXPECT_NEAR(PieceOf(pattern, 5)->CurrentBlockResistance(), expected, 1e-5f);
         EXPECT_EQ(PieceOf(pattern, 5)->cubeIndex, 0);
+        // A pen bought once the block has settled: the next read already has its factor.
+        Data().SetPenIndex(1);
+        Seconds(0.05f);
+        const float pen1 = std::string(c.scene) == "LevelUpdate1" ? 0.65f : 1.f;
+        EXPECT_NEAR(PieceOf(pattern, 5)->CurrentBlockResistance(), 2.5f * pen1, 1e-5f);
+        EXPECT_NEAR(block->blockResistance, 2.5f * pen1, 1e-5f);
     }
 }
 

@@ -141,6 +141,88 @@ TEST_F(WorldTest, DeactivationDisablesAndReactivationEnablesWithoutSecondAwake) 
     EXPECT_EQ(journal, (std::vector<std::string>{"o.OnDisable", "o.OnEnable", "o.Update"}));
 }
 
+// Components join and leave the update loop over many frames, at two execution orders; every frame's
+// updates must come in execution order, then creation order, as if the whole list were sorted afresh.
+TEST_F(WorldTest, UpdatesKeepTheirOrderWhileComponentsComeAndGo) {
+    World& w = MakeWorld();
+    struct Made {
+        ObjectRef ref;
+        bool early;
+        int n;
+    };
+    std::vector<Made> live;
+    int made = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        for (int k = 0; k < 3; ++k, ++made) {
+            GameObject* o = w.CreateObject("P");
+            const bool early = made % 4 == 1;
+            Probe* p = early ? o->AddComponent<EarlyProbe>() : o->AddComponent<Probe>();
+            p->label = std::to_string(made);
+            live.push_back({ObjectRef(o), early, made});
+        }
+        std::vector<Made> want = live;  // a component destroyed now still updates this frame
+        if (frame % 2 == 1) {
+            const size_t victim = size_t(frame) % live.size();
+            w.Destroy(live[victim].ref.Get());
+            live.erase(live.begin() + std::ptrdiff_t(victim));
+        }
+        std::stable_sort(want.begin(), want.end(),
+                         [](const Made& a, const Made& b) { return a.early > b.early; });
+        std::vector<std::string> wanted;
+        for (const Made& m : want) wanted.push_back(std::to_string(m.n) + ".Update");
+        journal.clear();
+        Frames(1);
+        std::vector<std::string> updates;
+        for (const std::string& line : journal)
+            if (line.ends_with(".Update")) updates.push_back(line);
+        EXPECT_EQ(updates, wanted);
+    }
+}
+
+// A resting component's per-frame hooks stop until it is woken, whatever enabling and disabling happen
+// meanwhile; a woken one updates only while enabled, and never after it is gone.
+TEST_F(WorldTest, ARestingComponentSkipsItsUpdatesUntilWoken) {
+    World& w = MakeWorld();
+    GameObject* o = w.CreateObject("O");
+    Probe* p = o->AddComponent<Probe>();
+    p->label = "p";
+    Frames(1);
+    journal.clear();
+    p->Rest();
+    Frames(2);
+    EXPECT_EQ(journal, std::vector<std::string>{});
+
+    p->Wake();
+    Frames(1);
+    EXPECT_EQ(journal, std::vector<std::string>{"p.Update"});
+    journal.clear();
+
+    // Rest, then disable and enable again: still resting, so no update until woken.
+    p->Rest();
+    p->SetEnabled(false);
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.OnDisable", "p.OnEnable"}));
+    journal.clear();
+    // Woken while disabled: it updates only once enabled again.
+    p->SetEnabled(false);
+    p->Wake();
+    Frames(1);
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.OnDisable", "p.OnEnable", "p.Update"}));
+    journal.clear();
+    // Woken after its destruction was asked for: like any component, it updates in its last frame, then goes.
+    p->Rest();
+    const Ref<Probe> ref(p);
+    w.Destroy(o);
+    p->Wake();
+    Frames(2);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.Update"), 1);
+}
+
 // Equal execution orders go in scene-file order, at first activation and again at every reactivation: a
 // walk of the tree breadth first (A, B, C, D below) must not reorder them.
 TEST_F(WorldTest, ReactivationEnablesInTheOrderOfFirstActivation) {
