@@ -92,7 +92,7 @@ glm::vec4 ShineBand(const glm::vec4& rect, double time) {
 
 }  // namespace
 
-SceneView::SceneView(const dn::World& world, dn::UISystem& ui) : world_(world), ui_(ui) {
+SceneView::SceneView(dn::World& world, dn::UISystem& ui) : world_(world), ui_(ui) {
     // A warm key light from the upper left and a cool sky fill keep the cube faces of one material apart
     // from each other, and the rim keeps dark pieces from melting into the shadowed shaft.
     frame_.light.direction = {0.45f, -0.75f, 0.55f};
@@ -144,28 +144,19 @@ void SceneView::FillContactShadow() {
 }
 
 void SceneView::FillMeshes() {
-    auto& meshes = frame_.meshes;
+    meshes_.Refresh();
     auto& custom = frame_.customMeshes;
-    meshes.clear();
     custom.clear();
-    world_.ForEachOfType<dn::MeshRenderer>([&meshes, &custom](const dn::MeshRenderer& renderer) {
-        if (!renderer.isActiveAndEnabled() || renderer.color.a <= 0.f) return;
-        if (renderer.mesh == dn::MeshShape::Custom) {
-            // A custom mesh without its filter is a content slip: nothing to draw.
-            const dn::MeshFilter* filter = renderer.gameObject().GetComponent<dn::MeshFilter>();
-            if (!filter) return;
-            custom.push_back({filter->sharedMesh(), renderer.transform().localToWorld(), renderer.color,
-                              renderer.outline});
-            return;
-        }
-        dn::MeshInstance& instance = meshes.emplace_back();
-        instance.mesh = dn::MeshKind(renderer.mesh);
-        instance.model = renderer.transform().localToWorld();
-        instance.color = renderer.color;
-        instance.outline = renderer.outline;
-        instance.look = {renderer.gloss, renderer.glow, renderer.grain};
-    });
-    counts_.meshes = int(meshes.size() + custom.size());
+    for (dn::Handle h : meshes_.customs()) {
+        const dn::MeshRenderer* renderer = dn::Ref<dn::MeshRenderer>(h).Get();
+        if (!renderer || renderer->color().a <= 0.f) continue;
+        // A custom mesh without its filter is a content slip: nothing to draw.
+        const dn::MeshFilter* filter = renderer->gameObject().GetComponent<dn::MeshFilter>();
+        if (!filter) continue;
+        custom.push_back({filter->sharedMesh(), renderer->transform().localToWorld(), renderer->color(),
+                          renderer->outline()});
+    }
+    counts_.meshes = int(frame_.meshes.size() + custom.size());
 }
 
 void SceneView::FillParticles() {

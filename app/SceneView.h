@@ -1,14 +1,16 @@
 #pragma once
 // The running game as the renderer sees it, and the window's fingers as the game feels them.
 // Build() films the World into one reused RenderFrame: the main camera's pose and lens, every active
-// MeshRenderer as a mesh instance, every active ParticleEmitter's particles as billboards, every active
-// TextMesh as a world label, and the interface from the UI system's draw list. Finger events go through the
-// UI system's hit test, the same path scripted presses and touches take.
+// MeshRenderer as a mesh instance (kept by a RenderList, which follows changes instead of walking them all),
+// every active ParticleEmitter's particles as billboards, every active TextMesh as a world label, and the
+// interface from the UI system's draw list. Finger events go through the UI system's hit test, the same path
+// scripted presses and touches take.
 //
 // A steady frame allocates nothing here: the frame's lists keep their capacity and texts are copied into
 // the strings already in place.
 #include <vector>
 
+#include "app/RenderList.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/WindowEvent.h"
 #include "platform/ui/UiDrawItem.h"
@@ -30,8 +32,8 @@ struct SceneCounts {
 
 class SceneView {
   public:
-    // Both must outlive the view.
-    SceneView(const dn::World& world, dn::UISystem& ui);
+    // Both must outlive the view, which joins the World as its MeshRendererWatcher while it lives.
+    SceneView(dn::World& world, dn::UISystem& ui);
 
     // Refills the frame from the scene as it stands now. Without a main camera the last camera is kept.
     const dn::RenderFrame& Build();
@@ -49,9 +51,10 @@ class SceneView {
     void FillLabels();
     void FillInterface();
 
-    const dn::World& world_;
+    dn::World& world_;
     dn::UISystem& ui_;
     dn::RenderFrame frame_;
+    RenderList meshes_{world_, frame_.meshes};
     std::vector<dn::UiDrawItem> items_;  // the UI system's draw list, reused
     SceneCounts counts_;
 };

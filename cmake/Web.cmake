@@ -47,7 +47,7 @@ deepnib_module(dn_web platform/web PUBLIC dn_render dn_media dn_net EXCLUDE Http
 # The page: our own index.html beside deepnib.js, deepnib.wasm and deepnib.data, which packs the content and
 # the two DejaVu faces. Linking straight to an .html runs emscripten's HTML minifier, which fails here.
 set(DEEPNIB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "folder of DejaVuSans.ttf and DejaVuSans-Bold.ttf")
-add_executable(deepnib app/web/WebMain.cpp app/web/WebGame.cpp app/SceneView.cpp)
+add_executable(deepnib app/web/WebMain.cpp app/web/WebGame.cpp app/SceneView.cpp app/RenderList.cpp)
 include(${CMAKE_SOURCE_DIR}/cmake/ScriptFonts.cmake)
 add_dependencies(deepnib script_fonts)
 set(DEEPNIB_SCRIPT_FONT_PRELOADS)

@@ -86,9 +86,9 @@ class GameObject {
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool dontDestroyOnLoad_ = false;
-    bool loading_ = false;     // built by the content loader and not yet live
-    bool trackMoves_ = false;  // the world queues it when its transform changes
-    bool moveQueued_ = false;
+    bool loading_ = false;    // built by the content loader and not yet live
+    uint8_t trackMoves_ = 0;  // one bit per move watcher that the world queues it for when it moves
+    uint8_t moveQueued_ = 0;  // the watchers whose queues hold it
     int sceneId_ = 0;
     uint64_t creationOrder_ = 0;
     Handle parent_;

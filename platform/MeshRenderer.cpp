@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include "platform/ComponentRegistry.h"
+#include "platform/World.h"
 
 namespace dn {
 
@@ -18,6 +19,48 @@ bool MeshShapeFromName(std::string_view name, MeshShape& out) {
         }
     }
     return false;
+}
+
+namespace {
+MeshRendererWatcher* WatcherOf(const World& world) {
+    return world.GetSystem<MeshRendererWatcher>();
+}
+}  // namespace
+
+template <class T>
+void MeshRenderer::Set(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    if (watchRow < 0) return;  // not shown, or no watcher
+    if (MeshRendererWatcher* watcher = WatcherOf(world())) watcher->LookChanged(*this);
+}
+
+void MeshRenderer::SetMesh(MeshShape mesh) {
+    Set(mesh_, mesh);
+}
+void MeshRenderer::SetOutline(bool outline) {
+    Set(outline_, outline);
+}
+void MeshRenderer::SetGloss(Share gloss) {
+    Set(gloss_, gloss);
+}
+void MeshRenderer::SetGlow(Share glow) {
+    Set(glow_, glow);
+}
+void MeshRenderer::SetGrain(Share grain) {
+    Set(grain_, grain);
+}
+void MeshRenderer::SetColor(const glm::vec4& color) {
+    Set(color_, color);
+}
+
+void MeshRenderer::OnEnable() {
+    if (MeshRendererWatcher* watcher = WatcherOf(world())) watcher->Shown(*this);
+}
+
+void MeshRenderer::OnDisable() {
+    if (watchRow < 0) return;
+    if (MeshRendererWatcher* watcher = WatcherOf(world())) watcher->Hidden(*this);
 }
 
 const char* MeshShapeName(MeshShape shape) {

@@ -1,8 +1,9 @@
 #pragma once
 // What a scene object looks like, as plain data for the renderer: one built-in mesh (fitting the box
 // [-0.5, 0.5]^3 before the object's transform) or, for "Custom", the mesh of the object's MeshFilter; its
-// colour and whether it gets an outline. It has no
-// per-frame cost; the renderer walks the live MeshRenderers when it draws.
+// colour and whether it gets an outline. It has no per-frame cost. A window's scene feed keeps its own copy
+// of every shown renderer's look and is told of each change (MeshRendererWatcher), so the look is set only
+// through the setters.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "platform/Component.h"
 #include "platform/FieldCodec.h"
+#include "platform/WorldSystem.h"
 
 namespace dn {
 
@@ -30,20 +32,59 @@ class Share {
     explicit Share(float value)
         : byte_(static_cast<uint8_t>(std::lround(std::clamp(value, 0.f, 1.f) * 255.f))) {}
     operator float() const { return float(byte_) / 255.f; }
+    friend bool operator==(Share a, Share b) { return a.byte_ == b.byte_; }
 
   private:
     uint8_t byte_ = 0;
 };
 
+class MeshRenderer;
+class ComponentRegistry;
+
+// Hears when a MeshRenderer starts being shown (enabled on an active object), stops, or changes its look,
+// for a feed that keeps a copy of what is shown. A World has at most one, added as a system.
+class MeshRendererWatcher : public WorldSystem {
+  public:
+    virtual void Shown(MeshRenderer& renderer) = 0;
+    virtual void Hidden(MeshRenderer& renderer) = 0;
+    virtual void LookChanged(MeshRenderer& renderer) = 0;
+};
+
 class MeshRenderer final : public Component {
   public:
-    MeshShape mesh = MeshShape::Cube;
-    bool outline = false;
+    MeshShape mesh() const { return mesh_; }
+    bool outline() const { return outline_; }
     // How the surface takes the light: a polished highlight, light of its own, a speckle over cube faces.
-    Share gloss;
-    Share glow;
-    Share grain;
-    glm::vec4 color{1.f};  // sRGB 0..1; alpha below 1 is drawn see-through
+    Share gloss() const { return gloss_; }
+    Share glow() const { return glow_; }
+    Share grain() const { return grain_; }
+    const glm::vec4& color() const { return color_; }  // sRGB 0..1; alpha below 1 is drawn see-through
+
+    // Each tells the watcher when the value changes.
+    void SetMesh(MeshShape mesh);
+    void SetOutline(bool outline);
+    void SetGloss(Share gloss);
+    void SetGlow(Share glow);
+    void SetGrain(Share grain);
+    void SetColor(const glm::vec4& color);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Kept by the watcher for its own bookkeeping (its row for this renderer); -1 while it has none.
+    int watchRow = -1;
+
+  private:
+    friend void RegisterSceneComponents(ComponentRegistry& registry);
+    template <class T>
+    void Set(T& field, const T& value);
+
+    MeshShape mesh_ = MeshShape::Cube;
+    bool outline_ = false;
+    Share gloss_;
+    Share glow_;
+    Share grain_;
+    glm::vec4 color_{1.f};
 };
 
 template <>

@@ -10,8 +10,8 @@ void CollectRenderers(GameObject& object, std::vector<Ref<MeshRenderer>>& out) {
     std::vector<MeshRenderer*> own;
     object.GetComponents(own);
     for (MeshRenderer* r : own)
-        if (!r->outline) {
-            r->outline = true;
+        if (!r->outline()) {
+            r->SetOutline(true);
             out.emplace_back(r);
         }
     for (int i = 0; i < object.childCount(); ++i)
@@ -29,7 +29,7 @@ void Outline::OnEnable() {
 void Outline::OnDisable() {
     showing_ = false;
     for (const Ref<MeshRenderer>& ref : switched_)
-        if (MeshRenderer* r = ref.Get()) r->outline = false;
+        if (MeshRenderer* r = ref.Get()) r->SetOutline(false);
     switched_.clear();
 }
 

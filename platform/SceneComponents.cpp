@@ -12,12 +12,12 @@ namespace dn {
 
 void RegisterSceneComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>("MeshRenderer")
-        .Field("mesh", &MeshRenderer::mesh)
-        .Field("color", &MeshRenderer::color)
-        .Field("outline", &MeshRenderer::outline)
-        .Field("gloss", &MeshRenderer::gloss)
-        .Field("glow", &MeshRenderer::glow)
-        .Field("grain", &MeshRenderer::grain);
+        .Field("mesh", &MeshRenderer::mesh_)
+        .Field("color", &MeshRenderer::color_)
+        .Field("outline", &MeshRenderer::outline_)
+        .Field("gloss", &MeshRenderer::gloss_)
+        .Field("glow", &MeshRenderer::glow_)
+        .Field("grain", &MeshRenderer::grain_);
     registry.Register<ContactShadow>("ContactShadow")
         .Field("radius", &ContactShadow::radius)
         .Field("depth", &ContactShadow::depth)

@@ -209,28 +209,31 @@ bool World::TemplateExists(const std::string& name) const {
     return loader_->TemplateExists(name);
 }
 
-void World::TrackMoves(GameObject* object, bool track) {
+void World::TrackMoves(GameObject* object, bool track, MoveWatcher watcher) {
     if (!object) return;
-    object->trackMoves_ = track;
+    const auto bit = uint8_t(1u << watcher);
+    object->trackMoves_ = uint8_t(track ? object->trackMoves_ | bit : object->trackMoves_ & ~bit);
     // A stale transform stays queued until it is read (see TakeMovedObjects).
     if (track && object->transform_.dirty_) QueueMoved(object);
 }
 
 void World::QueueMoved(GameObject* object) {
-    if (!object->moveQueued_) {
-        object->moveQueued_ = true;
-        moved_.push_back(object->handle_);
-    }
+    const uint8_t missing = object->trackMoves_ & ~object->moveQueued_;
+    if (!missing) return;
+    object->moveQueued_ |= missing;
+    for (int w = 0; w < kMoveWatcherCount; ++w)
+        if (missing & (1u << w)) moved_[w].push_back(object->handle_);
 }
 
-void World::TakeMovedObjects(std::vector<Handle>& out) {
+void World::TakeMovedObjects(std::vector<Handle>& out, MoveWatcher watcher) {
     out.clear();
-    out.swap(moved_);
+    out.swap(moved_[watcher]);
     // Each object leaves the queue with its world matrix current, which is what lets a stale transform's
     // walk stop at a stale child (Transform::MarkWorldStale).
+    const auto bit = uint8_t(1u << watcher);
     for (Handle h : out)
         if (auto* o = ResolveObject(h)) {
-            o->moveQueued_ = false;
+            o->moveQueued_ &= uint8_t(~bit);
             o->transform_.localToWorld();
         }
 }

@@ -85,11 +85,14 @@ class World {
         auto it = byType_.find(typeid(T));
         if (it == byType_.end()) return;
         const std::vector<Handle>& handles = it->second;
-        constexpr std::size_t kComponentsAhead = 8, kObjectsAhead = 4;
+        constexpr std::size_t kComponentsAhead = 16, kObjectsAhead = 8;
         const std::size_t count = handles.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + kComponentsAhead < count)
-                __builtin_prefetch(ResolveComponent(handles[i + kComponentsAhead]));
+            if (i + kComponentsAhead < count) {
+                const char* ahead =
+                    reinterpret_cast<const char*>(ResolveComponent(handles[i + kComponentsAhead]));
+                for (std::size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(ahead + line);
+            }
             if (i + kObjectsAhead < count) {
                 if (auto* ahead = ResolveComponent(handles[i + kObjectsAhead])) ahead->PrefetchObject();
             }
@@ -136,9 +139,11 @@ class World {
         return nullptr;
     }
 
-    // Objects whose transforms changed since the last call, for systems that mirror poses.
-    void TrackMoves(GameObject* object, bool track);
-    void TakeMovedObjects(std::vector<Handle>& out);
+    // Objects whose transforms changed since the last call, for systems that mirror poses. Each watcher has
+    // its own objects and queue, so neither takes the other's moves.
+    enum MoveWatcher { kPhysicsMoves = 0, kRenderMoves = 1, kMoveWatcherCount };
+    void TrackMoves(GameObject* object, bool track, MoveWatcher watcher = kPhysicsMoves);
+    void TakeMovedObjects(std::vector<Handle>& out, MoveWatcher watcher = kPhysicsMoves);
 
     // The first fatal content error (a scene that could not load); the app stops on it.
     const std::string& fatalError() const { return fatalError_; }
@@ -234,7 +239,7 @@ class World {
     std::vector<RoutineEntry> routines_;
     Routine::HandleType running_;  // the routine being resumed now
     bool runningKilled_ = false;
-    std::vector<Handle> moved_;
+    std::vector<Handle> moved_[kMoveWatcherCount];
     std::vector<WorldSystem*> systems_;
     std::unique_ptr<TimerQueue> timers_;
     std::unique_ptr<KeyValueStore> prefs_;

@@ -73,7 +73,7 @@ void RequiredBox::OnOffCheck() {
     }
     GameManager* run = manager.Get();
     const int stock = run ? ListValue(run->data->MinesAmount, BoxIndex) : 0;
-    if (auto* look = indicator->GetComponent<dn::MeshRenderer>()) look->color = stock <= 0 ? kRed : kGreen;
+    if (auto* look = indicator->GetComponent<dn::MeshRenderer>()) look->SetColor(stock <= 0 ? kRed : kGreen);
 }
 
 void RequiredBox::PurchaseProcess(dn::GameObject* car, const std::vector<dn::ObjectRef>& pieces,

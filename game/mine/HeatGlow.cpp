@@ -14,7 +14,7 @@ float Smooth(float edge0, float edge1, float x) {
 }  // namespace
 
 void HeatGlow::Awake() {
-    if (const auto* mesh = gameObject().GetComponent<dn::MeshRenderer>()) cool_ = mesh->color;
+    if (const auto* mesh = gameObject().GetComponent<dn::MeshRenderer>()) cool_ = mesh->color();
 }
 
 glm::vec4 HeatGlow::ColorAt(float heat) const {
@@ -25,7 +25,7 @@ glm::vec4 HeatGlow::ColorAt(float heat) const {
 void HeatGlow::Update() {
     auto* mesh = gameObject().GetComponent<dn::MeshRenderer>();
     const StaminaBar* bar = StaminaBar::Instance();
-    if (mesh) mesh->color = ColorAt(bar ? bar->Fill() : 0.f);
+    if (mesh) mesh->SetColor(ColorAt(bar ? bar->Fill() : 0.f));
 }
 
 }  // namespace deepnib

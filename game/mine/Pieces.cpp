@@ -104,7 +104,7 @@ void Pieces::DigParticleSpawn() {
     dn::World& w = world();
     const glm::vec3 at = transform().position() + glm::vec3(0.f, 0.f, -0.5f);
     if (dn::GameObject* dust = w.Instantiate("DigParticle", at, dn::kNoRotation)) {
-        if (const auto* look = gameObject().GetComponent<dn::MeshRenderer>()) TintDebris(*dust, look->color);
+        if (const auto* look = gameObject().GetComponent<dn::MeshRenderer>()) TintDebris(*dust, look->color());
         w.Destroy(dust, kDustLife);
     }
     GameManager* run = GameManager::Instance();

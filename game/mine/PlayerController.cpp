@@ -158,9 +158,9 @@ void PlayerController::TakePenLook(dn::GameObject& explosion, const dn::GameObje
         while (!part.empty() && std::isdigit(static_cast<unsigned char>(part.back()))) part.remove_suffix(1);
         const dn::GameObject* source = parts->Find(part);
         if (const auto* from = source ? source->GetComponent<dn::MeshRenderer>() : nullptr) {
-            look->color = from->color;
-            look->gloss = from->gloss;
-            look->glow = from->glow;
+            look->SetColor(from->color());
+            look->SetGloss(from->gloss());
+            look->SetGlow(from->glow());
         }
     }
 }

@@ -17,7 +17,7 @@ TEST(HeatGlowTest, TheTipWarmsFromItsOwnColourToWhiteHot) {
     dn::World world({folder.path(), folder.path(), 1, false});
     dn::GameObject* tip = world.CreateObject("Tip");
     tip->SetActive(false);
-    tip->AddComponent<dn::MeshRenderer>()->color = {0.85f, 0.82f, 0.75f, 1.f};
+    tip->AddComponent<dn::MeshRenderer>()->SetColor({0.85f, 0.82f, 0.75f, 1.f});
     const HeatGlow* glow = tip->AddComponent<HeatGlow>();
     tip->SetActive(true);
     const glm::vec4 cool{0.85f, 0.82f, 0.75f, 1.f};
@@ -30,7 +30,7 @@ TEST(HeatGlowTest, TheTipWarmsFromItsOwnColourToWhiteHot) {
     EXPECT_GT(between.b, glow->hot.b);
 
     world.Frame(1.f / 60.f);  // no heat bar in this scene: the tip is cool
-    EXPECT_EQ(tip->GetComponent<dn::MeshRenderer>()->color, cool);
+    EXPECT_EQ(tip->GetComponent<dn::MeshRenderer>()->color(), cool);
 }
 
 }  // namespace

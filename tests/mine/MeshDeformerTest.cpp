@@ -59,7 +59,7 @@ class MeshDeformerTest : public ::testing::Test {
         o->SetTag(tag);
         o->transform().SetLocalScale({4.f, 2.f, 4.f});
         o->AddComponent<dn::MeshFilter>()->subdivisions = 4;
-        o->AddComponent<dn::MeshRenderer>()->mesh = dn::MeshShape::Custom;
+        o->AddComponent<dn::MeshRenderer>()->SetMesh(dn::MeshShape::Custom);
         o->AddComponent<dn::MeshCollider>();
         return o->AddComponent<MeshDeformer>();
     }

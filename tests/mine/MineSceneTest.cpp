@@ -184,7 +184,7 @@ TEST_F(MineContentTest, SixteenMaterialsEachWithAClearlyDistinctColour) {
         const int kind = pattern->GetComponent<BlockResistance>()->CubeIndex - 1;
         glm::vec3 sum(0.f);
         for (dn::Handle h : pattern->children())
-            sum += glm::vec3(dn::Ref<dn::GameObject>(h)->GetComponent<dn::MeshRenderer>()->color);
+            sum += glm::vec3(dn::Ref<dn::GameObject>(h)->GetComponent<dn::MeshRenderer>()->color());
         colours[size_t(kind)] = sum / float(pattern->childCount());
         world->Destroy(pattern);
     }

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <variant>
+#include <vector>
 
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Random.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/camera/Camera.h"
@@ -61,18 +66,18 @@ TEST_F(SceneViewTest, EveryActiveMeshRendererIsAnInstanceWithItsWorldMatrix) {
     pen->transform().SetLocalPosition({1.f, -20.f, 0.f});
     pen->transform().SetLocalScale(glm::vec3(2.f));
     dn::MeshRenderer* tip = MakeMesh("Tip", {0.f, -0.5f, 0.f}, pen);
-    tip->mesh = dn::MeshShape::Cone;
-    tip->color = {0.9f, 0.2f, 0.1f, 1.f};
-    tip->outline = true;
+    tip->SetMesh(dn::MeshShape::Cone);
+    tip->SetColor({0.9f, 0.2f, 0.1f, 1.f});
+    tip->SetOutline(true);
     MakeMesh("Hidden", {}, nullptr)->gameObject().SetActive(false);
     MakeMesh("Disabled", {}, nullptr)->SetEnabled(false);
-    MakeMesh("Clear", {}, nullptr)->color.a = 0.f;
+    MakeMesh("Clear", {}, nullptr)->SetColor({1.f, 1.f, 1.f, 0.f});
 
     const dn::RenderFrame& frame = view->Build();
     ASSERT_EQ(frame.meshes.size(), 1u);
     const dn::MeshInstance& instance = frame.meshes[0];
     EXPECT_EQ(instance.mesh, dn::MeshKind::Cone);
-    EXPECT_EQ(instance.color, tip->color);
+    EXPECT_EQ(instance.color, tip->color());
     EXPECT_TRUE(instance.outline);
     const glm::vec4 apex = instance.model * glm::vec4(0.f, 0.5f, 0.f, 1.f);
     EXPECT_NEAR(apex.x, 1.f, 1e-5f);
@@ -85,7 +90,7 @@ TEST_F(SceneViewTest, EveryActiveMeshRendererIsAnInstanceWithItsWorldMatrix) {
         {dn::MeshShape::Cylinder, dn::MeshKind::Cylinder}, {dn::MeshShape::Cone, dn::MeshKind::Cone},
         {dn::MeshShape::Capsule, dn::MeshKind::Capsule},   {dn::MeshShape::Plane, dn::MeshKind::Plane}};
     for (const auto& [shape, kind] : shapes) {
-        tip->mesh = shape;
+        tip->SetMesh(shape);
         EXPECT_EQ(view->Build().meshes.at(0).mesh, kind) << dn::MeshShapeName(shape);
     }
 
@@ -96,11 +101,92 @@ TEST_F(SceneViewTest, EveryActiveMeshRendererIsAnInstanceWithItsWorldMatrix) {
     EXPECT_TRUE(view->Build().meshes.empty());
 }
 
+// The feed keeps its rows by what changes. After every one of a long run of random changes (moves of
+// parents and children, looks set, objects hidden and shown, renderers disabled, made and destroyed,
+// custom and see-through ones) it must hold exactly what walking every renderer afresh would give.
+TEST_F(SceneViewTest, TheKeptRowsAreWhatAFreshWalkOfTheSceneWouldFilm) {
+    const auto fresh = [this] {
+        std::vector<std::string> rows;
+        world->ForEachOfType<dn::MeshRenderer>([&rows](const dn::MeshRenderer& r) {
+            if (!r.isActiveAndEnabled() || r.color().a <= 0.f || r.mesh() == dn::MeshShape::Custom) return;
+            const glm::mat4& m = r.transform().localToWorld();
+            rows.push_back(testing::PrintToString(std::make_tuple(int(r.mesh()), m[3].x, m[3].y, m[3].z,
+                                                                  m[0].x, r.color().r, r.color().a,
+                                                                  r.outline(), float(r.gloss()))));
+        });
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const auto filmed = [this] {
+        std::vector<std::string> rows;
+        for (const dn::MeshInstance& i : view->Build().meshes)
+            rows.push_back(testing::PrintToString(
+                std::make_tuple(int(i.mesh), i.model[3].x, i.model[3].y, i.model[3].z, i.model[0].x,
+                                i.color.r, i.color.a, i.outline, float(i.look.gloss))));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+
+    std::vector<dn::ObjectRef> parents, all;
+    for (int p = 0; p < 4; ++p) {
+        GameObject* parent = world->CreateObject("Block");
+        parents.emplace_back(parent);
+        all.emplace_back(parent);
+        for (int c = 0; c < 6; ++c)
+            all.emplace_back(&MakeMesh("Piece", {float(c), 0.f, 0.f}, parent)->gameObject());
+    }
+    dn::Random random(11);
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        GameObject* o = all[size_t(random.Range(0, int(all.size())))].Get();
+        dn::MeshRenderer* r = o ? o->GetComponent<dn::MeshRenderer>() : nullptr;
+        switch (random.Range(0, 9)) {
+            case 0:
+                if (o) o->transform().Translate({random.Range(-1.f, 1.f), random.Range(-1.f, 1.f), 0.f});
+                break;
+            case 1:
+                if (GameObject* p = parents[size_t(random.Range(0, 4))].Get())
+                    p->transform().Rotate({0, 0, 1}, 30.f);
+                break;
+            case 2:
+                if (r) r->SetColor({random.Range(0.f, 1.f), 0.5f, 0.5f, random.Range(0, 4) == 0 ? 0.f : 1.f});
+                break;
+            case 3:
+                if (o) o->SetActive(!o->activeSelf());
+                break;
+            case 4:
+                if (r) r->SetEnabled(!r->enabled());
+                break;
+            case 5:
+                if (r) {
+                    r->SetMesh(random.Range(0, 3) == 0 ? dn::MeshShape::Custom : dn::MeshShape::Sphere);
+                    r->SetOutline(!r->outline());
+                    r->SetGloss(dn::Share(random.Range(0.f, 1.f)));
+                }
+                break;
+            case 6:
+                if (o && step % 3 == 0) world->Destroy(o);
+                break;
+            case 7: {
+                GameObject* parent = parents[size_t(random.Range(0, 4))].Get();
+                all.emplace_back(&MakeMesh("New", {random.Range(-5.f, 5.f), 2.f, 0.f}, parent)->gameObject());
+                break;
+            }
+            default:
+                if (GameObject* p = parents[size_t(random.Range(0, 4))].Get())
+                    p->transform().SetLocalScale(glm::vec3(random.Range(0.5f, 2.f)));
+                break;
+        }
+        world->Frame(1.f / 60.f);
+        EXPECT_EQ(filmed(), fresh());
+    }
+}
+
 TEST_F(SceneViewTest, ACustomRendererDrawsItsObjectsOwnMeshAndNothingWithoutOne) {
     dn::MeshRenderer* mound = MakeMesh("Mound", {2.f, 0.f, 0.f}, nullptr);
-    mound->mesh = dn::MeshShape::Custom;
+    mound->SetMesh(dn::MeshShape::Custom);
     auto* filter = mound->gameObject().AddComponent<dn::MeshFilter>();
-    MakeMesh("NoFilter", {}, nullptr)->mesh = dn::MeshShape::Custom;
+    MakeMesh("NoFilter", {}, nullptr)->SetMesh(dn::MeshShape::Custom);
 
     const dn::RenderFrame& frame = view->Build();
     EXPECT_TRUE(frame.meshes.empty());
@@ -356,7 +442,7 @@ TEST_F(SceneViewTest, FingersGoThroughTheUiHitTest) {
 TEST_F(SceneViewTest, ASteadyFrameAllocatesNothing) {
     for (int i = 0; i < 300; ++i) {
         dn::MeshRenderer* piece = MakeMesh("Piece", {float(i % 20), -float(i / 20), 0.f});
-        piece->color = {0.5f, 0.3f, 0.2f, 1.f};
+        piece->SetColor({0.5f, 0.3f, 0.2f, 1.f});
     }
     GameObject* main = world->CreateObject("Main");
     main->SetTag("MainCamera");
