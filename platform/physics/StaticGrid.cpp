@@ -8,10 +8,8 @@
 namespace dn {
 namespace {
 
-// Cell coordinates are packed 21 bits per axis, so the top bit of a key is never set and all ones marks a
-// free slot. Coordinates beyond the range clamp to its edge: far cells merge, which costs time but never a
-// contact.
-constexpr int kCellLimit = (1 << 20) - 1;
+// Cell coordinates are packed 21 bits per axis (kCellLimit), so the top bit of a key is never set and all
+// ones marks a free slot.
 constexpr std::size_t kFirstTableSize = 64;
 constexpr std::size_t kWindowMinItems = 256;
 // The share of hashed items, at each end of each axis, a window's box may leave out.
@@ -27,13 +25,6 @@ uint64_t Mix(uint64_t key) {
     return key;
 }
 
-int ClampedFloor(float v) {
-    float f = std::floor(v);
-    if (!(f >= -static_cast<float>(kCellLimit))) return -kCellLimit;  // also catches NaN
-    if (f > static_cast<float>(kCellLimit)) return kCellLimit;
-    return static_cast<int>(f);
-}
-
 }  // namespace
 
 StaticGrid::StaticGrid(float cellSize) : cellSize_(cellSize), inverseCellSize_(1.0f / cellSize) {
@@ -42,11 +33,6 @@ StaticGrid::StaticGrid(float cellSize) : cellSize_(cellSize), inverseCellSize_(1
 
 bool StaticGrid::Fits(glm::vec3 halfSize) const {
     return halfSize.x <= cellSize_ && halfSize.y <= cellSize_ && halfSize.z <= cellSize_;
-}
-
-StaticGrid::Cell StaticGrid::CellOf(glm::vec3 p) const {
-    return Cell(ClampedFloor(p.x * inverseCellSize_), ClampedFloor(p.y * inverseCellSize_),
-                ClampedFloor(p.z * inverseCellSize_));
 }
 
 uint64_t StaticGrid::Key(Cell c) {
@@ -87,6 +73,7 @@ void StaticGrid::Grow() {
         keys_[slot] = oldKeys[i];
         heads_[slot] = oldHeads[i];
     }
+    if (keys_.size() > bricks_.size()) RecountBricks();
 }
 
 // Backward-shift deletion keeps every probe chain unbroken without tombstones, so a table churned by pieces
@@ -124,6 +111,7 @@ void StaticGrid::Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize) {
         uint32_t& head = window_[WindowIndex(c)];
         next_[item] = head == kNoItem ? kNoItem : head & ~kMore;
         head = item | (head == kNoItem ? 0u : kMore);
+        ++WindowBrick(c);
         return;
     }
     uint64_t key = Key(c);
@@ -150,13 +138,23 @@ void StaticGrid::Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize) {
     MaybeRemakeWindow();
 }
 
-void StaticGrid::CountInBrick(Cell c, int change) {
-    const uint64_t key = Key(BrickOf(c));
-    if (change > 0) {
-        ++bricks_[key];
-    } else if (auto it = bricks_.find(key); it != bricks_.end() && --it->second == 0) {
-        bricks_.erase(it);
+std::size_t StaticGrid::BrickBucket(Cell brick) const {
+    const auto u = glm::u32vec3(brick);
+    return std::size_t((u.x * 73856093u) ^ (u.y * 19349663u) ^ (u.z * 83492791u)) & (bricks_.size() - 1);
+}
+
+void StaticGrid::RecountBricks() {
+    bricks_.assign(std::max(kFirstBrickBuckets, keys_.size()), 0u);
+    for (std::size_t slot = 0; slot < keys_.size(); ++slot) {
+        if (keys_[slot] == kEmptyKey) continue;
+        uint32_t& count = bricks_[BrickBucket(BrickOf(CellOfKey(keys_[slot])))];
+        for (uint32_t item = heads_[slot]; item != kNoItem; item = next_[item]) ++count;
     }
+}
+
+void StaticGrid::CountInBrick(Cell c, int change) {
+    uint32_t& count = bricks_[BrickBucket(BrickOf(c))];
+    count = uint32_t(int64_t(count) + change);
 }
 
 void StaticGrid::MaybeRemakeWindow() {
@@ -216,7 +214,7 @@ bool StaticGrid::RemakeWindow(Cell lo, Cell hi) {
     std::vector<uint32_t> heads = std::move(heads_);
     keys_.clear();
     heads_.clear();
-    bricks_.clear();
+    std::fill(bricks_.begin(), bricks_.end(), 0u);
     cells_ = 0;
     hashItems_ = 0;
     for (std::size_t slot = 0; slot < keys.size(); ++slot) {
@@ -241,6 +239,18 @@ bool StaticGrid::RemakeWindow(Cell lo, Cell hi) {
             CountInBrick(c, +1);
         }
     }
+    windowBricksSize_ = (windowSize_ + 3) >> 2;
+    windowBricks_.assign(std::size_t(windowBricksSize_.x) * std::size_t(windowBricksSize_.y) *
+                             std::size_t(windowBricksSize_.z),
+                         0);
+    for (int x = windowLo_.x; x <= windowHi_.x; ++x)
+        for (int z = windowLo_.z; z <= windowHi_.z; ++z)
+            for (int y = windowLo_.y; y <= windowHi_.y; ++y) {
+                const uint32_t head = window_[WindowIndex(Cell(x, y, z))];
+                if (head == kNoItem) continue;
+                uint32_t& count = WindowBrick(Cell(x, y, z));
+                for (uint32_t item = head & ~kMore; item != kNoItem; item = next_[item]) ++count;
+            }
     return true;
 }
 
@@ -263,6 +273,7 @@ void StaticGrid::Remove(uint32_t item, glm::vec3 centre) {
         }
         next_[item] = kNoItem;
         --items_;
+        --WindowBrick(c);
         return;
     }
     std::size_t slot = Find(Key(c));
@@ -285,11 +296,10 @@ void StaticGrid::Reserve(std::size_t items) {
 }
 
 std::size_t StaticGrid::MemoryBytes() const {
-    // The brick counts as the library keeps them: a bucket pointer each, a node of key, count and link.
-    const std::size_t bricks = bricks_.bucket_count() * sizeof(void*) +
-                               bricks_.size() * (sizeof(uint64_t) + sizeof(uint32_t) + 2 * sizeof(void*));
+    const std::size_t bricks = bricks_.capacity() * sizeof(uint32_t);
     return keys_.capacity() * sizeof(uint64_t) + heads_.capacity() * sizeof(uint32_t) +
-           next_.capacity() * sizeof(uint32_t) + window_.capacity() * sizeof(uint32_t) + bricks;
+           next_.capacity() * sizeof(uint32_t) + window_.capacity() * sizeof(uint32_t) +
+           windowBricks_.capacity() * sizeof(uint32_t) + bricks;
 }
 
 bool StaticGrid::ClipRay(glm::vec3 origin, glm::vec3 direction, float& t0, float& t1) const {

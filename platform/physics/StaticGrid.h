@@ -10,12 +10,12 @@
 // outside it. When a few far items (a mine's treasures) would stretch that box too far, the box leaves out
 // the hundredth of items furthest out along each axis instead. Every other cell sits in an open-addressed
 // hash table (linear probing, backward-shift removal, at most half full), so memory follows the occupied
-// cells, never the extent of the world; a count of its items per brick of 4x4x4 cells lets a query skip
-// the empty bricks with one look each, rather than probing every cell.
+// cells, never the extent of the world; a count of its items per brick of 4x4x4 cells (in buckets) lets a
+// query skip the empty bricks with one look each, rather than probing every cell. The window keeps such
+// counts too, so a query over a dug-out part of it reads a few counts, not every empty cell.
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -56,7 +56,22 @@ class StaticGrid {
     static constexpr uint32_t kMore = uint32_t{1} << 31;
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
 
-    Cell CellOf(glm::vec3 p) const;
+    // Coordinates beyond the cell range clamp to its edge: far cells merge, which costs time but never a
+    // contact.
+    static constexpr int kCellLimit = (1 << 20) - 1;
+    // The floor of v, clamped to the cell range; NaN gives the low end. Branch-free and inline, so a query's
+    // cells stay in registers: the clamp comes first, so truncation is exact and one correction floors it.
+    static int ClampedFloor(float v) {
+        const float limit = static_cast<float>(kCellLimit);
+        const float low = -limit < v ? v : -limit;  // NaN compares false: the low end
+        const float clamped = low < limit ? low : limit;
+        const int towardsZero = static_cast<int>(clamped);
+        return towardsZero - int(static_cast<float>(towardsZero) > clamped);
+    }
+    Cell CellOf(glm::vec3 p) const {
+        return Cell(ClampedFloor(p.x * inverseCellSize_), ClampedFloor(p.y * inverseCellSize_),
+                    ClampedFloor(p.z * inverseCellSize_));
+    }
     static uint64_t Key(Cell c);
     static Cell BrickOf(Cell c) { return Cell(c.x >> 2, c.y >> 2, c.z >> 2); }  // floors, negatives too
     void CountInBrick(Cell c, int change);
@@ -77,6 +92,13 @@ class StaticGrid {
                std::size_t(d.y);
     }
     void MaybeRemakeWindow();
+    uint32_t& WindowBrick(Cell c) {
+        const Cell b = (c - windowLo_) >> 2;
+        return windowBricks_[(std::size_t(b.x) * std::size_t(windowBricksSize_.z) + std::size_t(b.z)) *
+                                 std::size_t(windowBricksSize_.y) +
+                             std::size_t(b.y)];
+    }
+    bool WindowHasItems(Cell lo, Cell hi) const;  // some item's centre lies in [lo, hi], inside the window
     bool ClipRay(glm::vec3 origin, glm::vec3 direction, float& t0, float& t1) const;
 
     template <class Visit>
@@ -94,14 +116,37 @@ class StaticGrid {
     std::size_t items_ = 0;
     std::size_t hashItems_ = 0;
     std::size_t trimTryAt_ = 0;  // hashed items at which a box without outliers is next tried
-    std::unordered_map<uint64_t, uint32_t> bricks_;  // hashed items per brick, by the brick's key
+    // Hashed items per bucket of bricks: a brick whose bucket is empty holds none, so a query skips it with
+    // one look; a shared bucket only costs the probes of a brick that turns out empty.
+    // There are at least as many buckets as slots in the cell table, so at least twice as many as bricks.
+    static constexpr std::size_t kFirstBrickBuckets = 4096;
+    std::size_t BrickBucket(Cell brick) const;
+    void RecountBricks();  // sizes the buckets to the cell table and counts its items afresh
+    std::vector<uint32_t> bricks_ = std::vector<uint32_t>(kFirstBrickBuckets, 0);
     Cell hashMin_{0};  // bounds of every cell the hash table has held since it was last empty
     Cell hashMax_{-1};
     std::vector<uint32_t> window_;  // dense cell heads over [windowLo_, windowHi_]
+    // Items per brick of 4x4x4 window cells, counted from windowLo_: a query over a dug-out stretch of
+    // the window looks at a few counts instead of every empty cell.
+    std::vector<uint32_t> windowBricks_;
+    Cell windowBricksSize_{0};
     Cell windowLo_{0};
     Cell windowHi_{-1};
     Cell windowSize_{0};
 };
+
+inline bool StaticGrid::WindowHasItems(Cell lo, Cell hi) const {
+    const Cell from = (lo - windowLo_) >> 2, to = (hi - windowLo_) >> 2;
+    for (int x = from.x; x <= to.x; ++x)
+        for (int z = from.z; z <= to.z; ++z) {
+            const uint32_t* column =
+                &windowBricks_[(std::size_t(x) * std::size_t(windowBricksSize_.z) + std::size_t(z)) *
+                               std::size_t(windowBricksSize_.y)];
+            for (int y = from.y; y <= to.y; ++y)
+                if (column[y] != 0) return true;
+        }
+    return false;
+}
 
 template <class Visit>
 void StaticGrid::VisitCells(Cell lo, Cell hi, Visit& visit) const {
@@ -111,7 +156,7 @@ void StaticGrid::VisitCells(Cell lo, Cell hi, Visit& visit) const {
     if (!window_.empty()) {
         const Cell wlo = glm::max(lo, windowLo_);
         const Cell whi = glm::min(hi, windowHi_);
-        if (wlo.x <= whi.x && wlo.y <= whi.y && wlo.z <= whi.z) {
+        if (wlo.x <= whi.x && wlo.y <= whi.y && wlo.z <= whi.z && WindowHasItems(wlo, whi)) {
             for (int x = wlo.x; x <= whi.x; ++x) {
                 for (int z = wlo.z; z <= whi.z; ++z) {
                     const uint32_t* column = &window_[WindowIndex(Cell(x, wlo.y, z))];
@@ -126,6 +171,8 @@ void StaticGrid::VisitCells(Cell lo, Cell hi, Visit& visit) const {
                 }
             }
         }
+        // The hash table holds no item whose centre lies in the window's box.
+        if (wlo == lo && whi == hi) return;
     }
     if (cells_ == 0) return;
     lo = glm::max(lo, hashMin_);
@@ -145,9 +192,10 @@ void StaticGrid::VisitCells(Cell lo, Cell hi, Visit& visit) const {
     for (int bx = brickLo.x; bx <= brickHi.x; ++bx) {
         for (int by = brickLo.y; by <= brickHi.y; ++by) {
             for (int bz = brickLo.z; bz <= brickHi.z; ++bz) {
-                if (bricks_.find(Key(Cell(bx, by, bz))) == bricks_.end()) continue;
+                if (bricks_[BrickBucket(Cell(bx, by, bz))] == 0) continue;
                 const Cell from = glm::max(lo, Cell(bx, by, bz) * 4);
                 const Cell to = glm::min(hi, Cell(bx, by, bz) * 4 + 3);
+                if (!window_.empty() && InWindow(from) && InWindow(to)) continue;  // the window has those
                 for (int x = from.x; x <= to.x; ++x)
                     for (int y = from.y; y <= to.y; ++y)
                         for (int z = from.z; z <= to.z; ++z)
