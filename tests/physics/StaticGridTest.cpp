@@ -139,6 +139,21 @@ TEST(StaticGrid, CrowdedCellsMoveIntoADenseWindowAndQueriesStayExact) {
         items[i].binned = false;
     }
     check("after removals");
+    // The top of the first shaft dug out whole, so its bricks of the window empty, then partly filled again.
+    auto dig = [&](bool binned, int every) {
+        for (std::size_t i = 0; i < 100 * 16; i += std::size_t(every)) {
+            if (items[i].binned == binned) continue;
+            if (binned)
+                grid.Insert(static_cast<uint32_t>(i), items[i].centre, items[i].half);
+            else
+                grid.Remove(static_cast<uint32_t>(i), items[i].centre);
+            items[i].binned = binned;
+        }
+    };
+    dig(false, 1);
+    check("the top dug out");
+    dig(true, 7);
+    check("some put back");
     EXPECT_EQ(grid.Count(), static_cast<std::size_t>(std::count_if(items.begin(), items.end(),
                                                                    [](const Item& i) { return i.binned; })));
     EXPECT_EQ(Near(grid, glm::vec3(499.f), glm::vec3(501.f)),
