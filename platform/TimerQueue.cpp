@@ -14,12 +14,14 @@ constexpr double kTimeEpsilon = 1e-6;
 bool SameName(const char* a, const char* b) {
     return a == b || (a && b && std::strcmp(a, b) == 0);
 }
-// A callback that throws must not escape the frame (nor skip the timers after it): log it and go on.
-void Fire(const char* name, const std::function<void()>& fn) {
+// A callback that throws must not escape the frame (nor skip the timers after it): log it and go on. The
+// name is read only then, so a fire touches no more of its slot than the callback.
+template <class Hot, class Slot>
+void Fire(const Hot& hot, const Slot& slot) {
     try {
-        fn();
+        hot.fn();
     } catch (const std::exception& e) {
-        DN_ERROR("the timer \"%s\" failed: %s", name ? name : "?", e.what());
+        DN_ERROR("the timer \"%s\" failed: %s", slot.name ? slot.name : "?", e.what());
     }
 }
 }  // namespace
@@ -38,16 +40,18 @@ uint32_t TimerQueue::Allocate() {
         freeHead_ = At(s).nextFree;
         return s;
     }
-    if ((slotCount_ & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
+    if ((slotCount_ & (kChunkSize - 1)) == 0) {
+        chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
+        hotChunks_.push_back(std::make_unique<Hot[]>(kChunkSize));
+    }
     return slotCount_++;
 }
 
 void TimerQueue::Free(uint32_t s) {
     // Off the owner's list at once: the owner may be gone before a firing callback returns.
     Unlink(s);
-    Slot& slot = At(s);
-    if (slot.firing) {
-        slot.cancelled = true;
+    if (s == firing_) {
+        HotAt(s).cancelled = true;
         return;
     }
     Release(s);
@@ -68,12 +72,12 @@ void TimerQueue::Unlink(uint32_t s) {
 // Its cohort still lists it; the stale entry is dropped when the cohort next fires.
 void TimerQueue::Release(uint32_t s) {
     Unlink(s);
-    Slot& slot = At(s);
-    slot.used = false;
-    slot.cancelled = false;
-    slot.fn = nullptr;
-    slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
-    slot.nextFree = freeHead_;
+    Hot& hot = HotAt(s);
+    hot.used = false;
+    hot.cancelled = false;
+    hot.fn = nullptr;
+    hot.generation = hot.generation + 1 == 0 ? 1 : hot.generation + 1;
+    At(s).nextFree = freeHead_;
     freeHead_ = s;
     --live_;
 }
@@ -115,7 +119,8 @@ TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<vo
     }
     uint32_t s = Allocate();
     Slot& slot = At(s);
-    slot.used = true;
+    Hot& hot = HotAt(s);
+    hot.used = true;
     slot.owner = owner;
     if (owner) {
         slot.ownerPrev = UINT32_MAX;
@@ -125,7 +130,7 @@ TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<vo
     }
     slot.name = name;
     slot.seq = nextSeq_++;
-    slot.fn = std::move(fn);
+    hot.fn = std::move(fn);
     ++live_;
 
     const Key key{now + std::max(0.0, delay), std::max(0.0, period)};
@@ -138,8 +143,8 @@ TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<vo
     } else {
         c = StartCohort(key, slot.seq, frame);
     }
-    cohorts_[c].members.push_back({s, slot.generation});
-    return {s, slot.generation};
+    cohorts_[c].members.push_back({s, hot.generation});
+    return {s, hot.generation};
 }
 
 uint32_t TimerQueue::StartCohort(const Key& key, uint64_t firstSeq, uint64_t frame) {
@@ -156,7 +161,7 @@ uint32_t TimerQueue::StartCohort(const Key& key, uint64_t firstSeq, uint64_t fra
 }
 
 bool TimerQueue::IsActive(TimerId id) const {
-    return id.index < slotCount_ && At(id.index).used && At(id.index).generation == id.generation;
+    return id.index < slotCount_ && HotAt(id.index).used && HotAt(id.index).generation == id.generation;
 }
 
 void TimerQueue::Cancel(TimerId id) {
@@ -175,18 +180,18 @@ void TimerQueue::CancelOwned(uint32_t* owner, const char* name) {
 bool TimerQueue::IsScheduled(const uint32_t* owner, const char* name) const {
     if (!owner) return false;
     for (uint32_t s = *owner; s != UINT32_MAX; s = At(s).ownerNext)
-        if (!At(s).cancelled && SameName(At(s).name, name)) return true;
+        if (!HotAt(s).cancelled && SameName(At(s).name, name)) return true;
     return false;
 }
 
 bool TimerQueue::FireMember(const Member& m, bool repeating) {
     // Called in place: the deque never moves the slot, and a cancel from inside waits for the return.
-    Slot& slot = At(m.slot);
-    if (!slot.used || slot.generation != m.generation) return false;
-    slot.firing = true;
-    Fire(slot.name, slot.fn);
-    slot.firing = false;
-    if (slot.cancelled || !repeating) {
+    const Hot& hot = HotAt(m.slot);
+    if (!hot.used || hot.generation != m.generation) return false;
+    firing_ = m.slot;
+    Fire(hot, At(m.slot));
+    firing_ = kNone;
+    if (hot.cancelled || !repeating) {
         Release(m.slot);
         return false;
     }
@@ -198,12 +203,7 @@ void TimerQueue::FireCohort(uint32_t c, uint64_t frame) {
     const bool repeating = cohort.period > 0.0;
     cohort.firedFrame = frame;
     // No timer joins a cohort after its first frame, so the list holds still while its callbacks run.
-    size_t kept = 0;
-    for (size_t i = 0; i < cohort.members.size(); ++i) {
-        const Member m = cohort.members[i];
-        if (FireMember(m, repeating)) cohort.members[kept++] = m;
-    }
-    cohort.members.resize(kept);
+    cohort.members.KeepIf([this, repeating](const Member& m) { return FireMember(m, repeating); });
     AfterFire(c);
 }
 
@@ -215,8 +215,8 @@ void TimerQueue::FireTogether(std::vector<uint32_t>& group, uint64_t frame) {
         cohort.firedFrame = frame;
         for (size_t i = 0; i < cohort.members.size(); ++i) {
             const Member& m = cohort.members[i];
-            const Slot& slot = At(m.slot);
-            if (slot.used && slot.generation == m.generation) merged_.push_back({slot.seq, m, c});
+            const Hot& hot = HotAt(m.slot);
+            if (hot.used && hot.generation == m.generation) merged_.push_back({At(m.slot).seq, m, c});
         }
         cohort.members.clear();
     }

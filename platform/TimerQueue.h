@@ -41,13 +41,14 @@ class TimerQueue {
     size_t cohortCount() const { return cohorts_.size() - freeCohorts_.size(); }
 
   private:
-    // What a fire touches comes first.
-    struct Slot {
+    // What a fire reads, apart from the rest of its timer, so fires in a row read 40 bytes each.
+    struct Hot {
         std::function<void()> fn;
         uint32_t generation = 1;
         bool used = false;
-        bool firing = false;  // its callback is running: a cancel waits until it returns
         bool cancelled = false;
+    };
+    struct Slot {
         uint32_t nextFree = UINT32_MAX;
         uint64_t seq = 0;
         const char* name = nullptr;
@@ -77,6 +78,18 @@ class TimerQueue {
             more_.resize(n > 0 ? n - 1 : 0);
         }
         void clear() { resize(0); }
+        // Keeps, in order, the members for which keep(member) is true, calling it once for each in order.
+        template <class Keep>
+        void KeepIf(Keep&& keep) {
+            if (count_ == 0) return;
+            size_t kept = 0;
+            const auto put = [&](const Member& m) { (kept++ == 0 ? first_ : more_[kept - 2]) = m; };
+            if (const Member head = first_; keep(head)) put(head);
+            const size_t more = count_ - 1;
+            for (size_t i = 0; i < more; ++i)
+                if (const Member m = more_[i]; keep(m)) put(m);
+            resize(kept);
+        }
 
       private:
         Member first_{};
@@ -104,6 +117,8 @@ class TimerQueue {
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     Slot& At(uint32_t s) { return chunks_[s >> kChunkBits][s & (kChunkSize - 1)]; }
     const Slot& At(uint32_t s) const { return chunks_[s >> kChunkBits][s & (kChunkSize - 1)]; }
+    Hot& HotAt(uint32_t s) { return hotChunks_[s >> kChunkBits][s & (kChunkSize - 1)]; }
+    const Hot& HotAt(uint32_t s) const { return hotChunks_[s >> kChunkBits][s & (kChunkSize - 1)]; }
 
     uint32_t Allocate();
     void Free(uint32_t slot);
@@ -122,7 +137,12 @@ class TimerQueue {
 
     // Chunks keep each slot in place while callbacks schedule more, and neighbours together.
     std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<std::unique_ptr<Hot[]>> hotChunks_;  // beside chunks_, chunk for chunk
     uint32_t slotCount_ = 0;
+    // The slot whose callback is running (Run does not nest): a cancel of it waits until it returns. Kept
+    // here, not in the slot, so a fire writes nothing to its slot.
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t firing_ = kNone;
     uint32_t freeHead_ = UINT32_MAX;
     size_t live_ = 0;
     uint64_t nextSeq_ = 1;
