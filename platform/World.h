@@ -258,7 +258,8 @@ class World {
 };
 
 inline void* World::ResolveSlot(Handle h, bool& isObject) const {
-    if (h.index == 0 || h.index >= slotCount_) return nullptr;
+    // Slot 0 holds nothing, so a null handle resolves to nothing without a test of its own.
+    if (h.index >= slotCount_) return nullptr;
     const Slot& s = slots_[h.index];
     if (s.generation != h.generation) return nullptr;
     isObject = s.object != nullptr;
