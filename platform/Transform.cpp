@@ -12,9 +12,9 @@ void Transform::MarkDirty() {
     MarkWorldStale();
 }
 
-// A stale transform's whole subtree is stale already, and each of its tracked objects is still in the moved
-// queue: reading any descendant's world matrix would have refreshed this one, and the queue refreshes what
-// it hands out. So a walk stops at the first stale child, and a moving object with many idle children
+// A stale transform's whole subtree is stale already, and each of its tracked objects is still in the move
+// queues of its watchers: reading any descendant's world matrix would have refreshed this one, and a queue
+// refreshes what it hands out. So a walk stops at the first stale child, and a moving object with many idle children
 // (the digger's pens) walks them once per read of their positions, not once per change.
 void Transform::MarkWorldStale() {
     dirty_ = true;
