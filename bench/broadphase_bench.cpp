@@ -6,7 +6,8 @@
 //
 // For each keeper, in one run: building the index of all pieces (Bullet's after optimize()), one query (the
 // pieces whose bounds touch the pen's, counted, and checked to be the same for both), taking 2,000
-// pieces out, and the query again once the whole shaft is dug out. Counters give the time of each and Bullet's time over ours.
+// pieces out, and the query again once the whole shaft is dug out. Counters give the time of each and
+// Bullet's time over ours.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -87,8 +88,12 @@ struct Grid {
             grid.Insert(i, (pieces[i].min + pieces[i].max) * 0.5f, (pieces[i].max - pieces[i].min) * 0.5f);
     }
     int Query(const dn::Aabb& box) const {
+        // The box by value, so the count's stores cannot be taken to change it and it stays in registers.
+        const dn::Aabb query = box;
+        const dn::Aabb* all = bounds.data();
         int found = 0;
-        grid.ForEachNear(box.min, box.max, [&](uint32_t i) { found += Touch(bounds[i], box); });
+        grid.ForEachNear(query.min, query.max,
+                         [&found, all, query](uint32_t i) { found += Touch(all[i], query); });
         return found;
     }
     void Remove(uint32_t i) { grid.Remove(i, (bounds[i].min + bounds[i].max) * 0.5f); }
