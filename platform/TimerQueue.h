@@ -79,15 +79,19 @@ class TimerQueue {
         }
         void clear() { resize(0); }
         // Keeps, in order, the members for which keep(member) is true, calling it once for each in order.
+        // Members stay where they are until one leaves, so a cohort whose timers all go on is only read.
         template <class Keep>
         void KeepIf(Keep&& keep) {
             if (count_ == 0) return;
-            size_t kept = 0;
-            const auto put = [&](const Member& m) { (kept++ == 0 ? first_ : more_[kept - 2]) = m; };
-            if (const Member head = first_; keep(head)) put(head);
+            const bool headKept = keep(first_);
+            size_t kept = headKept ? 1 : 0;
             const size_t more = count_ - 1;
-            for (size_t i = 0; i < more; ++i)
-                if (const Member m = more_[i]; keep(m)) put(m);
+            size_t i = 0;
+            for (; i < more && kept == i + 1; ++i) kept += keep(more_[i]) ? 1 : 0;
+            for (; i < more; ++i) {
+                const Member m = more_[i];
+                if (keep(m)) (kept++ == 0 ? first_ : more_[kept - 2]) = m;
+            }
             resize(kept);
         }
 

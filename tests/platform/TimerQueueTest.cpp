@@ -3,6 +3,7 @@
 // together staying one cohort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,31 @@ TEST_F(TimerQueueTest, CancelsFromInsideACohortTakeEffectAtOnce) {
     Step(0.1);
     EXPECT_EQ(fired, (std::vector<std::string>{"first", "self"}));
     EXPECT_EQ(queue.size(), 2u);
+}
+
+// A cohort keeps its members in place until one leaves; whichever ones leave (the first, one in the middle,
+// the last, or all), the rest go on firing in scheduling order.
+TEST_F(TimerQueueTest, ACohortKeepsItsOrderWhicheverMembersLeave) {
+    const std::vector<std::vector<int>> leaving = {{0}, {2}, {4}, {0, 3}, {1, 2, 3}, {0, 1, 2, 3, 4}, {}};
+    for (const std::vector<int>& gone : leaving) {
+        SCOPED_TRACE(testing::PrintToString(gone));
+        queue.Clear();
+        fired.clear();
+        std::vector<dn::TimerId> ids;
+        static const char* const kNames[] = {"0", "1", "2", "3", "4"};
+        for (const char* name : kNames) ids.push_back(At(name, 0.1, 0.1));
+        ASSERT_EQ(queue.cohortCount(), 1u);
+        Step(0.1);
+        for (int i : gone) queue.Cancel(ids[size_t(i)]);
+        fired.clear();
+        Step(0.1);
+        Step(0.1);
+        std::vector<std::string> want;
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 5; ++i)
+                if (std::find(gone.begin(), gone.end(), i) == gone.end()) want.push_back(std::to_string(i));
+        EXPECT_EQ(fired, want);
+    }
 }
 
 TEST_F(TimerQueueTest, ManyTimersStartedOverAFewFramesAreAFewCohorts) {
