@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Log.h"
 #include "platform/World.h"
 
 namespace deepnib {
@@ -26,7 +27,7 @@ RenderList::RenderList(dn::World& world, std::vector<dn::MeshInstance>& meshes)
 
 RenderList::~RenderList() {
     for (dn::Handle h : owners_)
-        if (auto* r = dn::Ref<dn::MeshRenderer>(h).Get()) {
+        if (auto* r = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(h))) {
             r->watchRow = -1;
             world_.TrackMoves(&r->gameObject(), false, dn::World::kRenderMoves);
         }
@@ -66,7 +67,10 @@ void RenderList::Hidden(dn::MeshRenderer& renderer) {
     if (row != last) {
         meshes_[size_t(row)] = meshes_[size_t(last)];
         owners_[size_t(row)] = owners_[size_t(last)];
-        if (auto* moved = dn::Ref<dn::MeshRenderer>(owners_[size_t(row)]).Get()) moved->watchRow = row;
+        // Every row's renderer is alive: a renderer leaves its row in its OnDisable, before it is freed.
+        auto* moved = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(owners_[size_t(row)]));
+        DN_ASSERT(moved, "a mesh row outlived its renderer; a renderer must leave its row in OnDisable");
+        if (moved) moved->watchRow = row;
     }
     meshes_.pop_back();
     owners_.pop_back();

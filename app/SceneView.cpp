@@ -148,7 +148,7 @@ void SceneView::FillMeshes() {
     auto& custom = frame_.customMeshes;
     custom.clear();
     for (dn::Handle h : meshes_.customs()) {
-        const dn::MeshRenderer* renderer = dn::Ref<dn::MeshRenderer>(h).Get();
+        const auto* renderer = static_cast<const dn::MeshRenderer*>(world_.ResolveComponent(h));
         if (!renderer || renderer->color().a <= 0.f) continue;
         // A custom mesh without its filter is a content slip: nothing to draw.
         const dn::MeshFilter* filter = renderer->gameObject().GetComponent<dn::MeshFilter>();

@@ -73,7 +73,6 @@ class Component {
     // timers, routines and triggers are untouched. Waking during a frame's hooks counts from the next one.
     void Rest();
     void Wake();
-    bool resting() const { return resting_; }
     void PrefetchObject() const { object_->Prefetch(); }  // see GameObject::Prefetch
 
     // Lifecycle hooks (public so the engine can tell which ones a class overrides).
