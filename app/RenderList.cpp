@@ -13,7 +13,7 @@ int RenderList::PlaceFor(const dn::MeshRenderer& renderer) {
 }
 
 bool RenderList::HasRow(const dn::MeshRenderer& renderer) {
-    return renderer.watchRow >= 0 && renderer.watchRow < kCustomRow;
+    return MarkOf(renderer) >= 0 && MarkOf(renderer) < kCustomRow;
 }
 
 RenderList::RenderList(dn::World& world, std::vector<dn::MeshInstance>& meshes)
@@ -21,17 +21,17 @@ RenderList::RenderList(dn::World& world, std::vector<dn::MeshInstance>& meshes)
     meshes_.clear();
     world_.AddSystem(this);
     world_.ForEachOfType<dn::MeshRenderer>([this](dn::MeshRenderer& renderer) {
-        if (renderer.isActiveAndEnabled() && renderer.watchRow < 0) Shown(renderer);
+        if (renderer.isActiveAndEnabled() && MarkOf(renderer) < 0) Shown(renderer);
     });
 }
 
 RenderList::~RenderList() {
     for (dn::Handle h : owners_)
         if (auto* r = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(h))) {
-            r->watchRow = -1;
+            MarkOf(*r) = -1;
             world_.TrackMoves(&r->gameObject(), false, dn::World::kRenderMoves);
         }
-    world_.ForEachOfType<dn::MeshRenderer>([](dn::MeshRenderer& renderer) { renderer.watchRow = -1; });
+    world_.ForEachOfType<dn::MeshRenderer>([](dn::MeshRenderer& renderer) { MarkOf(renderer) = -1; });
     world_.RemoveSystem(this);
 }
 
@@ -44,23 +44,23 @@ void RenderList::Fill(dn::MeshInstance& row, const dn::MeshRenderer& renderer) {
 }
 
 void RenderList::Shown(dn::MeshRenderer& renderer) {
-    if (renderer.watchRow >= 0) return;
+    if (MarkOf(renderer) >= 0) return;
     const int place = PlaceFor(renderer);
     if (place == kCustomRow) customs_.push_back(renderer.handle());
     if (place != 0) {
-        renderer.watchRow = place;
+        MarkOf(renderer) = place;
         return;
     }
-    renderer.watchRow = int(meshes_.size());
+    MarkOf(renderer) = int(meshes_.size());
     Fill(meshes_.emplace_back(), renderer);
     owners_.push_back(renderer.handle());
     world_.TrackMoves(&renderer.gameObject(), true, dn::World::kRenderMoves);
 }
 
 void RenderList::Hidden(dn::MeshRenderer& renderer) {
-    const int row = renderer.watchRow;
+    const int row = MarkOf(renderer);
     if (row < 0) return;
-    renderer.watchRow = -1;
+    MarkOf(renderer) = -1;
     if (row == kCustomRow) std::erase(customs_, renderer.handle());
     if (row >= kCustomRow) return;
     const auto last = int(meshes_.size()) - 1;
@@ -70,7 +70,7 @@ void RenderList::Hidden(dn::MeshRenderer& renderer) {
         // Every row's renderer is alive: a renderer leaves its row in its OnDisable, before it is freed.
         auto* moved = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(owners_[size_t(row)]));
         DN_ASSERT(moved, "a mesh row outlived its renderer; a renderer must leave its row in OnDisable");
-        if (moved) moved->watchRow = row;
+        if (moved) MarkOf(*moved) = row;
     }
     meshes_.pop_back();
     owners_.pop_back();
@@ -78,7 +78,7 @@ void RenderList::Hidden(dn::MeshRenderer& renderer) {
 }
 
 void RenderList::LookChanged(dn::MeshRenderer& renderer) {
-    const int row = renderer.watchRow;
+    const int row = MarkOf(renderer);
     if (row < 0) return;
     const int place = PlaceFor(renderer);
     if (place != (row < kCustomRow ? 0 : row)) {  // into or out of the rows, or between customs and clear
@@ -104,7 +104,7 @@ void RenderList::Refresh() {
             if (c->type() != typeid(dn::MeshRenderer)) continue;
             const auto& renderer = static_cast<const dn::MeshRenderer&>(*c);
             if (HasRow(renderer))
-                meshes_[size_t(renderer.watchRow)].model = object->transform().localToWorld();
+                meshes_[size_t(MarkOf(renderer))].model = object->transform().localToWorld();
         }
     }
 }

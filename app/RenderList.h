@@ -37,7 +37,7 @@ class RenderList final : public dn::MeshRendererWatcher {
     void LookChanged(dn::MeshRenderer& renderer) override;
 
   private:
-    // The watchRow of a shown renderer without a row: a custom mesh's, and one fully see-through.
+    // The mark of a shown renderer without a row: a custom mesh's, and one fully see-through.
     static constexpr int kCustomRow = 1 << 30;
     static constexpr int kClearRow = kCustomRow + 1;
     static int PlaceFor(const dn::MeshRenderer& renderer);  // kCustomRow, kClearRow or 0 (a row)

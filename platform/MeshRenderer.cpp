@@ -31,7 +31,7 @@ template <class T>
 void MeshRenderer::Set(T& field, const T& value) {
     if (field == value) return;
     field = value;
-    if (watchRow < 0) return;  // not shown, or no watcher
+    if (watchMark_ < 0) return;  // not shown, or no watcher
     if (MeshRendererWatcher* watcher = WatcherOf(world())) watcher->LookChanged(*this);
 }
 
@@ -59,7 +59,7 @@ void MeshRenderer::OnEnable() {
 }
 
 void MeshRenderer::OnDisable() {
-    if (watchRow < 0) return;
+    if (watchMark_ < 0) return;
     if (MeshRendererWatcher* watcher = WatcherOf(world())) watcher->Hidden(*this);
 }
 

@@ -48,6 +48,12 @@ class MeshRendererWatcher : public WorldSystem {
     virtual void Shown(MeshRenderer& renderer) = 0;
     virtual void Hidden(MeshRenderer& renderer) = 0;
     virtual void LookChanged(MeshRenderer& renderer) = 0;
+
+  protected:
+    // The watcher's own mark on a renderer (its row for it, say); -1 while it has none. The renderer tells
+    // the watcher of look changes only while it is marked.
+    static int& MarkOf(MeshRenderer& renderer);
+    static int MarkOf(const MeshRenderer& renderer);
 };
 
 class MeshRenderer final : public Component {
@@ -71,11 +77,9 @@ class MeshRenderer final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Kept by the watcher for its own bookkeeping (its row for this renderer); -1 while it has none.
-    int watchRow = -1;
-
   private:
     friend void RegisterSceneComponents(ComponentRegistry& registry);
+    friend class MeshRendererWatcher;
     template <class T>
     void Set(T& field, const T& value);
 
@@ -85,7 +89,15 @@ class MeshRenderer final : public Component {
     Share glow_;
     Share grain_;
     glm::vec4 color_{1.f};
+    int watchMark_ = -1;  // see MeshRendererWatcher::MarkOf
 };
+
+inline int& MeshRendererWatcher::MarkOf(MeshRenderer& renderer) {
+    return renderer.watchMark_;
+}
+inline int MeshRendererWatcher::MarkOf(const MeshRenderer& renderer) {
+    return renderer.watchMark_;
+}
 
 template <>
 struct FieldCodec<Share> {
