@@ -270,6 +270,7 @@ void TimerQueue::Run(double now, uint64_t frame) {
 
 void TimerQueue::Clear() {
     chunks_.clear();
+    hotChunks_.clear();
     slotCount_ = 0;
     freeHead_ = UINT32_MAX;
     live_ = 0;

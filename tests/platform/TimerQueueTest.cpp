@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,24 @@ TEST_F(TimerQueueTest, ACohortKeepsItsOrderWhicheverMembersLeave) {
                 if (std::find(gone.begin(), gone.end(), i) == gone.end()) want.push_back(std::to_string(i));
         EXPECT_EQ(fired, want);
     }
+}
+
+// Clear forgets every timer: the old ones no longer read as active, fire or keep their callbacks alive, and
+// the new ones start afresh.
+TEST_F(TimerQueueTest, ClearForgetsEveryTimer) {
+    auto held = std::make_shared<int>(0);
+    const dn::TimerId old = queue.Schedule(
+        nullptr, "old", [this, held] { fired.push_back("old"); }, now, 0.1, 0.1, frame);
+    Step(0.1);
+    ASSERT_EQ(fired, std::vector<std::string>{"old"});
+    queue.Clear();
+    EXPECT_FALSE(queue.IsActive(old));
+    EXPECT_EQ(held.use_count(), 1) << "the old callback is gone";
+    fired.clear();
+    const dn::TimerId fresh = At("fresh", 0.1, 0.1);
+    EXPECT_TRUE(queue.IsActive(fresh));
+    Step(0.1);
+    EXPECT_EQ(fired, std::vector<std::string>{"fresh"});
 }
 
 TEST_F(TimerQueueTest, ManyTimersStartedOverAFewFramesAreAFewCohorts) {
