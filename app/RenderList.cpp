@@ -27,10 +27,8 @@ RenderList::RenderList(dn::World& world, std::vector<dn::MeshInstance>& meshes)
 
 RenderList::~RenderList() {
     for (dn::Handle h : owners_)
-        if (auto* r = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(h))) {
-            MarkOf(*r) = -1;
+        if (auto* r = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(h)))
             world_.TrackMoves(&r->gameObject(), false, dn::World::kRenderMoves);
-        }
     world_.ForEachOfType<dn::MeshRenderer>([](dn::MeshRenderer& renderer) { MarkOf(renderer) = -1; });
     world_.RemoveSystem(this);
 }
