@@ -65,12 +65,6 @@ dn::Aabb PenAt(int i) {
     return {{-0.55f, y, -0.55f}, {0.55f, y + 2.2f, 0.55f}};
 }
 
-// Without branches: a query's candidates touch or miss in no pattern a predictor could learn.
-int Touch(const dn::Aabb& a, const dn::Aabb& b) {
-    return int(a.min.x <= b.max.x) & int(b.min.x <= a.max.x) & int(a.min.y <= b.max.y) &
-           int(b.min.y <= a.max.y) & int(a.min.z <= b.max.z) & int(b.min.z <= a.max.z);
-}
-
 double Micro(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
@@ -93,7 +87,7 @@ struct Grid {
         const dn::Aabb* all = bounds.data();
         int found = 0;
         grid.ForEachNear(query.min, query.max,
-                         [&found, all, query](uint32_t i) { found += Touch(all[i], query); });
+                         [&found, all, query](uint32_t i) { found += int(dn::Intersects(all[i], query)); });
         return found;
     }
     void Remove(uint32_t i) { grid.Remove(i, (bounds[i].min + bounds[i].max) * 0.5f); }

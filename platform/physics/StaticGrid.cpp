@@ -12,8 +12,9 @@ namespace {
 // ones marks a free slot.
 constexpr std::size_t kFirstTableSize = 64;
 constexpr std::size_t kWindowMinItems = 256;
-// The share of hashed items, at each end of each axis, a window's box may leave out.
-constexpr std::size_t kWindowOutlierShare = 100;
+// A brick of 4x4x4 cells holding fewer items than this is not part of a crowd: a far item sits alone in
+// its brick, while a block of pieces fills a brick or shares it with one neighbour.
+constexpr std::size_t kCrowdedBrickItems = 4;
 constexpr uint64_t kWindowCellsPerItem = 16;
 
 uint64_t Mix(uint64_t key) {
@@ -127,14 +128,15 @@ void StaticGrid::Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize) {
     }
     next_[item] = heads_[slot];
     heads_[slot] = item;
-    CountInBrick(c, +1);
     if (hashItems_++ == 0) {
         hashMin_ = c;
         hashMax_ = c;
+        ForgetCrowd();
     } else {
         hashMin_ = glm::min(hashMin_, c);
         hashMax_ = glm::max(hashMax_, c);
     }
+    CountInBrick(c, +1);
     MaybeRemakeWindow();
 }
 
@@ -155,6 +157,73 @@ void StaticGrid::RecountBricks() {
 void StaticGrid::CountInBrick(Cell c, int change) {
     uint32_t& count = bricks_[BrickBucket(BrickOf(c))];
     count = uint32_t(int64_t(count) + change);
+    if (change > 0) NoteCrowd(c, count);
+}
+
+void StaticGrid::NoteCrowd(Cell c, uint32_t bucketCount) {
+    if (crowdLo_.x <= crowdHi_.x && glm::all(glm::lessThanEqual(crowdLo_, c)) &&
+        glm::all(glm::lessThanEqual(c, crowdHi_)))
+        return;
+    const Cell brick = BrickOf(c);
+    Cell lo = c, hi = c;
+    if (!IsCrowded(brick)) {
+        // A bucket may be shared, so a full one only says the brick is worth counting.
+        if (bucketCount < kCrowdedBrickItems || !CountCrowd(brick, lo, hi)) return;
+        MarkCrowded(brick);
+    }
+    const bool fresh = crowdLo_.x > crowdHi_.x;
+    crowdLo_ = fresh ? lo : glm::min(crowdLo_, lo);
+    crowdHi_ = fresh ? hi : glm::max(crowdHi_, hi);
+}
+
+bool StaticGrid::CountCrowd(Cell brick, Cell& lo, Cell& hi) const {
+    std::size_t found = 0;
+    lo = Cell(kCellLimit);
+    hi = Cell(-kCellLimit);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            for (int z = 0; z < 4; ++z) {
+                const Cell c = brick * 4 + Cell(x, y, z);
+                for (uint32_t item = Head(c); item != kNoItem; item = next_[item]) {
+                    ++found;
+                    lo = glm::min(lo, c);
+                    hi = glm::max(hi, c);
+                }
+            }
+    return found >= kCrowdedBrickItems;
+}
+
+bool StaticGrid::IsCrowded(Cell brick) const {
+    if (crowded_.empty()) return false;
+    const uint64_t key = Key(brick);
+    const std::size_t mask = crowded_.size() - 1;
+    for (std::size_t slot = Mix(key) & mask;; slot = (slot + 1) & mask) {
+        if (crowded_[slot] == key) return true;
+        if (crowded_[slot] == kEmptyKey) return false;
+    }
+}
+
+void StaticGrid::MarkCrowded(Cell brick) {
+    if ((crowdedCount_ + 1) * 2 > crowded_.size()) {
+        std::vector<uint64_t> old = std::move(crowded_);
+        crowded_.assign(std::max(kFirstTableSize, old.size() * 2), kEmptyKey);
+        crowdedCount_ = 0;
+        for (uint64_t key : old)
+            if (key != kEmptyKey) MarkCrowded(CellOfKey(key));
+    }
+    const uint64_t key = Key(brick);
+    const std::size_t mask = crowded_.size() - 1;
+    std::size_t slot = Mix(key) & mask;
+    while (crowded_[slot] != kEmptyKey) slot = (slot + 1) & mask;
+    crowded_[slot] = key;
+    ++crowdedCount_;
+}
+
+void StaticGrid::ForgetCrowd() {
+    crowdLo_ = Cell(0);
+    crowdHi_ = Cell(-1);
+    std::fill(crowded_.begin(), crowded_.end(), kEmptyKey);
+    crowdedCount_ = 0;
 }
 
 void StaticGrid::MaybeRemakeWindow() {
@@ -163,31 +232,11 @@ void StaticGrid::MaybeRemakeWindow() {
     Cell lo = hadWindow ? glm::min(windowLo_, hashMin_) : hashMin_;
     Cell hi = hadWindow ? glm::max(windowHi_, hashMax_) : hashMax_;
     if (RemakeWindow(lo, hi)) return;
-    // Too far apart for one window: try the box without the items furthest out, once the hashed items
-    // have doubled since the last try, so a crowd too sparse for any window costs each insertion nothing.
-    if (hashItems_ < trimTryAt_) return;
-    trimTryAt_ = hashItems_ * 2;
-    std::array<std::vector<int>, 3> at;
-    for (auto& axis : at) axis.reserve(hashItems_);
-    for (std::size_t slot = 0; slot < keys_.size(); ++slot) {
-        if (keys_[slot] == kEmptyKey) continue;
-        const Cell c = CellOfKey(keys_[slot]);
-        for (uint32_t item = heads_[slot]; item != kNoItem; item = next_[item])
-            for (int a = 0; a < 3; ++a) at[std::size_t(a)].push_back(c[a]);
-    }
-    const std::size_t cut = hashItems_ / kWindowOutlierShare;
-    for (int a = 0; a < 3; ++a) {
-        std::vector<int>& axis = at[std::size_t(a)];
-        std::nth_element(axis.begin(), axis.begin() + std::ptrdiff_t(cut), axis.end());
-        lo[a] = axis[cut];
-        std::nth_element(axis.begin(), axis.end() - 1 - std::ptrdiff_t(cut), axis.end());
-        hi[a] = axis[axis.size() - 1 - cut];
-    }
-    if (hadWindow) {
-        lo = glm::min(lo, windowLo_);
-        hi = glm::max(hi, windowHi_);
-    }
-    if (RemakeWindow(lo, hi)) trimTryAt_ = 0;
+    // Too far apart for one window: the crowded bricks alone, leaving the far items hashed.
+    if (crowdLo_.x > crowdHi_.x) return;
+    lo = hadWindow ? glm::min(windowLo_, crowdLo_) : crowdLo_;
+    hi = hadWindow ? glm::max(windowHi_, crowdHi_) : crowdHi_;
+    RemakeWindow(lo, hi);
 }
 
 bool StaticGrid::RemakeWindow(Cell lo, Cell hi) {
@@ -217,6 +266,7 @@ bool StaticGrid::RemakeWindow(Cell lo, Cell hi) {
     std::fill(bricks_.begin(), bricks_.end(), 0u);
     cells_ = 0;
     hashItems_ = 0;
+    ForgetCrowd();
     for (std::size_t slot = 0; slot < keys.size(); ++slot) {
         if (keys[slot] == kEmptyKey) continue;
         const Cell c = CellOfKey(keys[slot]);
@@ -299,7 +349,7 @@ std::size_t StaticGrid::MemoryBytes() const {
     const std::size_t bricks = bricks_.capacity() * sizeof(uint32_t);
     return keys_.capacity() * sizeof(uint64_t) + heads_.capacity() * sizeof(uint32_t) +
            next_.capacity() * sizeof(uint32_t) + window_.capacity() * sizeof(uint32_t) +
-           windowBricks_.capacity() * sizeof(uint32_t) + bricks;
+           windowBricks_.capacity() * sizeof(uint32_t) + crowded_.capacity() * sizeof(uint64_t) + bricks;
 }
 
 bool StaticGrid::ClipRay(glm::vec3 origin, glm::vec3 direction, float& t0, float& t1) const {

@@ -7,12 +7,12 @@
 // Cells live in one of two places. Where items crowd together (a mine's shaft of blocks) a dense window, a
 // flat array of cell heads over a box of cells, answers a query by plain indexing; it is made once 256
 // items sit in a box of at most 16 cells an item, and remade, larger, when as many items again gather
-// outside it. When a few far items (a mine's treasures) would stretch that box too far, the box leaves out
-// the hundredth of items furthest out along each axis instead. Every other cell sits in an open-addressed
-// hash table (linear probing, backward-shift removal, at most half full), so memory follows the occupied
-// cells, never the extent of the world; a count of its items per brick of 4x4x4 cells (in buckets) lets a
-// query skip the empty bricks with one look each, rather than probing every cell. The window keeps such
-// counts too, so a query over a dug-out part of it reads a few counts, not every empty cell.
+// outside it. When a few far items (a mine's treasures) would stretch that box too far, the box covers only
+// the bricks of 4x4x4 cells that hold a crowd, and the far items stay hashed. Every other cell sits in an
+// open-addressed hash table (linear probing, backward-shift removal, at most half full), so memory follows
+// the occupied cells, never the extent of the world; a count of its items per brick of 4x4x4 cells (in
+// buckets) lets a query skip the empty bricks with one look each, rather than probing every cell. The window
+// keeps such counts too, so a query over a dug-out part of it reads a few counts, not every empty cell.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,8 @@ class StaticGrid {
 
     float CellSize() const { return cellSize_; }
     std::size_t Count() const { return items_; }
-    bool Fits(glm::vec3 halfSize) const;  // true when items of this half size may be binned
+    std::size_t HashedCount() const { return hashItems_; }  // items outside the window, probed cell by cell
+    bool Fits(glm::vec3 halfSize) const;                    // true when items of this half size may be binned
     // Adds item (a small index, not binned yet) whose bounds have this centre and half size; it must fit.
     void Insert(uint32_t item, glm::vec3 centre, glm::vec3 halfSize);
     void Remove(uint32_t item, glm::vec3 centre);  // centre must equal the one given to Insert
@@ -75,7 +76,12 @@ class StaticGrid {
     static uint64_t Key(Cell c);
     static Cell BrickOf(Cell c) { return Cell(c.x >> 2, c.y >> 2, c.z >> 2); }  // floors, negatives too
     void CountInBrick(Cell c, int change);
-    bool RemakeWindow(Cell lo, Cell hi);  // over [lo, hi], with room enough for the items inside
+    bool RemakeWindow(Cell lo, Cell hi);           // over [lo, hi], with room enough for the items inside
+    void NoteCrowd(Cell c, uint32_t bucketCount);  // widens the crowd's box when c lies in a crowded brick
+    bool CountCrowd(Cell brick, Cell& lo, Cell& hi) const;  // crowded? and the bounds of its occupied cells
+    bool IsCrowded(Cell brick) const;  // found crowded since the crowd was last forgotten
+    void MarkCrowded(Cell brick);
+    void ForgetCrowd();
     static Cell CellOfKey(uint64_t key);
     std::size_t Find(uint64_t key) const;
     uint32_t Head(Cell c) const;
@@ -115,7 +121,12 @@ class StaticGrid {
     std::size_t cells_ = 0;        // in the hash table
     std::size_t items_ = 0;
     std::size_t hashItems_ = 0;
-    std::size_t trimTryAt_ = 0;  // hashed items at which a box without outliers is next tried
+    // Where the hashed items crowd: the bounds of every hashed item in a brick found crowded since the
+    // hash table was last empty or the window last remade (lo > hi: none), and the set of those bricks.
+    Cell crowdLo_{0};
+    Cell crowdHi_{-1};
+    std::vector<uint64_t> crowded_;  // open-addressed set of brick keys, kEmptyKey when free
+    std::size_t crowdedCount_ = 0;
     // Hashed items per bucket of bricks: a brick whose bucket is empty holds none, so a query skips it with
     // one look; a shared bucket only costs the probes of a brick that turns out empty.
     // There are at least as many buckets as slots in the cell table, so at least twice as many as bricks.

@@ -339,11 +339,6 @@ Aabb Bounds(const WorldShape& shape) {
     return Aabb{shape.center - extent, shape.center + extent};
 }
 
-bool Intersects(const Aabb& a, const Aabb& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
-
 bool Overlap(const WorldShape& a, const WorldShape& b) {
     if (a.kind == ShapeKind::Box) return BoxOverlaps(a, b);
     if (b.kind == ShapeKind::Box) return BoxOverlaps(b, a);

@@ -7,6 +7,9 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace dn {
 
@@ -62,11 +65,31 @@ struct ShapeHit {
 
 WorldShape MakeWorldShape(const ShapeDesc& shape, const Pose& pose);  // places a local shape
 Aabb Bounds(const WorldShape& shape);                                 // tight axis-aligned bounds
-bool Intersects(const Aabb& a, const Aabb& b);                        // closed boxes share a point
+inline bool Intersects(const Aabb& a, const Aabb& b);                 // closed boxes share a point
 bool Overlap(const WorldShape& a, const WorldShape& b);               // exact for every pair of kinds
 // First entry point of a ray (unitDirection of length 1) within maxDistance. A ray that starts inside the
 // shape does not hit it, so a trigger the caster stands in never hides what lies beyond.
 std::optional<ShapeHit> RaycastShape(const WorldShape& shape, glm::vec3 origin, glm::vec3 unitDirection,
                                      float maxDistance);
+
+// Inline and without branches: a broadphase runs it on every candidate its grid hands it, and with SSE it is
+// two four-wide compares. Lanes [min.x min.y min.z max.x] and [min.z max.x max.y max.z] of each box are
+// loaded whole; a NaN anywhere compares false, as in the scalar form.
+inline bool Intersects(const Aabb& a, const Aabb& b) {
+    static_assert(sizeof(Aabb) == 6 * sizeof(float), "the loads below read the six floats of a box");
+#if defined(__SSE__)
+    const __m128 aLow = _mm_loadu_ps(&a.min.x), aHigh = _mm_loadu_ps(&a.min.z);
+    const __m128 bLow = _mm_loadu_ps(&b.min.x), bHigh = _mm_loadu_ps(&b.min.z);
+    // a.min <= b.max in lanes 0..2; b.min <= a.max in lanes 1..3.
+    const __m128 bMax = _mm_shuffle_ps(bHigh, bHigh, _MM_SHUFFLE(3, 3, 2, 1));
+    const __m128 bMin = _mm_shuffle_ps(bLow, bLow, _MM_SHUFFLE(2, 1, 0, 0));
+    const int lowOk = _mm_movemask_ps(_mm_cmple_ps(aLow, bMax));
+    const int highOk = _mm_movemask_ps(_mm_cmple_ps(bMin, aHigh));
+    return (lowOk & (highOk >> 1) & 7) == 7;
+#else
+    return int(a.min.x <= b.max.x) & int(b.min.x <= a.max.x) & int(a.min.y <= b.max.y) &
+           int(b.min.y <= a.max.y) & int(a.min.z <= b.max.z) & int(b.min.z <= a.max.z);
+#endif
+}
 
 }  // namespace dn

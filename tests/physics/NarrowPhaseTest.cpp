@@ -110,5 +110,31 @@ INSTANTIATE_TEST_SUITE_P(Pairs, NarrowPhase, testing::ValuesIn(kPairs),
                              return std::string(info.param.name);
                          });
 
+// The box test every broadphase candidate goes through, along each axis and from each side: apart, touching
+// and overlapping, and a NaN in any of the six bounds, which never touches.
+TEST(BoxBounds, IntersectAlongEachAxisFromEachSideAndNeverWithNaN) {
+    const Aabb unit{glm::vec3(0.0f), glm::vec3(1.0f)};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-1.0f, 1.0f}) {
+            for (auto [shift, touches] : {std::pair{1.5f, false}, {1.0f, true}, {0.5f, true}}) {
+                Aabb other = unit;
+                other.min[axis] += side * shift;
+                other.max[axis] += side * shift;
+                EXPECT_EQ(Intersects(unit, other), touches)
+                    << "axis " << axis << " side " << side << " by " << shift;
+                EXPECT_EQ(Intersects(other, unit), touches) << "swapped, axis " << axis << " side " << side;
+            }
+        }
+        for (int bound = 0; bound < 2; ++bound) {
+            Aabb broken = unit;
+            (bound ? broken.max : broken.min)[axis] = std::nanf("");
+            EXPECT_FALSE(Intersects(unit, broken))
+                << "NaN in " << (bound ? "max" : "min") << " of axis " << axis;
+            EXPECT_FALSE(Intersects(broken, unit)) << "swapped NaN, axis " << axis;
+        }
+    }
+    EXPECT_TRUE(Intersects(unit, Aabb{glm::vec3(0.25f), glm::vec3(0.75f)})) << "one inside the other";
+}
+
 }  // namespace
 }  // namespace dn

@@ -196,5 +196,43 @@ TEST(StaticGrid, FarItemsBinnedFirstLeaveTheCrowdItsWindow) {
     check("half removed");
 }
 
+// However many far items there are beside a crowd, a hundred here against 1,600 pieces, they stay hashed
+// and the crowd gets its window; as columns of pieces gather beside the shaft, the window grows over them
+// too, while the far items still stretch the box of everything hashed far past what a window may cover.
+// A window is remade once half the items are hashed, so fewer than half stay there.
+TEST(StaticGrid, ManyFarItemsNeverKeepACrowdOutOfTheWindow) {
+    StaticGrid grid(0.5f);
+    std::vector<Item> items;
+    for (int t = 0; t < 100; ++t)
+        items.push_back(
+            {{-200.f + 4.f * float(t), -10.f - 3.f * float(t), t % 2 ? 150.f : -150.f}, glm::vec3(0.4f)});
+    auto column = [&](float x0) {
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 4; ++x)
+                for (int z = 0; z < 4; ++z)
+                    items.push_back(
+                        {{x0 + 0.5f * float(x) - 0.75f, -0.5f * float(y) - 0.25f, 0.5f * float(z) - 0.75f},
+                         glm::vec3(0.25f)});
+    };
+    auto bin = [&](std::size_t from) {
+        for (std::size_t i = from; i < items.size(); ++i) {
+            grid.Insert(static_cast<uint32_t>(i), items[i].centre, items[i].half);
+            items[i].binned = true;
+        }
+    };
+    column(0.f);
+    bin(0);
+    EXPECT_LT(grid.HashedCount() * 2, grid.Count()) << "the shaft has its window";
+    const std::size_t shaft = items.size();
+    for (float x : {3.f, -3.f, 6.f, -6.f}) column(x);
+    bin(shaft);
+    EXPECT_LT(grid.HashedCount() * 2, grid.Count()) << "the columns joined the window";
+    EXPECT_TRUE(QueriesAreExact(grid, items, glm::vec3(-8, -50, -2), glm::vec3(8, 2, 2), 13));
+    for (uint32_t t = 0; t < 100; ++t) {
+        const glm::vec3 c = items[t].centre;
+        EXPECT_EQ(Near(grid, c, c), std::vector<uint32_t>{t}) << "treasure " << t;
+    }
+}
+
 }  // namespace
 }  // namespace dn
