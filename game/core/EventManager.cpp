@@ -122,6 +122,13 @@ template <class... Values>
     dn::Trace::Record("event", GameEventName(gameEvent), nlohmann::json::array({values.ToJson()...}));
 }
 
+// Out of line, so a broadcast to a lone handler saves no registers for a walk it does not make.
+template <class H>
+[[gnu::noinline]] void CallEach(const std::vector<H>& list, const dn::World& world) {
+    const Walking walking;
+    for (const H& handler : list) handler.Invoke(world);
+}
+
 template <class H, class... Values>
 void Send(GameEvent gameEvent, const Values&... values) {
     if (!Known(gameEvent, "Broadcast")) return;
@@ -130,11 +137,22 @@ void Send(GameEvent gameEvent, const Values&... values) {
     if (!list) return;
     const dn::World* world = dn::World::Current();
     if (!world) return;
-    const Walking walking;
-    try {
-        for (const H& handler : *list) handler.Invoke(*world, values...);
-    } catch (const EventValueError& e) {
-        throw EventValueError(std::string(GameEventName(gameEvent)) + ": " + e.what());
+    if constexpr (sizeof...(Values) == 0) {
+        // No value to read, so a value error in a handler is a nested broadcast's, which named itself.
+        // A lone handler is called last of all, with the list no longer read: nothing need stop a
+        // replaced list from being freed meanwhile, so the call is the broadcast's last step.
+        if (list->size() == 1) {
+            (*list)[0].Invoke(*world);
+            return;
+        }
+        CallEach(*list, *world);
+    } else {
+        const Walking walking;
+        try {
+            for (const H& handler : *list) handler.Invoke(*world, values...);
+        } catch (const EventValueError& e) {
+            throw EventValueError(std::string(GameEventName(gameEvent)) + ": " + e.what());
+        }
     }
 }
 

@@ -14,7 +14,9 @@
 //   broadcast allocates nothing; a replaced list lives on until no broadcast is under way.
 // - An event has a table entry only while it has handlers of that kind.
 // - A handler that throws (reading a value as the wrong kind, say) stops its broadcast; the exception goes on
-//   to the broadcaster, whose hook guard logs it.
+//   to the broadcaster, whose hook guard logs it. A value read wrongly is named with the event that carried
+//   it.
+// - A broadcast to a lone handler costs about one virtual call: the handler is its last step.
 // - Every broadcast is recorded with dn::Trace ("event", the event's name, its values).
 // Main thread only. Handlers belong to the World that is current; Reset() drops them all.
 #include <cassert>

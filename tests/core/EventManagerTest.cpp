@@ -148,6 +148,47 @@ TEST_F(EventBusTest, AHandlerRemovingItselfAndEveryoneKeepsTheWalkValid) {
     EXPECT_FALSE(EventManager::HasEntry(GameEvent::OnCityView, Kind::NoValue));
 }
 
+// A lone handler is called without the walk's bookkeeping, so it is the case where a list it replaces could
+// be freed under a walk: its own list, and the list of an outer broadcast still being walked.
+TEST_F(EventBusTest, ALoneHandlerMayReplaceItsOwnListAndAnOuterOne) {
+    Listener* alone = Make("alone");
+    Listener* joiner = Make("joiner");
+    alone->onA = [&] {
+        EventManager::AddHandler(GameEvent::OnMineView, Handler::Of<&Listener::OnB>(joiner));
+    };
+    EventManager::AddHandler(GameEvent::OnMineView, Handler::Of<&Listener::OnA>(alone));
+    EventManager::Broadcast(GameEvent::OnMineView);
+    EXPECT_EQ(Take(), Strings{"alone.A"}) << "added meanwhile: counts from the next";
+    alone->onA = nullptr;
+    EventManager::Broadcast(GameEvent::OnMineView);
+    EXPECT_EQ(Take(), (Strings{"alone.A", "joiner.B"}));
+
+    alone->onA = [] { EventManager::Reset(); };
+    EventManager::RemoveHandler(GameEvent::OnMineView, Handler::Of<&Listener::OnB>(joiner));
+    EventManager::Broadcast(GameEvent::OnMineView);
+    EXPECT_EQ(Take(), Strings{"alone.A"});
+    EXPECT_FALSE(EventManager::HasEntry(GameEvent::OnMineView, Kind::NoValue));
+
+    Listener* manager = Make("manager");
+    Listener* meter = Make("meter");
+    manager->onA = [] { EventManager::Broadcast(GameEvent::OnPenPropertiesUpdate); };
+    alone->onA = [&] {
+        EventManager::RemoveHandler(GameEvent::OnPowerUp, Handler::Of<&Listener::OnB>(meter));
+    };
+    EventManager::AddHandler(GameEvent::OnPowerUp, Handler::Of<&Listener::OnA>(manager));
+    EventManager::AddHandler(GameEvent::OnPowerUp, Handler::Of<&Listener::OnB>(meter));
+    EventManager::AddHandler(GameEvent::OnPenPropertiesUpdate, Handler::Of<&Listener::OnA>(alone));
+    EventManager::Broadcast(GameEvent::OnPowerUp);
+    EXPECT_EQ(Take(), (Strings{"manager.A", "alone.A", "meter.B"})) << "the outer walk keeps its list";
+    EventManager::Broadcast(GameEvent::OnPowerUp);
+    EXPECT_EQ(Take(), (Strings{"manager.A", "alone.A"}));
+
+    world().Destroy(&alone->gameObject());
+    world().Frame(1.f / 60);
+    EventManager::Broadcast(GameEvent::OnPenPropertiesUpdate);
+    EXPECT_EQ(Take(), Strings{}) << "a lone destroyed target is skipped";
+}
+
 TEST_F(EventBusTest, BroadcastsNest) {
     Listener* manager = Make("manager");
     Listener* camera = Make("camera");
