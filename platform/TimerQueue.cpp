@@ -15,13 +15,14 @@ bool SameName(const char* a, const char* b) {
     return a == b || (a && b && std::strcmp(a, b) == 0);
 }
 // A callback that throws must not escape the frame (nor skip the timers after it): log it and go on. The
-// name is read only then, so a fire touches no more of its slot than the callback.
-template <class Hot, class Slot>
-void Fire(const Hot& hot, const Slot& slot) {
+// name is looked up only then, so a fire touches no more of its slot than the callback.
+template <class Hot, class NameOf>
+void Fire(const Hot& hot, NameOf&& nameOf) {
     try {
         hot.fn();
     } catch (const std::exception& e) {
-        DN_ERROR("the timer \"%s\" failed: %s", slot.name ? slot.name : "?", e.what());
+        const char* name = nameOf();
+        DN_ERROR("the timer \"%s\" failed: %s", name ? name : "?", e.what());
     }
 }
 }  // namespace
@@ -189,7 +190,7 @@ bool TimerQueue::FireMember(const Member& m, bool repeating) {
     const Hot& hot = HotAt(m.slot);
     if (!hot.used || hot.generation != m.generation) return false;
     firing_ = m.slot;
-    Fire(hot, At(m.slot));
+    Fire(hot, [this, slot = m.slot] { return At(slot).name; });
     firing_ = kNone;
     if (hot.cancelled || !repeating) {
         Release(m.slot);

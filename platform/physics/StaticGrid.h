@@ -109,6 +109,8 @@ class StaticGrid {
 
     template <class Visit>
     void VisitCells(Cell lo, Cell hi, Visit& visit) const;
+    template <class Visit>
+    [[gnu::noinline]] void VisitHashed(Cell lo, Cell hi, Visit& visit) const;  // lo, hi within the grid
 
     float cellSize_;
     float inverseCellSize_;
@@ -186,6 +188,12 @@ void StaticGrid::VisitCells(Cell lo, Cell hi, Visit& visit) const {
         if (wlo == lo && whi == hi) return;
     }
     if (cells_ == 0) return;
+    VisitHashed(lo, hi, visit);
+}
+
+// Out of line, so the window's path stays small enough to inline into each query.
+template <class Visit>
+void StaticGrid::VisitHashed(Cell lo, Cell hi, Visit& visit) const {
     lo = glm::max(lo, hashMin_);
     hi = glm::min(hi, hashMax_);
     if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return;
