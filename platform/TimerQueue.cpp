@@ -144,7 +144,7 @@ TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<vo
     } else {
         c = StartCohort(key, slot.seq, frame);
     }
-    cohorts_[c].members.push_back({s, hot.generation});
+    cohorts_[c].members.push_back({&hot, s, hot.generation});
     return {s, hot.generation};
 }
 
@@ -187,7 +187,7 @@ bool TimerQueue::IsScheduled(const uint32_t* owner, const char* name) const {
 
 bool TimerQueue::FireMember(const Member& m, bool repeating) {
     // Called in place: the deque never moves the slot, and a cancel from inside waits for the return.
-    const Hot& hot = HotAt(m.slot);
+    const Hot& hot = *m.hot;
     if (!hot.used || hot.generation != m.generation) return false;
     firing_ = m.slot;
     Fire(hot, [this, slot = m.slot] { return At(slot).name; });
@@ -216,7 +216,7 @@ void TimerQueue::FireTogether(std::vector<uint32_t>& group, uint64_t frame) {
         cohort.firedFrame = frame;
         for (size_t i = 0; i < cohort.members.size(); ++i) {
             const Member& m = cohort.members[i];
-            const Hot& hot = HotAt(m.slot);
+            const Hot& hot = *m.hot;
             if (hot.used && hot.generation == m.generation) merged_.push_back({At(m.slot).seq, m, c});
         }
         cohort.members.clear();

@@ -57,6 +57,7 @@ class TimerQueue {
         uint32_t ownerNext = UINT32_MAX;
     };
     struct Member {
+        Hot* hot;  // its slot's, which never moves: a fire reads no chunk table
         uint32_t slot;
         uint32_t generation;
     };
