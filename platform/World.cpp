@@ -86,6 +86,7 @@ World::~World() {
 // ---------------------------------------------------------------- slots
 
 Handle World::AllocateSlot(std::unique_ptr<GameObject> object, Component* component) {
+    DN_ASSERT(!object != !component, "a slot holds an object or a component, never both nor neither");
     uint32_t index;
     if (freeHead_ != UINT32_MAX) {
         index = freeHead_;

@@ -178,7 +178,8 @@ class World {
     uint64_t NextCreationOrder() { return ++creationCounter_; }
     int currentSceneId() const { return sceneId_; }
 
-    // A slot owns its object; a component is owned by its object, so its slot only points at it.
+    // A slot owns its object; a component is owned by its object, so its slot only points at it. A slot
+    // holds one or the other, never both.
     struct Slot {
         std::unique_ptr<GameObject> object;
         Component* component = nullptr;
@@ -273,9 +274,10 @@ inline GameObject* World::ResolveObject(Handle h) const {
 }
 
 inline Component* World::ResolveComponent(Handle h) const {
-    bool isObject = true;
-    void* p = ResolveSlot(h, isObject);
-    return isObject ? nullptr : static_cast<Component*>(p);
+    // An object's slot holds no component, so the component pointer alone answers.
+    if (h.index >= slotCount_) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation ? s.component : nullptr;
 }
 
 template <class T>
