@@ -219,10 +219,12 @@ void StaticGrid::MarkCrowded(Cell brick) {
     ++crowdedCount_;
 }
 
+// Emptied, not wiped: the hash table empties and fills again often, and the set is made afresh when a
+// brick is next found crowded.
 void StaticGrid::ForgetCrowd() {
     crowdLo_ = Cell(0);
     crowdHi_ = Cell(-1);
-    std::fill(crowded_.begin(), crowded_.end(), kEmptyKey);
+    crowded_.clear();
     crowdedCount_ = 0;
 }
 
