@@ -1,6 +1,7 @@
 #include "platform/NumberFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,16 @@ Decimal ToSevenDigits(float value) {
     d.negative = std::signbit(value);
     std::fill(std::begin(d.digits), std::end(d.digits), '0');
     if (value == 0.f) return d;
-    // glibc prints the exact binary value to the precision asked, so 60 places are enough to read the 8th
-    // digit without any rounding of our own having happened yet.
+    // The exact binary value, correctly rounded at 60 places, so the 8th digit is read before any rounding
+    // of our own has happened. to_chars gives what printf's "%.60e" gives at a fifth of the cost, where the
+    // library has it (the web's does not).
     char text[96];
-    std::snprintf(text, sizeof text, "%.60e", std::fabs(static_cast<double>(value)));
+    const double magnitude = std::fabs(static_cast<double>(value));
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    *std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific, 60).ptr = '\0';
+#else
+    std::snprintf(text, sizeof text, "%.60e", magnitude);
+#endif
     d.digits[0] = text[0];
     for (int i = 1; i < kSignificant; ++i) d.digits[i] = text[i + 1];
     const char* e = std::strchr(text, 'e');

@@ -1,7 +1,11 @@
 #include "platform/NumberFormat.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,34 @@ TEST(NumberFormatTest, FixedRoundsHalfAwayFromZeroOnTheSevenDigitValue) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dn::FormatFixed(c.value, c.decimals), c.text) << "value " << c.value << ", " << c.decimals;
+    }
+}
+
+// The seven digits come from the exact binary value. Across a sweep of the floats in [1, 10), among them
+// every exact tie at the eighth digit that a stride of 997 meets, six decimals show them all, and they must
+// be what the exact expansion printf gives rounds to, half away from zero.
+TEST(NumberFormatTest, SevenDigitsAreThoseOfTheExactValue) {
+    const auto exact = [](float v) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.60e", static_cast<double>(v));
+        std::string digits = std::string(1, text[0]) + std::string(text + 2, text + 8);  // seven digits
+        if (text[8] >= '5') {
+            int i = 6;
+            for (; i >= 0 && digits[size_t(i)] == '9'; --i) digits[size_t(i)] = '0';
+            if (i < 0) return std::string("10.000000");
+            ++digits[size_t(i)];
+        }
+        return digits.substr(0, 1) + "." + digits.substr(1);
+    };
+    uint32_t from = 0, to = 0;
+    const float one = 1.f, ten = 10.f;
+    std::memcpy(&from, &one, sizeof from);
+    std::memcpy(&to, &ten, sizeof to);
+    for (uint32_t bits = from; bits < to; bits += 997) {
+        float v = 0.f;
+        std::memcpy(&v, &bits, sizeof v);
+        ASSERT_EQ(dn::FormatFixed(v, 6), exact(v)) << "bits " << bits;
+        ASSERT_EQ(dn::FormatFixed(-v, 6), "-" + exact(v)) << "bits " << bits;
     }
 }
 
