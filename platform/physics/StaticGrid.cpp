@@ -1,7 +1,6 @@
 #include "platform/physics/StaticGrid.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cmath>
 
