@@ -7,7 +7,7 @@
 // For each keeper, in one run: building the index of all pieces (Bullet's after optimize()), one query (the
 // pieces whose bounds touch the pen's, counted, and checked to be the same for both), taking 2,000
 // pieces out, and the query again once the whole shaft is dug out. Counters give the time of each and
-// Bullet's time over ours.
+// Bullet's time over ours, and how many items the built grid keeps hashed rather than in its dense window.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -140,11 +140,13 @@ void BM_Broadphase(benchmark::State& state) {
     double buildOurs = 0, buildBullet = 0, queryOurs = 0, queryBullet = 0, removeOurs = 0, removeBullet = 0;
     long foundOurs = 0, foundBullet = 0, dugOurs = 0, dugBullet = 0;
     double dugQueryOurs = 0, dugQueryBullet = 0;
+    std::size_t hashed = 0;
     for (auto _ : state) {
         Grid grid(cell);
         Bullet bullet;
         auto a = Clock::now();
         grid.Build(all);
+        hashed = grid.grid.HashedCount();
         auto b = Clock::now();
         bullet.Build(all);
         auto c = Clock::now();
@@ -183,6 +185,7 @@ void BM_Broadphase(benchmark::State& state) {
     if (foundOurs != foundBullet || dugOurs != dugBullet)
         state.SkipWithError("the grid and Bullet found different pieces");
     state.counters["pieces_per_query"] = double(foundOurs) / (n * kQueries);
+    state.counters["hashed"] = double(hashed);
     state.counters["build_ms"] = buildOurs / n / 1000.0;
     state.counters["bullet_build_ms"] = buildBullet / n / 1000.0;
     state.counters["build_x"] = buildBullet / buildOurs;
