@@ -3,9 +3,9 @@
 // a frame of play.
 //
 // BM_FrameWithSaves: the headless game digging in the first mine, every frame timed, in interleaved blocks
-// without saves, with the run controller's periodic save (handed to the writer thread), and with the save
-// made durably inside the frame as before the writer thread, in one run. It reports the p99s and their
-// ratios to the p99 without saves.
+// without saves, with the run controller's periodic save (a copy of the record handed to the writer thread,
+// which serialises it), and with the save made durably inside the frame as before the writer thread, in one
+// run. It reports the p99s and their ratios to the p99 without saves.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -82,7 +82,7 @@ BENCHMARK(BM_LoadData)->Unit(benchmark::kMicrosecond);
 enum class Saving { None, Background, AtOnce };
 
 // Frame times in microseconds of `frames` frames of digging (a touch every ten frames), saving as `saving`
-// says: not at all, by the run controller's own 0.5 s timer (which hands the record to the writer thread),
+// says: not at all, by the run controller's own 0.5 s timer (which hands a copy to the writer thread),
 // or, as saves were made before the writer thread, durably inside the frame every 30 frames.
 void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<double>& out, int& saves) {
     GameManager* run = GameManager::Instance();
@@ -137,8 +137,9 @@ void BM_FrameWithSaves(benchmark::State& state) {
     const std::uint64_t writtenBefore = SaveManager::Writer().FilesWritten();
     const std::uint64_t skippedBefore = SaveManager::Writer().Skipped();
     for (auto _ : state) {
-        // Interleaved blocks, so each way of saving meets the same stretches of the dig.
-        for (int block = 0; block < 10; ++block) {
+        // Interleaved blocks, so each way of saving meets the same stretches of the dig; thirty of them, so a
+        // p99 rests on 90 frames and shows what saving costs rather than which frames the machine slowed.
+        for (int block = 0; block < 30; ++block) {
             DigFrames(app, 300, Saving::None, none, saves);
             DigFrames(app, 300, Saving::Background, background, saves);
             DigFrames(app, 300, Saving::AtOnce, atOnce, saves);

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "game/core/GameDataJson.h"
 #include "platform/DataFolder.h"
@@ -132,13 +135,53 @@ bool SaveManager::SaveData(const GameData& gameData, const std::string& folder) 
     return Report(Writer().Wait());
 }
 
+namespace {
+// A folder's record as of its newest periodic save, for the writer's thread to serialise. The frame pays a
+// copy into memory an earlier copy has already sized, not the serialising: the writer swaps the record out
+// under the lock and serialises its own copy.
+struct Snapshot {
+    std::mutex mutex;
+    GameData latest;
+    GameData taken;  // the writer thread's
+    bool fresh = false;
+};
+
+// Never freed: the process's writer, made before any snapshot, writes what is still queued when it is
+// destroyed at exit, and a job then may still read its snapshot.
+Snapshot& SnapshotOf(const std::string& folder) {
+    static std::mutex& mutex = *new std::mutex;
+    static auto& snapshots = *new std::map<std::string, std::unique_ptr<Snapshot>>;
+    std::lock_guard lock(mutex);
+    std::unique_ptr<Snapshot>& shot = snapshots[folder];
+    if (!shot) shot = std::make_unique<Snapshot>();
+    return *shot;
+}
+}  // namespace
+
 void SaveManager::SaveInBackground(const GameData& gameData) {
     const std::string folder = CurrentFolder("SaveInBackground");
-    if (folder.empty() || Held(folder)) return;
+    if (!folder.empty()) SaveInBackground(gameData, folder);
+}
+
+void SaveManager::SaveInBackground(const GameData& gameData, const std::string& folder) {
+    if (Held(folder)) return;
     Report(Writer().TakeErrors());
-    std::string text;
-    GameDataJson::Write(gameData, text);
-    Writer().Queue(folder, kFileName, std::move(text));
+    Snapshot& shot = SnapshotOf(folder);
+    {
+        std::lock_guard lock(shot.mutex);
+        shot.latest = gameData;
+        shot.fresh = true;
+    }
+    Writer().QueueMade(folder, kFileName, [&shot](std::string& text) {
+        {
+            std::lock_guard lock(shot.mutex);
+            if (!shot.fresh) return false;
+            std::swap(shot.latest, shot.taken);
+            shot.fresh = false;
+        }
+        GameDataJson::Write(shot.taken, text);
+        return true;
+    });
 }
 
 void SaveManager::FinishWriting() {

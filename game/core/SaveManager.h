@@ -1,7 +1,8 @@
 #pragma once
 // Writes the state record to GameData.txt in the data folder and reads it back.
 //
-// Saves are made durable by a writer thread (SaveWriter): the calling thread only serialises the record.
+// Saves are made durable by a writer thread (SaveWriter). A save that waits serialises the record on the
+// calling thread; the periodic save only copies it, and the writer serialises the copy.
 // A save never leaves a half-written file: it goes to a temporary file that is flushed and renamed over the
 // old one; a temporary file left by a killed run is removed when the save is loaded. A save file that
 // exists but cannot be read, is not JSON, is too large or too deeply nested (kSaveJsonLimits) is moved aside
@@ -38,9 +39,11 @@ class SaveManager {
     // again.
     static bool SaveData(const GameData& gameData);  // into the current World's data folder
     static bool SaveData(const GameData& gameData, const std::string& folder);
-    // The periodic save: serialises the record and returns; the writer makes it durable. Failures of
-    // earlier writes are logged here (the next save tries again).
-    static void SaveInBackground(const GameData& gameData);
+    // The periodic save: copies the record and returns; the writer serialises the copy and makes it durable,
+    // and the file holds the record as it was at the newest such save. Failures of earlier writes are logged
+    // here (the next save tries again).
+    static void SaveInBackground(const GameData& gameData);  // into the current World's data folder
+    static void SaveInBackground(const GameData& gameData, const std::string& folder);
     // Waits for every write handed over so far, logging the ones that failed. Quit, the background and the
     // end of a city scene call it, so nothing handed over is lost.
     static void FinishWriting();

@@ -29,34 +29,51 @@ SaveWriter::~SaveWriter() {
         (void)thread_.release();  // a forked child's copy of its parent's thread, which does not run here
 }
 
+SaveWriter::Job& SaveWriter::PendingJob(const std::string& folder, const std::string& name) {
+    auto [it, fresh] = pending_.try_emplace(folder + "/" + name);
+    it->second.folder = folder;
+    it->second.name = name;
+    if (fresh) it->second.order = nextOrder_++;
+    return it->second;
+}
+
 void SaveWriter::Queue(const std::string& folder, const std::string& name, std::string text) {
     const std::string path = folder + "/" + name;
-    {
-        std::unique_lock lock(mutex_);
-        auto last = current_.find(path);
-        if (last != current_.end() && last->second == text) {
-            ++skipped_;
-            return;
-        }
-        current_[path] = text;
-        auto [it, fresh] = pending_.try_emplace(path);
-        it->second.folder = folder;
-        it->second.name = name;
-        it->second.text = std::move(text);
-        if (fresh) it->second.order = nextOrder_++;
-        if constexpr (!dn::kThreadsAvailable) {
-            // One thread: the write happens now, so everything queued is written when Queue returns.
-            while (!pending_.empty()) WriteNext(lock);
-            return;
-        }
-        if (!thread_ || owner_ != ::getpid()) {
-            // In a child forked from a process that had started the thread, that thread does not exist.
-            if (thread_) (void)thread_.release();
-            busy_ = false;
-            owner_ = ::getpid();
-            thread_ = std::make_unique<std::thread>([this] { Run(); });
-        }
+    std::unique_lock lock(mutex_);
+    auto last = current_.find(path);
+    if (last != current_.end() && last->second == text) {
+        ++skipped_;
+        return;
     }
+    current_[path] = text;
+    Job& job = PendingJob(folder, name);
+    job.text = std::move(text);
+    job.make = nullptr;
+    Hand(lock);
+}
+
+void SaveWriter::QueueMade(const std::string& folder, const std::string& name, MakeText make) {
+    std::unique_lock lock(mutex_);
+    Job& job = PendingJob(folder, name);
+    job.text.clear();
+    job.make = std::move(make);
+    Hand(lock);
+}
+
+void SaveWriter::Hand(std::unique_lock<std::mutex>& lock) {
+    if constexpr (!dn::kThreadsAvailable) {
+        // One thread: the write happens now, so everything queued is written when Queue returns.
+        while (!pending_.empty()) WriteNext(lock);
+        return;
+    }
+    if (!thread_ || owner_ != ::getpid()) {
+        // In a child forked from a process that had started the thread, that thread does not exist.
+        if (thread_) (void)thread_.release();
+        busy_ = false;
+        owner_ = ::getpid();
+        thread_ = std::make_unique<std::thread>([this] { Run(); });
+    }
+    lock.unlock();
     work_.notify_one();
 }
 
@@ -106,6 +123,18 @@ void SaveWriter::WriteNext(std::unique_lock<std::mutex>& lock) {
     pending_.erase(next);
     busy_ = true;
     lock.unlock();
+    if (job.make) {
+        const bool made = job.make(job.text);
+        lock.lock();
+        auto last = current_.find(path);
+        if (!made || (last != current_.end() && last->second == job.text)) {
+            if (made) ++skipped_;
+            busy_ = false;
+            return;
+        }
+        current_[path] = job.text;
+        lock.unlock();
+    }
     std::string error;
     const bool ok = write_(job.folder, job.name, job.text, error);
     lock.lock();

@@ -1,10 +1,12 @@
 #pragma once
-// Makes saves durable off the frame thread. The frame thread hands over the text of a file; one writer
-// thread writes it with DurableFile (temporary file, flush, rename, folder flush).
+// Makes saves durable off the frame thread. The frame thread hands over the text of a file, or a way to
+// make it that the writer runs on its own thread; one writer thread writes it with DurableFile (temporary
+// file, flush, rename, folder flush).
 //
 // Guarantees:
 // - Writes happen in the order they were queued; for one file the newest text wins, so a text that was
-//   queued but not yet started is replaced by a newer one and never written.
+//   queued but not yet started is replaced by a newer one and never written. A text to be made counts as
+//   a text queued when QueueMade() was called.
 // - A text equal to the file's last text (written, or queued and still waiting) is not written again.
 // - Wait() returns once everything queued before it has been written or has failed. Failures are kept, in
 //   order, until Wait() or TakeErrors() hands them back: the writer thread itself never logs.
@@ -34,6 +36,11 @@ class SaveWriter {
     SaveWriter& operator=(const SaveWriter&) = delete;
 
     void Queue(const std::string& folder, const std::string& name, std::string text);
+    // The text made on the writer's thread, just before it is written: make(text) fills it, or returns false
+    // when there is nothing new to write. It must be safe to call on another thread; in a build without
+    // threads it runs in QueueMade() itself.
+    using MakeText = std::function<bool(std::string& text)>;
+    void QueueMade(const std::string& folder, const std::string& name, MakeText make);
     std::vector<std::string> Wait();
     std::vector<std::string> TakeErrors();
     // Forgets the file's last text, so the next Queue() writes it whatever it holds: for when the file on
@@ -46,8 +53,11 @@ class SaveWriter {
   private:
     struct Job {
         std::string folder, name, text;
+        MakeText make;            // when set, makes text before the write
         std::uint64_t order = 0;  // when it was first queued
     };
+    Job& PendingJob(const std::string& folder, const std::string& name);  // the file's, made if needed
+    void Hand(std::unique_lock<std::mutex>& lock);  // to the writer thread, or written now without one
     void Run();
     void WriteNext(std::unique_lock<std::mutex>& lock);  // the oldest pending job; the lock is held on entry
 

@@ -372,6 +372,32 @@ TEST_F(SaveFileTest, AWholeNumberWrittenWithAFractionIsAnInteger) {
     EXPECT_TRUE(MovedAside().empty());
 }
 
+// The periodic save copies the record and the writer serialises the copy later: what lands is the record as
+// it was at the newest save, whatever the game does to it meanwhile, and each folder keeps its own record.
+TEST_F(SaveFileTest, ABackgroundSaveLandsTheRecordAsItWasAtTheNewestSave) {
+    TempDir other;
+    GameData d = Authored();
+    d.SetTotalMoney(10.f);
+    SaveManager::SaveInBackground(d, dir_.path());
+    d.SetTotalMoney(20.f);
+    SaveManager::SaveInBackground(d, other.path());
+    const std::string twenty = TextOf(d);
+    d.SetTotalMoney(30.f);  // after the last save: never saved
+    d.UpdateLevelCount = 9;
+    SaveManager::FinishWriting();
+    d.SetTotalMoney(10.f);
+    d.UpdateLevelCount = Authored().UpdateLevelCount;
+    EXPECT_EQ(ReadText(FilePath()), TextOf(d)) << "the first folder holds the record of its own save";
+    EXPECT_EQ(ReadText(SaveManager::FilePath(other.path())), twenty);
+
+    for (float money : {40.f, 50.f, 60.f}) {
+        d.SetTotalMoney(money);
+        SaveManager::SaveInBackground(d, dir_.path());
+    }
+    SaveManager::FinishWriting();
+    EXPECT_EQ(ReadText(FilePath()), TextOf(d)) << "the newest of several saves lands";
+}
+
 // A save the player's own account may not read is the player's to mend: it is left exactly as it is, never
 // taken for a damaged save, and nothing is written over it.
 TEST_F(SaveFileTest, ASaveThatMayNotBeReadIsLeftAsItIsAndNotWrittenOver) {

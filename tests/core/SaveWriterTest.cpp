@@ -7,7 +7,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/Threads.h"
 
 using namespace deepnib;
 
@@ -63,6 +66,49 @@ TEST(SaveWriterTest, TheNewestTextOfAFileWinsAndFilesKeepTheirOrder) {
     EXPECT_EQ(disk.written, (std::vector<std::string>{"a=1", "a=3", "b=x"}))
         << "a file keeps the place of its first queued text; its newest text is what lands";
     EXPECT_EQ(writer.FilesWritten(), 3u);
+}
+
+// A text to be made is made on the writer's thread just before its write. It takes the place of the text
+// queued before it and gives way to one queued after; made, it is skipped when unchanged, and a maker with
+// nothing new writes nothing.
+TEST(SaveWriterTest, AMadeTextIsMadeByTheWriterAndCountsAsQueuedWhenAsked) {
+    Disk disk;
+    disk.holdFirst = true;
+    SaveWriter writer(disk.Writer());
+    int makes = 0;
+    std::thread::id madeOn;
+    auto make = [&](std::string text) {
+        return [&makes, &madeOn, text](std::string& out) {
+            ++makes;
+            madeOn = std::this_thread::get_id();
+            out = text;
+            return true;
+        };
+    };
+    writer.Queue("/d", "a", "1");
+    disk.WaitUntilFirstStarted();
+    writer.QueueMade("/d", "a", make("2"));
+    writer.Queue("/d", "a", "3");  // newer than the text still to be made, which is never made
+    writer.Queue("/d", "b", "x");
+    writer.QueueMade("/d", "b", make("y"));  // newer than "x"
+    disk.Release();
+    EXPECT_TRUE(writer.Wait().empty());
+    EXPECT_EQ(disk.written, (std::vector<std::string>{"a=1", "a=3", "b=y"}));
+    EXPECT_EQ(makes, 1);
+    if constexpr (dn::kThreadsAvailable) {
+        EXPECT_NE(madeOn, std::this_thread::get_id());
+    }
+
+    writer.QueueMade("/d", "b", make("y"));
+    writer.Wait();
+    EXPECT_EQ(writer.Skipped(), 1u) << "the made text is the file's last one";
+    writer.QueueMade("/d", "b", [](std::string&) { return false; });
+    writer.Wait();
+    EXPECT_EQ(disk.written.size(), 3u);
+    EXPECT_EQ(writer.Skipped(), 1u) << "nothing made is nothing skipped";
+    writer.Queue("/d", "b", "y");
+    writer.Wait();
+    EXPECT_EQ(writer.Skipped(), 2u) << "a queued text equal to the made one is skipped too";
 }
 
 TEST(SaveWriterTest, AnUnchangedTextIsNotWrittenAgainUnlessForgotten) {
