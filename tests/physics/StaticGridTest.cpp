@@ -101,38 +101,42 @@ std::vector<uint32_t> Touching(const std::vector<Item>& items, glm::vec3 lo, glm
     return ::testing::AssertionSuccess();
 }
 
+// A shaft of mine pieces, four by four across and `layers` deep, centred on x = x0 and running down from 0.
+void AddShaft(std::vector<Item>& items, float x0, int layers) {
+    for (int y = 0; y < layers; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int z = 0; z < 4; ++z)
+                items.push_back(
+                    {{x0 + 0.5f * float(x) - 0.75f, -0.5f * float(y) - 0.25f, 0.5f * float(z) - 0.75f},
+                     glm::vec3(0.25f)});
+}
+
+// Bins items[from..] in order.
+void BinFrom(StaticGrid& grid, std::vector<Item>& items, std::size_t from) {
+    for (std::size_t i = from; i < items.size(); ++i) {
+        grid.Insert(static_cast<uint32_t>(i), items[i].centre, items[i].half);
+        items[i].binned = true;
+    }
+}
+
 // Pieces packed down a shaft fill the dense window; a second shaft beside it makes it grow; items far away
 // stay in the hash table. Queries give the same answers throughout, and removals leave nothing behind.
 TEST(StaticGrid, CrowdedCellsMoveIntoADenseWindowAndQueriesStayExact) {
     StaticGrid grid(0.5f);
     std::vector<Item> items;
-    auto shaft = [&](float x0, int layers) {
-        for (int y = 0; y < layers; ++y)
-            for (int x = 0; x < 4; ++x)
-                for (int z = 0; z < 4; ++z)
-                    items.push_back(
-                        {{x0 + 0.5f * float(x) - 0.75f, -0.5f * float(y) - 0.25f, 0.5f * float(z) - 0.75f},
-                         glm::vec3(0.25f)});
-    };
-    auto bin = [&](std::size_t from) {
-        for (std::size_t i = from; i < items.size(); ++i) {
-            grid.Insert(static_cast<uint32_t>(i), items[i].centre, items[i].half);
-            items[i].binned = true;
-        }
-    };
     auto check = [&](const char* when) {
         EXPECT_TRUE(QueriesAreExact(grid, items, glm::vec3(-2, -300, -2), glm::vec3(14, 2, 2), 5)) << when;
     };
-    shaft(0.f, 300);  // 4,800 pieces: a window
-    bin(0);
+    AddShaft(items, 0.f, 300);  // 4,800 pieces: a window
+    BinFrom(grid, items, 0);
     const std::size_t hashOnly = 8 * 1024 * (sizeof(uint64_t) + sizeof(uint32_t));
     EXPECT_LT(grid.MemoryBytes(), hashOnly + items.size() * 4 + 200000)
         << "a window of about one cell a piece";
     check("one shaft");
     const std::size_t first = items.size();
-    shaft(10.f, 300);  // as many again outside the window: it grows over both
+    AddShaft(items, 10.f, 300);  // as many again outside the window: it grows over both
     items.push_back({{500.f, 500.f, 500.f}, glm::vec3(0.1f)});  // a stray far away
-    bin(first);
+    BinFrom(grid, items, first);
     check("two shafts");
     for (std::size_t i = 0; i + 1 < items.size(); i += 3) {  // the stray stays
         grid.Remove(static_cast<uint32_t>(i), items[i].centre);
@@ -169,15 +173,8 @@ TEST(StaticGrid, FarItemsBinnedFirstLeaveTheCrowdItsWindow) {
     for (int t = 0; t < 30; ++t)
         items.push_back({{-200.f + 13.f * float(t), -400.f + 11.f * float(t % 7), 150.f - 9.f * float(t)},
                          glm::vec3(0.4f)});
-    for (int y = 0; y < 170; ++y)  // 2,720 pieces, a first shaft's worth
-        for (int x = 0; x < 4; ++x)
-            for (int z = 0; z < 4; ++z)
-                items.push_back({{0.5f * float(x) - 0.75f, -0.5f * float(y) - 0.25f, 0.5f * float(z) - 0.75f},
-                                 glm::vec3(0.25f)});
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        grid.Insert(static_cast<uint32_t>(i), items[i].centre, items[i].half);
-        items[i].binned = true;
-    }
+    AddShaft(items, 0.f, 170);  // 2,720 pieces, a first shaft's worth
+    BinFrom(grid, items, 0);
     const std::size_t hashOfEveryCell = 8 * 1024 * (sizeof(uint64_t) + sizeof(uint32_t));
     EXPECT_LT(grid.MemoryBytes(), hashOfEveryCell) << "the shaft's cells are in a window, not the hash table";
     auto check = [&](const char* when) {
@@ -206,26 +203,12 @@ TEST(StaticGrid, ManyFarItemsNeverKeepACrowdOutOfTheWindow) {
     for (int t = 0; t < 100; ++t)
         items.push_back(
             {{-200.f + 4.f * float(t), -10.f - 3.f * float(t), t % 2 ? 150.f : -150.f}, glm::vec3(0.4f)});
-    auto column = [&](float x0) {
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 4; ++x)
-                for (int z = 0; z < 4; ++z)
-                    items.push_back(
-                        {{x0 + 0.5f * float(x) - 0.75f, -0.5f * float(y) - 0.25f, 0.5f * float(z) - 0.75f},
-                         glm::vec3(0.25f)});
-    };
-    auto bin = [&](std::size_t from) {
-        for (std::size_t i = from; i < items.size(); ++i) {
-            grid.Insert(static_cast<uint32_t>(i), items[i].centre, items[i].half);
-            items[i].binned = true;
-        }
-    };
-    column(0.f);
-    bin(0);
+    AddShaft(items, 0.f, 100);
+    BinFrom(grid, items, 0);
     EXPECT_LT(grid.HashedCount() * 2, grid.Count()) << "the shaft has its window";
     const std::size_t shaft = items.size();
-    for (float x : {3.f, -3.f, 6.f, -6.f}) column(x);
-    bin(shaft);
+    for (float x : {3.f, -3.f, 6.f, -6.f}) AddShaft(items, x, 100);
+    BinFrom(grid, items, shaft);
     EXPECT_LT(grid.HashedCount() * 2, grid.Count()) << "the columns joined the window";
     EXPECT_TRUE(QueriesAreExact(grid, items, glm::vec3(-8, -50, -2), glm::vec3(8, 2, 2), 13));
     for (uint32_t t = 0; t < 100; ++t) {
