@@ -59,25 +59,34 @@ names=$(echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ //g' | grep .
 # What Depends brings in. apt-cache is told to keep its package cache in memory: the shared cache file is
 # rebuilt when stale, and another test asking at that moment would read it half-written.
 # On a loaded machine apt-cache can run out of room for that cache and stop part-way, so a failed listing
-# is tried again rather than read as a short one.
-listing=""
-for attempt in 1 2 3; do
-  if listing=$(apt-cache -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o APT::Cache-Start=100000000 \
-    depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances \
-    $names 2>"$work/apt-cache.txt"); then
-    break
-  fi
-  listing=""
-  sleep "$attempt"
-done
-[ -n "$listing" ] || { cat "$work/apt-cache.txt" >&2; fail "apt-cache could not list what Depends brings in"; }
-closure=$(echo "$listing" | grep -v '^ ' | sed 's/:.*//' | sort -u)
+# is tried again rather than read as a short one; and a listing that lacks a library's package is taken
+# afresh before the lack is believed, as a short listing can also come back as a success.
+list_closure() {
+  local listing="" attempt
+  for attempt in 1 2 3; do
+    if listing=$(apt-cache -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o APT::Cache-Start=100000000 \
+      depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances \
+      $names 2>"$work/apt-cache.txt"); then
+      break
+    fi
+    listing=""
+    sleep "$attempt"
+  done
+  [ -n "$listing" ] || { cat "$work/apt-cache.txt" >&2; fail "apt-cache could not list what Depends brings in"; }
+  echo "$listing" | grep -v '^ ' | sed 's/:.*//' | sort -u
+}
+closure=$(list_closure)
+relisted=0
 libs=$( (ldd "$exe" | awk '/=> \//{print $3}'; ldconfig -p | awk '/lib(GL|EGL)\.so\.1 .*x86-64/{print $NF}') | sort -u)
 for lib in $libs; do
   owner=$(dpkg -S "$(readlink -f "$lib")" 2>/dev/null | head -1 | cut -d: -f1) || true
   [ -z "$owner" ] && owner=$(dpkg -S "$lib" 2>/dev/null | head -1 | cut -d: -f1) || true
   [ -n "$owner" ] || fail "no installed package holds $lib"
-  echo "$closure" | grep -qx "$owner" || fail "$lib comes from $owner, which Depends does not bring in"
+  while ! echo "$closure" | grep -qx "$owner"; do
+    [ "$relisted" -lt 2 ] || fail "$lib comes from $owner, which Depends does not bring in"
+    relisted=$((relisted + 1))
+    closure=$(list_closure)
+  done
 done
 
 # A window, drawn with the unpacked binary: offscreen on Mesa's software driver, else under a virtual display.
