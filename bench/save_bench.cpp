@@ -4,8 +4,12 @@
 //
 // BM_FrameWithSaves: the headless game digging in the first mine, every frame timed, in interleaved blocks
 // without saves, with the run controller's periodic save (a copy of the record handed to the writer thread,
-// which serialises it), and with the save made durably inside the frame as before the writer thread, in one
-// run. It reports the p99s and their ratios to the p99 without saves.
+// which serialises and writes it), and with the save made durably inside the frame as before the writer
+// thread, in one run. Every block makes the same change to the record on the same 0.5 s timer, so the
+// blocks differ only in how they save. A frame starts every millisecond and the game sleeps between
+// frames, as it waits for the display in play: the writer then has time for every save, as it has in play,
+// and finds each one after resting. It reports the p99s and their ratios to the p99 without saves, the
+// saves and writes of the periodic blocks, and what a periodic save costs the frame thread.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "app/core/GameApp.h"
@@ -81,24 +86,39 @@ BENCHMARK(BM_LoadData)->Unit(benchmark::kMicrosecond);
 
 enum class Saving { None, Background, AtOnce };
 
+constexpr auto kFrameSlot = std::chrono::milliseconds(1);
+constexpr auto kAwakeBeforeFrame = std::chrono::microseconds(200);
+constexpr auto kWriterSettles = std::chrono::milliseconds(40);  // longer than the writer's look and a write
+
+struct SaveCounts {
+    int saves = 0;
+    std::uint64_t writes = 0;
+    double saveCallUs = 0.0;  // on the frame thread, summed
+};
+
 // Frame times in microseconds of `frames` frames of digging (a touch every ten frames), saving as `saving`
 // says: not at all, by the run controller's own 0.5 s timer (which hands a copy to the writer thread),
 // or, as saves were made before the writer thread, durably inside the frame every 30 frames.
-void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<double>& out, int& saves) {
+void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<double>& out,
+               SaveCounts& counts) {
     GameManager* run = GameManager::Instance();
     if (!run) return;
     run->CancelInvoke("SaveData");
+    const std::uint64_t writtenBefore = SaveManager::Writer().FilesWritten();
     // Play changes the record between saves (money, material, dug blocks), so every periodic save here
     // changes it too: an unchanged record would be skipped and cost the writer nothing.
-    if (saving == Saving::Background)
-        run->InvokeRepeating(
-            "SaveData",
-            [run, &saves] {
-                run->data->SetTotalMoney(run->data->TotalMoney() + 1.f);
-                run->SaveData();
-                ++saves;
-            },
-            0.5f, 0.5f);
+    run->InvokeRepeating(
+        "SaveData",
+        [run, saving, &counts] {
+            run->data->SetTotalMoney(run->data->TotalMoney() + 1.f);
+            if (saving != Saving::Background) return;
+            const auto start = std::chrono::steady_clock::now();
+            run->SaveData();
+            counts.saveCallUs +=
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            ++counts.saves;
+        },
+        0.5f, 0.5f);
     for (int i = 0; i < frames; ++i) {
         if (i % 10 == 0) app.TouchMine(1);  // two frames of its own, not timed
         const auto start = std::chrono::steady_clock::now();
@@ -106,7 +126,16 @@ void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<dou
         if (saving == Saving::AtOnce && i % 30 == 0) SaveManager::SaveData(*run->data);
         out.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        // Asleep for most of the slot, as a game waits for the display, but awake before the next frame
+        // starts, so a frame is not timed with the processor's wake-up from its idle state.
+        std::this_thread::sleep_until(start + kFrameSlot - kAwakeBeforeFrame);
+        while (std::chrono::steady_clock::now() < start + kFrameSlot) {
+        }
     }
+    // The writer finishes its last save in its own time, as in play, before the next block is timed.
+    if (saving == Saving::Background) std::this_thread::sleep_for(kWriterSettles);
+    SaveManager::Writer().Wait();
+    counts.writes += SaveManager::Writer().FilesWritten() - writtenBefore;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -133,23 +162,24 @@ void BM_FrameWithSaves(benchmark::State& state) {
     app.SetFrameRunner([&app] { app.Frame(1.f / 60.f); });
     app.RunFrames(60);
     std::vector<double> none, background, atOnce;
-    int saves = 0;
-    const std::uint64_t writtenBefore = SaveManager::Writer().FilesWritten();
+    SaveCounts periodic, others;
     const std::uint64_t skippedBefore = SaveManager::Writer().Skipped();
     for (auto _ : state) {
-        // Interleaved blocks, so each way of saving meets the same stretches of the dig; thirty of them, so a
-        // p99 rests on 90 frames and shows what saving costs rather than which frames the machine slowed.
-        for (int block = 0; block < 30; ++block) {
-            DigFrames(app, 300, Saving::None, none, saves);
-            DigFrames(app, 300, Saving::Background, background, saves);
-            DigFrames(app, 300, Saving::AtOnce, atOnce, saves);
+        // Sixty short interleaved blocks, so each way of saving meets the same stretches of the dig and of
+        // the machine; a p99 rests on 90 frames and shows what saving costs rather than which frames the
+        // machine slowed.
+        for (int block = 0; block < 60; ++block) {
+            DigFrames(app, 150, Saving::None, none, others);
+            DigFrames(app, 150, Saving::Background, background, periodic);
+            DigFrames(app, 150, Saving::AtOnce, atOnce, others);
         }
     }
     app.Quit();
     // The periodic saves, and the writes the writer thread made of them: a save still waiting when a newer
-    // one comes is replaced by it, so on a busy processor fewer writes carry every record to the file.
-    state.counters["background_saves"] = double(saves);
-    state.counters["background_writes"] = double(SaveManager::Writer().FilesWritten() - writtenBefore);
+    // one comes is replaced by it, so a writer that fell behind would show fewer writes than saves.
+    state.counters["background_saves"] = double(periodic.saves);
+    state.counters["background_writes"] = double(periodic.writes);
+    state.counters["save_call_us"] = periodic.saves ? periodic.saveCallUs / periodic.saves : 0.0;
     state.counters["background_skipped"] = double(SaveManager::Writer().Skipped() - skippedBefore);
     state.counters["p50_none_us"] = Percentile(none, 0.5);
     state.counters["p99_none_us"] = Percentile(none, 0.99);

@@ -10,7 +10,9 @@
 
 namespace deepnib {
 
-SaveWriter::SaveWriter(WriteFile write) : write_(std::move(write)) {
+SaveWriter::SaveWriter(WriteFile write) : SaveWriter(std::move(write), Watch{}) {}
+
+SaveWriter::SaveWriter(WriteFile write, Watch watch) : write_(std::move(write)), watch_(watch) {
     if (!write_)
         write_ = [](const std::string& folder, const std::string& name, const std::string& text,
                     std::string& error) { return dn::DurableFile::Write(folder, name, text, error); };
@@ -70,15 +72,19 @@ void SaveWriter::Hand(std::unique_lock<std::mutex>& lock) {
         // In a child forked from a process that had started the thread, that thread does not exist.
         if (thread_) (void)thread_.release();
         busy_ = false;
+        asleep_ = false;
         owner_ = ::getpid();
         thread_ = std::make_unique<std::thread>([this] { Run(); });
     }
+    const bool wake = asleep_;
+    if (wake) ++wakes_;
     lock.unlock();
-    work_.notify_one();
+    if (wake) work_.notify_one();
 }
 
 std::vector<std::string> SaveWriter::Wait() {
     std::unique_lock lock(mutex_);
+    if (!pending_.empty()) work_.notify_one();  // a watching writer starts now rather than at its next look
     idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
     return std::exchange(errors_, {});
 }
@@ -103,13 +109,31 @@ std::uint64_t SaveWriter::Skipped() const {
     return skipped_;
 }
 
+std::uint64_t SaveWriter::Wakes() const {
+    std::lock_guard lock(mutex_);
+    return wakes_;
+}
+
 void SaveWriter::Run() {
     dn::LowerThisThreadsPriority();
+    const auto hasWork = [this] { return stop_ || !pending_.empty(); };
     std::unique_lock lock(mutex_);
+    auto lastWork = std::chrono::steady_clock::now();
     for (;;) {
-        work_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+        // Looking by itself while saves keep coming spares the frame thread the wake; once they stop, the
+        // writer sleeps until the next one wakes it.
+        while (!hasWork()) {
+            if (std::chrono::steady_clock::now() - lastWork < watch_.stayAwake) {
+                work_.wait_for(lock, watch_.watch, hasWork);
+            } else {
+                asleep_ = true;
+                work_.wait(lock, hasWork);
+                asleep_ = false;
+            }
+        }
         if (pending_.empty()) return;  // stopping, with everything written
         WriteNext(lock);
+        lastWork = std::chrono::steady_clock::now();
         if (pending_.empty()) idle_.notify_all();
     }
 }

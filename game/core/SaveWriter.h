@@ -13,6 +13,11 @@
 // - The thread starts with the first Queue() of a process (a child forked after it starts its own); the
 //   destructor writes what is queued, then stops it. A build without threads (the web page) writes in
 //   Queue() itself.
+// - Queueing never wakes a writer that has had work within the last `stayAwake`: such a writer looks for
+//   work every `watch` by itself, so a periodic save costs the frame no system call, and a queued text waits
+//   at most `watch` before its write starts. A writer idle for longer sleeps until it is woken; Wait() and
+//   the destructor always wake it.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,7 +35,13 @@ class SaveWriter {
     // How a file is made durable; DurableFile::Write unless a test watches the writes.
     using WriteFile = std::function<bool(const std::string& folder, const std::string& name,
                                          const std::string& text, std::string& error)>;
+    // How often a recently busy writer looks for work, and how long after its last work it keeps looking.
+    struct Watch {
+        std::chrono::milliseconds watch{20};
+        std::chrono::milliseconds stayAwake{1500};
+    };
     explicit SaveWriter(WriteFile write = {});
+    SaveWriter(WriteFile write, Watch watch);
     ~SaveWriter();
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
@@ -49,6 +60,7 @@ class SaveWriter {
 
     std::uint64_t FilesWritten() const;  // durable writes finished, for tests and benchmarks
     std::uint64_t Skipped() const;       // texts dropped because they matched the file's last one
+    std::uint64_t Wakes() const;         // times a Queue() had to wake a sleeping writer
 
   private:
     struct Job {
@@ -62,6 +74,7 @@ class SaveWriter {
     void WriteNext(std::unique_lock<std::mutex>& lock);  // the oldest pending job; the lock is held on entry
 
     WriteFile write_;
+    Watch watch_;
     mutable std::mutex mutex_;
     std::condition_variable work_, idle_;
     std::map<std::string, Job> pending_;          // by path, the newest text of each file
@@ -70,8 +83,9 @@ class SaveWriter {
     std::unique_ptr<std::thread> thread_;
     int owner_ = 0;  // the process that started the thread
     std::uint64_t nextOrder_ = 0;
-    std::uint64_t written_ = 0, skipped_ = 0;
+    std::uint64_t written_ = 0, skipped_ = 0, wakes_ = 0;
     bool busy_ = false;
+    bool asleep_ = false;  // the writer waits to be woken rather than looking by itself
     bool stop_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -38,12 +39,17 @@ struct Disk {
                     return false;
                 }
                 written.push_back(name + "=" + text);
+                changed.notify_all();
                 return true;
             };
     }
     void WaitUntilFirstStarted() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] { return firstStarted; });
+    }
+    void WaitForWrites(size_t count) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this, count] { return written.size() >= count; });
     }
     void Release() {
         std::lock_guard lock(mutex);
@@ -140,6 +146,32 @@ TEST(SaveWriterTest, AFailureIsHandedBackOnceAndTheSameTextIsTriedAgain) {
     writer.Queue("/d", "a", "t");  // the file still holds its old text, so this one is written
     EXPECT_TRUE(writer.Wait().empty());
     EXPECT_EQ(disk.written, (std::vector<std::string>{"a=t"}));
+}
+
+// Periodic saves keep a writer looking for work by itself, so queueing them never wakes it; one that
+// has gone to sleep is woken by the next queue, with no Wait() to hurry it.
+TEST(SaveWriterTest, AWatchingWriterIsNeverWokenAndASleepingOneIsWokenByAQueue) {
+    if constexpr (!dn::kThreadsAvailable) GTEST_SKIP() << "no writer thread in this build";
+    {
+        Disk disk;
+        SaveWriter writer(disk.Writer(), {std::chrono::milliseconds(1), std::chrono::hours(1)});
+        for (int i = 0; i < 20; ++i) {
+            writer.Queue("/d", "a", std::to_string(i));
+            disk.WaitForWrites(size_t(i) + 1);
+        }
+        EXPECT_EQ(writer.Wakes(), 0u);
+        EXPECT_EQ(writer.FilesWritten(), 20u) << "every save, written with no Wait()";
+    }
+    {
+        Disk disk;
+        // It never looks by itself within the test, so each write below needs the queue's wake.
+        SaveWriter writer(disk.Writer(), {std::chrono::hours(1), std::chrono::milliseconds(0)});
+        for (int i = 0; i < 5; ++i) {
+            writer.Queue("/d", "a", std::to_string(i));
+            disk.WaitForWrites(size_t(i) + 1);
+        }
+        EXPECT_EQ(disk.written.back(), "a=4");
+    }
 }
 
 TEST(SaveWriterTest, DestroyingItWritesWhatIsQueued) {
