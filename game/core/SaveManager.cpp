@@ -24,13 +24,14 @@ namespace deepnib {
 
 namespace {
 
-// The World's data folder, or empty (logged) when there is none.
-std::string CurrentFolder(const char* operation) {
+// The World's data folder, or empty (logged) when there is none; valid while the World lives.
+const std::string& CurrentFolder(const char* operation) {
+    static const std::string none;
     dn::World* world = dn::World::Current();
     if (!world || world->dataDir().empty()) {
         DN_ERROR("SaveManager::%s: there is no data folder (%s), so GameData.txt is not touched", operation,
                  world ? "the World has none" : "no World exists");
-        return {};
+        return none;
     }
     return world->dataDir();
 }
@@ -83,7 +84,7 @@ std::string SaveManager::FilePath(const std::string& folder) {
 }
 
 bool SaveManager::SaveData(const GameData& gameData) {
-    std::string folder = CurrentFolder("SaveData");
+    const std::string& folder = CurrentFolder("SaveData");
     return !folder.empty() && SaveData(gameData, folder);
 }
 
@@ -159,7 +160,7 @@ Snapshot& SnapshotOf(const std::string& folder) {
 }  // namespace
 
 void SaveManager::SaveInBackground(const GameData& gameData) {
-    const std::string folder = CurrentFolder("SaveInBackground");
+    const std::string& folder = CurrentFolder("SaveInBackground");
     if (!folder.empty()) SaveInBackground(gameData, folder);
 }
 
@@ -189,7 +190,7 @@ void SaveManager::FinishWriting() {
 }
 
 SaveManager::LoadResult SaveManager::LoadData(GameData& gameData) {
-    std::string folder = CurrentFolder("LoadData");
+    const std::string& folder = CurrentFolder("LoadData");
     return folder.empty() ? LoadResult::NoFolder : LoadData(gameData, folder);
 }
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/DurableFile.h"
@@ -32,11 +31,20 @@ SaveWriter::~SaveWriter() {
 }
 
 SaveWriter::Job& SaveWriter::PendingJob(const std::string& folder, const std::string& name) {
-    auto [it, fresh] = pending_.try_emplace(folder + "/" + name);
-    it->second.folder = folder;
-    it->second.name = name;
-    if (fresh) it->second.order = nextOrder_++;
-    return it->second;
+    // The path is built in a kept buffer and a file's job stays in the map between writes, so queueing the
+    // same file again allocates nothing on the frame thread.
+    path_.assign(folder).append("/").append(name);
+    auto it = jobs_.find(path_);
+    if (it == jobs_.end()) it = jobs_.emplace(path_, Job{}).first;
+    Job& job = it->second;
+    if (!job.queued) {
+        job.queued = true;
+        job.order = nextOrder_++;
+        job.folder = folder;
+        job.name = name;
+        ++queued_;
+    }
+    return job;
 }
 
 void SaveWriter::Queue(const std::string& folder, const std::string& name, std::string text) {
@@ -65,7 +73,7 @@ void SaveWriter::QueueMade(const std::string& folder, const std::string& name, M
 void SaveWriter::Hand(std::unique_lock<std::mutex>& lock) {
     if constexpr (!dn::kThreadsAvailable) {
         // One thread: the write happens now, so everything queued is written when Queue returns.
-        while (!pending_.empty()) WriteNext(lock);
+        while (queued_ > 0) WriteNext(lock);
         return;
     }
     if (!thread_ || owner_ != ::getpid()) {
@@ -84,8 +92,8 @@ void SaveWriter::Hand(std::unique_lock<std::mutex>& lock) {
 
 std::vector<std::string> SaveWriter::Wait() {
     std::unique_lock lock(mutex_);
-    if (!pending_.empty()) work_.notify_one();  // a watching writer starts now rather than at its next look
-    idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+    if (queued_ > 0) work_.notify_one();  // a watching writer starts now rather than at its next look
+    idle_.wait(lock, [this] { return queued_ == 0 && !busy_; });
     return std::exchange(errors_, {});
 }
 
@@ -116,7 +124,7 @@ std::uint64_t SaveWriter::Wakes() const {
 
 void SaveWriter::Run() {
     dn::LowerThisThreadsPriority();
-    const auto hasWork = [this] { return stop_ || !pending_.empty(); };
+    const auto hasWork = [this] { return stop_ || queued_ > 0; };
     std::unique_lock lock(mutex_);
     auto lastWork = std::chrono::steady_clock::now();
     for (;;) {
@@ -131,20 +139,25 @@ void SaveWriter::Run() {
                 asleep_ = false;
             }
         }
-        if (pending_.empty()) return;  // stopping, with everything written
+        if (queued_ == 0) return;  // stopping, with everything written
         WriteNext(lock);
         lastWork = std::chrono::steady_clock::now();
-        if (pending_.empty()) idle_.notify_all();
+        if (queued_ == 0) idle_.notify_all();
     }
 }
 
 void SaveWriter::WriteNext(std::unique_lock<std::mutex>& lock) {
-    auto next = std::min_element(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) {
-        return a.second.order < b.second.order;
-    });
+    auto next = jobs_.end();
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+        if (it->second.queued && (next == jobs_.end() || it->second.order < next->second.order)) next = it;
     const std::string path = next->first;
-    Job job = std::move(next->second);
-    pending_.erase(next);
+    Job job;
+    job.folder = next->second.folder;
+    job.name = next->second.name;
+    job.text.swap(next->second.text);
+    job.make.swap(next->second.make);
+    next->second.queued = false;
+    --queued_;
     busy_ = true;
     lock.unlock();
     if (job.make) {

@@ -19,6 +19,7 @@
 //   the destructor always wake it.
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,8 +68,9 @@ class SaveWriter {
         std::string folder, name, text;
         MakeText make;            // when set, makes text before the write
         std::uint64_t order = 0;  // when it was first queued
+        bool queued = false;      // waiting to be written; a file's job is kept between writes
     };
-    Job& PendingJob(const std::string& folder, const std::string& name);  // the file's, made if needed
+    Job& PendingJob(const std::string& folder, const std::string& name);  // the file's, queued if it was not
     void Hand(std::unique_lock<std::mutex>& lock);  // to the writer thread, or written now without one
     void Run();
     void WriteNext(std::unique_lock<std::mutex>& lock);  // the oldest pending job; the lock is held on entry
@@ -77,7 +79,9 @@ class SaveWriter {
     Watch watch_;
     mutable std::mutex mutex_;
     std::condition_variable work_, idle_;
-    std::map<std::string, Job> pending_;          // by path, the newest text of each file
+    std::map<std::string, Job> jobs_;             // by path, the newest text of each file
+    std::size_t queued_ = 0;                      // jobs waiting to be written
+    std::string path_;                            // PendingJob's buffer
     std::map<std::string, std::string> current_;  // by path, the last text queued (written or waiting)
     std::vector<std::string> errors_;
     std::unique_ptr<std::thread> thread_;

@@ -159,8 +159,10 @@ TEST(SaveWriterTest, AWatchingWriterIsNeverWokenAndASleepingOneIsWokenByAQueue) 
             writer.Queue("/d", "a", std::to_string(i));
             disk.WaitForWrites(size_t(i) + 1);
         }
+        EXPECT_EQ(disk.written.size(), 20u) << "every save, written with no Wait()";
+        writer.Wait();  // the writer counts its last write just after it lands
+        EXPECT_EQ(writer.FilesWritten(), 20u);
         EXPECT_EQ(writer.Wakes(), 0u);
-        EXPECT_EQ(writer.FilesWritten(), 20u) << "every save, written with no Wait()";
     }
     {
         Disk disk;
