@@ -165,10 +165,10 @@ void BM_FrameWithSaves(benchmark::State& state) {
     SaveCounts periodic, others;
     const std::uint64_t skippedBefore = SaveManager::Writer().Skipped();
     for (auto _ : state) {
-        // Sixty short interleaved blocks, so each way of saving meets the same stretches of the dig and of
-        // the machine; a p99 rests on 90 frames and shows what saving costs rather than which frames the
+        // 120 short interleaved blocks, so each way of saving meets the same stretches of the dig and of
+        // the machine; a p99 rests on 180 frames and shows what saving costs rather than which frames the
         // machine slowed.
-        for (int block = 0; block < 60; ++block) {
+        for (int block = 0; block < 120; ++block) {
             DigFrames(app, 150, Saving::None, none, others);
             DigFrames(app, 150, Saving::Background, background, periodic);
             DigFrames(app, 150, Saving::AtOnce, atOnce, others);
