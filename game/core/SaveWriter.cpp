@@ -30,12 +30,16 @@ SaveWriter::~SaveWriter() {
         (void)thread_.release();  // a forked child's copy of its parent's thread, which does not run here
 }
 
-SaveWriter::Job& SaveWriter::PendingJob(const std::string& folder, const std::string& name) {
-    // The path is built in a kept buffer and a file's job stays in the map between writes, so queueing the
-    // same file again allocates nothing on the frame thread.
-    path_.assign(folder).append("/").append(name);
-    auto it = jobs_.find(path_);
-    if (it == jobs_.end()) it = jobs_.emplace(path_, Job{}).first;
+// The path is built in a kept buffer and a file's job stays in the map between writes, so queueing the same
+// file again allocates nothing on the frame thread.
+const std::string& SaveWriter::PathOf(const std::string& folder, const std::string& name) {
+    return path_.assign(folder).append("/").append(name);
+}
+
+SaveWriter::Job& SaveWriter::PendingJob(const std::string& path, const std::string& folder,
+                                        const std::string& name) {
+    auto it = jobs_.find(path);
+    if (it == jobs_.end()) it = jobs_.emplace(path, Job{}).first;
     Job& job = it->second;
     if (!job.queued) {
         job.queued = true;
@@ -48,15 +52,15 @@ SaveWriter::Job& SaveWriter::PendingJob(const std::string& folder, const std::st
 }
 
 void SaveWriter::Queue(const std::string& folder, const std::string& name, std::string text) {
-    const std::string path = folder + "/" + name;
     std::unique_lock lock(mutex_);
+    const std::string& path = PathOf(folder, name);
     auto last = current_.find(path);
     if (last != current_.end() && last->second == text) {
         ++skipped_;
         return;
     }
     current_[path] = text;
-    Job& job = PendingJob(folder, name);
+    Job& job = PendingJob(path, folder, name);
     job.text = std::move(text);
     job.make = nullptr;
     Hand(lock);
@@ -64,7 +68,7 @@ void SaveWriter::Queue(const std::string& folder, const std::string& name, std::
 
 void SaveWriter::QueueMade(const std::string& folder, const std::string& name, MakeText make) {
     std::unique_lock lock(mutex_);
-    Job& job = PendingJob(folder, name);
+    Job& job = PendingJob(PathOf(folder, name), folder, name);
     job.text.clear();
     job.make = std::move(make);
     Hand(lock);

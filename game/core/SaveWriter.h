@@ -70,7 +70,9 @@ class SaveWriter {
         std::uint64_t order = 0;  // when it was first queued
         bool queued = false;      // waiting to be written; a file's job is kept between writes
     };
-    Job& PendingJob(const std::string& folder, const std::string& name);  // the file's, queued if it was not
+    const std::string& PathOf(const std::string& folder, const std::string& name);  // in path_; lock held
+    // The file's job, queued if it was not; the lock is held.
+    Job& PendingJob(const std::string& path, const std::string& folder, const std::string& name);
     void Hand(std::unique_lock<std::mutex>& lock);  // to the writer thread, or written now without one
     void Run();
     void WriteNext(std::unique_lock<std::mutex>& lock);  // the oldest pending job; the lock is held on entry
@@ -81,7 +83,7 @@ class SaveWriter {
     std::condition_variable work_, idle_;
     std::map<std::string, Job> jobs_;             // by path, the newest text of each file
     std::size_t queued_ = 0;                      // jobs waiting to be written
-    std::string path_;                            // PendingJob's buffer
+    std::string path_;                            // PathOf's buffer
     std::map<std::string, std::string> current_;  // by path, the last text queued (written or waiting)
     std::vector<std::string> errors_;
     std::unique_ptr<std::thread> thread_;
