@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/physics/ChildRows.h"
 
 namespace deepnib {
 
@@ -20,16 +21,20 @@ RenderList::RenderList(dn::World& world, std::vector<dn::MeshInstance>& meshes)
     : world_(world), meshes_(meshes) {
     meshes_.clear();
     world_.AddSystem(this);
+    // Kept pieces have no picture of their own yet: as objects again, they are shown with the rest.
+    for (dn::ChildRows* rows : world_.FindAllOfType<dn::ChildRows>()) rows->RestoreAll();
     world_.ForEachOfType<dn::MeshRenderer>([this](dn::MeshRenderer& renderer) {
         if (renderer.isActiveAndEnabled() && MarkOf(renderer) < 0) Shown(renderer);
     });
 }
 
 RenderList::~RenderList() {
-    for (dn::Handle h : owners_)
-        if (auto* r = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(h)))
-            world_.TrackMoves(&r->gameObject(), false, dn::World::kRenderMoves);
+    for (const Owner& owner : owners_)
+        if (owner.kept < 0)
+            if (auto* r = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(owner.handle)))
+                world_.TrackMoves(&r->gameObject(), false, dn::World::kRenderMoves);
     world_.ForEachOfType<dn::MeshRenderer>([](dn::MeshRenderer& renderer) { MarkOf(renderer) = -1; });
+    world_.ForEachOfType<dn::ChildRows>([](dn::ChildRows& rows) { rows.ForgetRenderMarks(); });
     world_.RemoveSystem(this);
 }
 
@@ -51,7 +56,7 @@ void RenderList::Shown(dn::MeshRenderer& renderer) {
     }
     MarkOf(renderer) = int(meshes_.size());
     Fill(meshes_.emplace_back(), renderer);
-    owners_.push_back(renderer.handle());
+    owners_.push_back({renderer.handle()});
     world_.TrackMoves(&renderer.gameObject(), true, dn::World::kRenderMoves);
 }
 
@@ -61,18 +66,61 @@ void RenderList::Hidden(dn::MeshRenderer& renderer) {
     MarkOf(renderer) = -1;
     if (row == kCustomRow) std::erase(customs_, renderer.handle());
     if (row >= kCustomRow) return;
+    RemoveRow(row);
+    StopTrackingIfUnseen(renderer.gameObject());
+}
+
+int& RenderList::MarkOfOwner(const Owner& owner) const {
+    // Every row's owner is alive: a renderer leaves its row in its OnDisable, before it is freed, and rows
+    // let theirs go before they are.
+    dn::Component* c = world_.ResolveComponent(owner.handle);
+    DN_ASSERT(c, "a mesh row outlived its owner; a renderer must leave its row in OnDisable");
+    if (owner.kept >= 0) return static_cast<dn::ChildRows*>(c)->RenderMark(owner.kept);
+    return MarkOf(*static_cast<dn::MeshRenderer*>(c));
+}
+
+void RenderList::RemoveRow(int row) {
     const auto last = int(meshes_.size()) - 1;
     if (row != last) {
         meshes_[size_t(row)] = meshes_[size_t(last)];
         owners_[size_t(row)] = owners_[size_t(last)];
-        // Every row's renderer is alive: a renderer leaves its row in its OnDisable, before it is freed.
-        auto* moved = static_cast<dn::MeshRenderer*>(world_.ResolveComponent(owners_[size_t(row)]));
-        DN_ASSERT(moved, "a mesh row outlived its renderer; a renderer must leave its row in OnDisable");
-        if (moved) MarkOf(*moved) = row;
+        MarkOfOwner(owners_[size_t(row)]) = row;
     }
     meshes_.pop_back();
     owners_.pop_back();
+}
+
+void RenderList::HandOver(dn::MeshRenderer& renderer, const dn::Component& keeper, int row, int& mark) {
+    mark = -1;
+    const int at = MarkOf(renderer);
+    if (!HasRow(renderer)) {
+        Hidden(renderer);  // a custom or clear renderer has no row to keep
+        return;
+    }
+    MarkOf(renderer) = -1;
+    owners_[size_t(at)] = {keeper.handle(), row};
+    mark = at;
     StopTrackingIfUnseen(renderer.gameObject());
+}
+
+void RenderList::TakeBack(dn::MeshRenderer& renderer, int& mark) {
+    const int at = mark;
+    mark = -1;
+    if (at < 0) return;
+    if (MarkOf(renderer) >= 0 || PlaceFor(renderer) != 0) {
+        RemoveRow(at);
+        return;
+    }
+    MarkOf(renderer) = at;
+    owners_[size_t(at)] = {renderer.handle()};
+    Fill(meshes_[size_t(at)], renderer);
+    world_.TrackMoves(&renderer.gameObject(), true, dn::World::kRenderMoves);
+}
+
+void RenderList::Drop(int& mark) {
+    const int at = mark;
+    mark = -1;
+    if (at >= 0) RemoveRow(at);
 }
 
 void RenderList::LookChanged(dn::MeshRenderer& renderer) {

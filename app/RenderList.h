@@ -9,7 +9,8 @@
 // is copied at once. Rows follow their objects' moves through the World's render move queue, which
 // Refresh() drains. A renderer fully see-through has no row until its colour shows again. Renderers of
 // custom meshes stay out of the rows: they are few, and the feed reads their filters every frame
-// (customs()).
+// (customs()). A piece a block keeps as data (dn::ChildRows) keeps its row, owned by the block, until it is
+// built again; a list made after some were kept brings those back first, so each has its row.
 #include <vector>
 
 #include "platform/Handle.h"
@@ -35,6 +36,9 @@ class RenderList final : public dn::MeshRendererWatcher {
     void Shown(dn::MeshRenderer& renderer) override;
     void Hidden(dn::MeshRenderer& renderer) override;
     void LookChanged(dn::MeshRenderer& renderer) override;
+    void HandOver(dn::MeshRenderer& renderer, const dn::Component& keeper, int row, int& mark) override;
+    void TakeBack(dn::MeshRenderer& renderer, int& mark) override;
+    void Drop(int& mark) override;
 
   private:
     // The mark of a shown renderer without a row: a custom mesh's, and one fully see-through.
@@ -44,10 +48,18 @@ class RenderList final : public dn::MeshRendererWatcher {
     static bool HasRow(const dn::MeshRenderer& renderer);
     static void Fill(dn::MeshInstance& row, const dn::MeshRenderer& renderer);
     void StopTrackingIfUnseen(dn::GameObject& object);
+    void RemoveRow(int row);  // the last row takes its place
+
+    // A row's owner: its renderer, or the rows (dn::ChildRows) that keep its piece as data, and which one.
+    struct Owner {
+        dn::Handle handle;
+        int kept = -1;
+    };
+    int& MarkOfOwner(const Owner& owner) const;
 
     dn::World& world_;
     std::vector<dn::MeshInstance>& meshes_;
-    std::vector<dn::Handle> owners_;  // the renderer of each row
+    std::vector<Owner> owners_;  // of each row
     std::vector<dn::Handle> customs_;
     std::vector<dn::Handle> moved_;  // scratch for the World's queue
 };

@@ -28,6 +28,7 @@
 #include "app/core/AllComponents.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
+#include "game/mine/BlockResistance.h"
 #include "game/mine/GameManager.h"
 #include "game/mine/Pieces.h"
 #include "platform/Log.h"
@@ -109,7 +110,13 @@ struct MineScene {
                                dn::kNoRotation);
         }
     }
-    size_t LivePieces() const { return world->FindAllOfType<Pieces>().size(); }
+    // Pieces as objects and pieces their blocks keep as rows.
+    size_t LivePieces() const {
+        size_t live = 0;
+        world->ForEachOfType<BlockResistance>(
+            [&](const BlockResistance& block) { live += size_t(block.PieceCount()); });
+        return live;
+    }
 
     void StartRun() {
         EventManager::Broadcast(GameEvent::OnStart);
@@ -194,7 +201,10 @@ void BM_MemoryPerPiece(benchmark::State& state) {
     for (auto _ : state) {
         const size_t livedBefore = scene.LivePieces();
         const size_t before = HeapInUse();
-        scene.AddPatterns(patterns);
+        for (int added = 0; added < patterns; added += 4) {
+            scene.AddPatterns(std::min(4, patterns - added));
+            scene.world->Frame(kFrame);
+        }
         for (int frame = 0; frame < 60; ++frame) scene.world->Frame(kFrame);
         const size_t after = HeapInUse();
         const size_t added = scene.LivePieces() - livedBefore;

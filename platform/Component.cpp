@@ -27,6 +27,12 @@ TimerId Component::Invoke(const char* name, std::function<void()> fn, float dela
                                w.time().frameCount);
 }
 
+TimerId Component::InvokeAsOf(const char* name, std::function<void()> fn, float delay, double scheduledAt,
+                              uint64_t scheduledFrame) {
+    return world().timers().Schedule(&timerHead_, name, std::move(fn), scheduledAt, delay, 0.0,
+                                     scheduledFrame);
+}
+
 TimerId Component::InvokeRepeating(const char* name, std::function<void()> fn, float firstDelay,
                                    float period) {
     World& w = world();

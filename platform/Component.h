@@ -93,6 +93,11 @@ class Component {
     // They keep running while the component is disabled and end when it is destroyed.
     TimerId Invoke(const char* name, std::function<void()> fn, float delay);
     TimerId InvokeRepeating(const char* name, std::function<void()> fn, float firstDelay, float period);
+    // Invoke as it would have been had it been called at game time `scheduledAt` in frame `scheduledFrame`:
+    // it falls due then, in the same frame. For a component that takes over a timer kept elsewhere meanwhile
+    // (ChildRows); one that would have fired already fires in the next frame.
+    TimerId InvokeAsOf(const char* name, std::function<void()> fn, float delay, double scheduledAt,
+                       uint64_t scheduledFrame);
     void CancelInvoke(const char* name);
     void CancelInvoke();
     bool IsInvoking(const char* name) const;
@@ -127,6 +132,7 @@ class Component {
     friend class ContentLoader;
     friend class ComponentRegistry;
     friend class EnabledLink;
+    friend class ChildRows;  // looks for timers, routines and Start before it turns an object into data
 
     void AttachLinks();
     void DetachLinks();

@@ -186,6 +186,7 @@ GameObject* FileBuild::BuildObject(const Json& j, GameObject* parent, const std:
         nested.push_back(std::move(sub));
         o = s.BuildObject(*tj, parent, ShownName(*tj, name), nested, built);
         s.templateRoot_ = o;
+        loader_.NoteTemplateRoot(*o, name);
         if (!parent) roots_.push_back(o);
         where_ = {path, {}, {}};
     } else {
@@ -324,6 +325,45 @@ const Json* ContentLoader::LoadTemplateJson(const std::string& name, std::string
     return &(templateCache_[name] = std::move(j));
 }
 
+const std::string* ContentLoader::CachedTemplateName(const std::string& name) const {
+    auto it = templateCache_.find(name);
+    return it == templateCache_.end() ? nullptr : &it->first;
+}
+
+void ContentLoader::NoteTemplateRoot(GameObject& root, const std::string& name) const {
+    root.template_ = CachedTemplateName(name);
+}
+
+GameObject* ContentLoader::BuildTemplateChild(GameObject& root, size_t index,
+                                              std::vector<GameObject*>& built) {
+    const std::string& name = root.templateName();
+    std::string error;
+    const Json* tj = name.empty() ? nullptr : LoadTemplateJson(name, error);
+    const Json* kids = tj && tj->is_object() && tj->contains("children") ? &(*tj)["children"] : nullptr;
+    if (!kids || !kids->is_array() || index >= kids->size()) {
+        DN_ERROR("cannot build child %zu of \"%s\" again: its template \"%s\" has no such child", index,
+                 root.name().c_str(), name.c_str());
+        return nullptr;
+    }
+    const Json& kj = (*kids)[index];
+    FileBuild build(world_, *this, "templates/" + name + ".json");
+    build.templateRoot_ = &root;
+    std::vector<std::unique_ptr<FileBuild>> nested;
+    try {
+        GameObject* child = build.BuildObject(
+            kj, &root, ShownName(*tj, name) + "/" + ShownName(kj, kj.is_object() ? "Object" : "?"), nested,
+            built);
+        for (auto& s : nested) s->RunFixups();
+        build.RunFixups();
+        return child;
+    } catch (const std::exception& e) {
+        DN_ERROR("%s", e.what());
+        world_.DiscardBuilt(built);
+        built.clear();
+        return nullptr;
+    }
+}
+
 size_t ContentLoader::TemplateBytes(const std::string& name) const {
     auto it = templateBytes_.find(name);
     return it == templateBytes_.end() ? 0 : it->second;
@@ -375,6 +415,7 @@ GameObject* ContentLoader::BuildTemplate(const std::string& name, GameObject* pa
     try {
         root = build.BuildObject(*tj, parent, ShownName(*tj, name), nested, built);
         build.templateRoot_ = root;
+        NoteTemplateRoot(*root, name);
         for (auto& s : nested) s->RunFixups();
         build.RunFixups();
     } catch (const std::exception& e) {

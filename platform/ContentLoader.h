@@ -41,6 +41,13 @@ class ContentLoader {
     bool CheckScene(const std::string& name, std::string& error);
     // The parsed template file, cached; nullptr (with `error` set when it exists but is malformed).
     const Json* LoadTemplateJson(const std::string& name, std::string& error);
+    // The loader's own copy of a template's name, which lives as long as the loader; nullptr before
+    // LoadTemplateJson has read the template.
+    const std::string* CachedTemplateName(const std::string& name) const;
+    void NoteTemplateRoot(GameObject& root, const std::string& name) const;  // for GameObject::templateName
+    // Builds the child at `index` of the template `root` was built from, under `root`, not yet live, into
+    // `built`: the object content describes, as the template first built it. nullptr after a logged error.
+    GameObject* BuildTemplateChild(GameObject& root, size_t index, std::vector<GameObject*>& built);
     // The size of the template's file as read; 0 before LoadTemplateJson has read it.
     size_t TemplateBytes(const std::string& name) const;
 

@@ -10,6 +10,11 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+const std::string& GameObject::templateName() const {
+    static const std::string none;
+    return template_ ? *template_ : none;
+}
+
 void GameObject::SetActive(bool active) {
     world_.SetActiveInternal(this, active);
 }

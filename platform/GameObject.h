@@ -72,6 +72,8 @@ class GameObject {
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
     int sceneId() const { return sceneId_; }
     uint64_t creationOrder() const { return creationOrder_; }
+    // The template this object is the root of, as content named it; empty when it is no template's root.
+    const std::string& templateName() const;
 
   private:
     friend class World;
@@ -91,6 +93,7 @@ class GameObject {
     uint8_t moveQueued_ = 0;  // the watchers whose queues hold it
     int sceneId_ = 0;
     uint64_t creationOrder_ = 0;
+    const std::string* template_ = nullptr;  // the loader's copy of the name, which lives as long as it does
     Handle parent_;
     std::vector<Handle> children_;
     std::vector<std::unique_ptr<Component>> components_;

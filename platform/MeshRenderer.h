@@ -48,6 +48,13 @@ class MeshRendererWatcher : public WorldSystem {
     virtual void Shown(MeshRenderer& renderer) = 0;
     virtual void Hidden(MeshRenderer& renderer) = 0;
     virtual void LookChanged(MeshRenderer& renderer) = 0;
+    // A shown renderer's picture passes to a keeper that holds it as `mark` (ChildRows, for an object it
+    // turns into data: `keeper` and `row` name it); the renderer is left unshown. TakeBack gives a kept
+    // picture to a renderer that is not shown yet, which then shows in it; Drop lets a kept picture go. Each
+    // leaves `mark` at -1 once it no longer names a picture.
+    virtual void HandOver(MeshRenderer& renderer, const Component& keeper, int row, int& mark) = 0;
+    virtual void TakeBack(MeshRenderer& renderer, int& mark) = 0;
+    virtual void Drop(int& mark) = 0;
 
   protected:
     // The watcher's own mark on a renderer (its row for it, say); -1 while it has none. The renderer tells

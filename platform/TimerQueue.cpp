@@ -114,10 +114,6 @@ uint32_t TimerQueue::PopCohort() {
 
 TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<void()> fn, double now,
                              double delay, double period, uint64_t frame) {
-    if (frame != bornFrame_) {
-        bornNow_.clear();
-        bornFrame_ = frame;
-    }
     uint32_t s = Allocate();
     Slot& slot = At(s);
     Hot& hot = HotAt(s);
@@ -138,6 +134,10 @@ TimerId TimerQueue::Schedule(uint32_t* owner, const char* name, std::function<vo
     // One-shots rarely share a due time to the bit, so only repeating timers look for their cohort.
     uint32_t c = UINT32_MAX;
     if (key.period > 0.0) {
+        if (frame != bornFrame_) {
+            bornNow_.clear();
+            bornFrame_ = frame;
+        }
         auto [it, added] = bornNow_.try_emplace(key, 0u);
         if (added) it->second = StartCohort(key, slot.seq, frame);
         c = it->second;
@@ -241,7 +241,14 @@ void TimerQueue::AfterFire(uint32_t c) {
     PushCohort(c);
 }
 
+bool TimerQueue::WouldHaveFired(double now, double delay, uint64_t frame) const {
+    if (lastRunFrame_ == UINT64_MAX || lastRunFrame_ <= frame) return false;
+    return now + std::max(0.0, delay) <= lastRunNow_ + kTimeEpsilon;
+}
+
 void TimerQueue::Run(double now, uint64_t frame) {
+    lastRunNow_ = now;
+    lastRunFrame_ = frame;
     refire_.clear();
     const double limit = now + kTimeEpsilon;
     while (!heap_.empty() && cohorts_[heap_.front()].due <= limit) {

@@ -35,6 +35,8 @@ class TimerQueue {
 
     // Fires every timer due at `now`, in due order, ties in scheduling order.
     void Run(double now, uint64_t frame);
+    // Whether a one-shot scheduled at `now` in `frame` with this delay would have fired by the last Run.
+    bool WouldHaveFired(double now, double delay, uint64_t frame) const;
 
     void Clear();
     size_t size() const { return live_; }
@@ -156,6 +158,8 @@ class TimerQueue {
     std::vector<uint32_t> heap_;                          // cohorts waiting, earliest first
     std::unordered_map<Key, uint32_t, KeyHash> bornNow_;  // cohorts of bornFrame_, open to new timers
     uint64_t bornFrame_ = UINT64_MAX;
+    double lastRunNow_ = 0.0;  // the last Run's time and frame; no frame before the first Run
+    uint64_t lastRunFrame_ = UINT64_MAX;
     std::vector<uint32_t> refire_;
     std::vector<uint32_t> group_;
     struct Merged {

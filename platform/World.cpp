@@ -651,6 +651,43 @@ void World::DestroyNow(GameObject* object) {
     }
 }
 
+GameObject* World::BuildTemplateChild(GameObject& root, int index) {
+    std::vector<GameObject*> built;
+    return index < 0 ? nullptr : loader_->BuildTemplateChild(root, size_t(index), built);
+}
+
+void World::GoLiveSubtree(GameObject* object) {
+    std::vector<GameObject*> built;
+    CollectSubtree(object, built);
+    GoLive(built);
+}
+
+void World::Dissolve(GameObject* object) {
+    ++treeChanges_;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    std::vector<Handle> comps;
+    for (GameObject* o : subtree) {
+        o->destroyPending_ = true;
+        for (auto& c : o->components_) comps.push_back(c->handle_);
+    }
+    for (Handle h : comps)
+        if (auto* c = ResolveComponent(h)) {
+            KillRoutinesOf(c);
+            CallDisable(c);
+        }
+    if (GameObject* p = object->parent()) {
+        std::erase(p->children_, object->handle_);
+    } else {
+        std::erase(roots_, object->handle_);
+    }
+    object->parent_ = {};
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        for (WorldSystem* s : systems_) s->OnObjectDestroyed(*this, **it);
+        ReleaseObject(*it);
+    }
+}
+
 void World::DestroyComponentNow(Component* c) {
     KillRoutinesOf(c);
     CallDisable(c);

@@ -161,6 +161,15 @@ class World {
     friend class Component;
     friend class Transform;
     friend class ContentLoader;
+    friend class ChildRows;
+
+    // Used by ChildRows only: a child built again from its root's template, not yet live (nullptr after a
+    // logged error), and the step that makes it live.
+    GameObject* BuildTemplateChild(GameObject& root, int index);
+    void GoLiveSubtree(GameObject* object);
+    // Takes an object that has not started out of the scene at once: OnDisable runs, OnDestroy does not
+    // (it goes on as data), and its slot is freed.
+    void Dissolve(GameObject* object);
 
     // Used by GameObject, Component, Transform and ContentLoader only.
     void OnComponentAdded(Component* c, bool liveObject);

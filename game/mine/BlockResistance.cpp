@@ -2,8 +2,13 @@
 
 #include <array>
 
+#include "game/mine/ObsidienBlock.h"
+#include "game/mine/Pieces.h"
 #include "platform/Log.h"
+#include "platform/MeshRenderer.h"
 #include "platform/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/ChildRows.h"
 
 namespace deepnib {
 
@@ -37,8 +42,47 @@ void BlockResistance::Awake() {
     BlockResistanceUpdate();
 }
 
+namespace {
+// A piece whose Start only sets its tag timer, which the block then keeps for it, and which a touch brings
+// back whole: hard pieces too, whose crash is a trigger handler.
+bool IsPlainPiece(const dn::GameObject& child) {
+    bool piece = false;
+    for (const auto& c : child.components()) {
+        if (dn::detail::IsExactly<Pieces>(c->type()))
+            piece = true;
+        else if (!dn::detail::IsExactly<dn::BoxCollider>(c->type()) &&
+                 !dn::detail::IsExactly<dn::MeshRenderer>(c->type()) &&
+                 !dn::detail::IsExactly<ObsidienBlock>(c->type()))
+            return false;
+    }
+    return piece;
+}
+}  // namespace
+
+void BlockResistance::Start() {
+    dn::ChildRows* rows = dn::ChildRows::Compact(
+        gameObject(), IsPlainPiece, [this](dn::GameObject& piece, int row) { PieceRestored(piece, row); });
+    if (!rows) return;
+    rows_ = rows;
+    // The pieces' Starts come straight after this one and would each draw their delay in child order.
+    startTime_ = time().time;
+    startFrame_ = time().frameCount;
+    tagDelays_.resize(size_t(rows->size()));
+    for (float& delay : tagDelays_) delay = Pieces::DrawTagDelay(random());
+}
+
+void BlockResistance::PieceRestored(dn::GameObject& piece, int row) {
+    if (auto* p = piece.GetComponent<Pieces>())
+        p->TakeOverTag(tagDelays_[size_t(row)], startTime_, startFrame_);
+}
+
+int BlockResistance::PieceCount() const {
+    const dn::ChildRows* rows = rows_.Get();
+    return gameObject().childCount() + (rows ? rows->RowCount() : 0);
+}
+
 void BlockResistance::Update() {
-    if (gameObject().childCount() == 0) {
+    if (PieceCount() == 0) {
         data->DestroyedBlocks.push_back(MainCubeName);
         Destroy(&gameObject());
         return;

@@ -8,10 +8,22 @@
 // Update checks for pieces and then it rests; a piece that goes wakes it for the next frame's check. The
 // factor depends only on the block's type, the pen and the scene, so a piece reading it recomputes it then
 // (Pieces::SetBlockResistance): the value is the one a per-frame recompute would have left.
+//
+// Pieces nobody has touched yet are kept as rows of data (dn::ChildRows) rather than objects, so a deep
+// mine of them costs little memory. The block draws each piece's tag delay where the piece's own Start
+// would have, in the same order, and a piece built again at its first touch takes over its delay and timer
+// as if it had never been away.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/core/GameData.h"
 #include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace dn {
+class ChildRows;
+}
 
 namespace deepnib {
 
@@ -25,7 +37,9 @@ class BlockResistance : public dn::Component {
     float cubeResistance = 0.f;   // last cube factor found
 
     void Awake() override;   // checks the type and computes the first factor
+    void Start() override;   // keeps its pieces as rows when they all can be
     void Update() override;  // removes an empty block, else recomputes the factor and rests
+    int PieceCount() const;  // pieces left, as objects or rows
 
     float SetCubeResistance();  // by CubeIndex; outside 1 .. 16 the last factor stays
     // By PenIndex: the first city's table of 16 in the scene of build index 1, else a table of 5; outside
@@ -35,6 +49,14 @@ class BlockResistance : public dn::Component {
 
     static float CubeFactor(int cubeIndex, float previous);                     // the cube table
     static float PenFactor(int penIndex, bool firstCityScene, float previous);  // the pen tables
+
+  private:
+    void PieceRestored(dn::GameObject& piece, int row);
+
+    dn::Ref<dn::ChildRows> rows_;
+    std::vector<float> tagDelays_;  // of each row's piece, drawn at the block's Start
+    double startTime_ = 0.0;        // when and in which frame that was
+    uint64_t startFrame_ = 0;
 };
 
 }  // namespace deepnib

@@ -7,6 +7,8 @@
 #include "game/mine/MoneyLabel.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Random.h"
+#include "platform/TimerQueue.h"
 #include "platform/World.h"
 #include "platform/media/ParticleEmitter.h"
 #include "platform/physics/Collider.h"
@@ -62,9 +64,23 @@ void Pieces::Awake() {
     }
 }
 
+float Pieces::DrawTagDelay(dn::Random& random) {
+    return random.Range(0.f, kTagDelayMax);
+}
+
 void Pieces::Start() {
+    if (tagTakenOver_) return;
     Invoke(
-        "TagActive", [this] { TagActive(); }, world().random().Range(0.f, kTagDelayMax));
+        "TagActive", [this] { TagActive(); }, DrawTagDelay(world().random()));
+}
+
+void Pieces::TakeOverTag(float delay, double startTime, uint64_t startFrame) {
+    tagTakenOver_ = true;
+    if (world().timers().WouldHaveFired(startTime, delay, startFrame))
+        TagActive();
+    else
+        InvokeAsOf(
+            "TagActive", [this] { TagActive(); }, delay, startTime, startFrame);
 }
 
 void Pieces::OnDestroy() {
@@ -104,7 +120,8 @@ void Pieces::DigParticleSpawn() {
     dn::World& w = world();
     const glm::vec3 at = transform().position() + glm::vec3(0.f, 0.f, -0.5f);
     if (dn::GameObject* dust = w.Instantiate("DigParticle", at, dn::kNoRotation)) {
-        if (const auto* look = gameObject().GetComponent<dn::MeshRenderer>()) TintDebris(*dust, look->color());
+        if (const auto* look = gameObject().GetComponent<dn::MeshRenderer>())
+            TintDebris(*dust, look->color());
         w.Destroy(dust, kDustLife);
     }
     GameManager* run = GameManager::Instance();

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/physics/ChildRows.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,10 +19,6 @@ uint64_t UserOf(const Component& c) {
 
 Handle HandleOfUser(uint64_t user) {
     return Handle{uint32_t(user & 0xffffffffu), uint32_t(user >> 32)};
-}
-
-Collider* ColliderOfUser(uint64_t user) {
-    return Ref<Collider>(HandleOfUser(user)).Get();
 }
 
 Pose PoseOf(const GameObject& object) {
@@ -69,6 +66,33 @@ void PhysicsSystem::Unregister(Collider& collider) {
     collider.id_ = {};
     collider.body_.Reset();
     UpdateTracking(collider.gameObject());
+}
+
+ColliderId PhysicsSystem::Release(Collider& collider, const Component& keeper) {
+    const ColliderId id = collider.id_;
+    if (id.IsNull()) return id;
+    physics_.SetUser(id, UserOf(keeper));
+    collider.id_ = {};
+    collider.body_.Reset();
+    UpdateTracking(collider.gameObject());
+    return id;
+}
+
+void PhysicsSystem::Adopt(Collider& collider, ColliderId id) {
+    if (!collider.id_.IsNull() || !physics_.IsAlive(id)) return;
+    GameObject& object = collider.gameObject();
+    collider.id_ = id;
+    collider.body_ = NearestBody(object);
+    physics_.SetUser(id, UserOf(collider));
+    object.world().TrackMoves(&object, true);
+}
+
+Collider* PhysicsSystem::ColliderFor(ColliderId id, uint64_t user) {
+    // A registration belongs to its collider, or to the rows that keep it for an object they took apart.
+    Component* owner = Ref<Component>(HandleOfUser(user)).Get();
+    if (owner && owner->type() == typeid(ChildRows))
+        return static_cast<ChildRows*>(owner)->RestoreCollider(id);
+    return dynamic_cast<Collider*>(owner);
 }
 
 void PhysicsSystem::Register(Rigidbody& body) {
@@ -149,8 +173,10 @@ void PhysicsSystem::MirrorMoves(World& world) {
 
 void PhysicsSystem::Deliver(const TriggerEvent& event) {
     if (!physics_.IsEnabled(event.a) || !physics_.IsEnabled(event.b)) return;
-    Collider* a = ColliderOfUser(event.userA);
-    Collider* b = ColliderOfUser(event.userB);
+    // Read afresh: an earlier event of this step may have brought a kept collider back to its object.
+    Collider* a = ColliderFor(event.a, physics_.GetUser(event.a));
+    if (!a) return;
+    Collider* b = physics_.IsEnabled(event.b) ? ColliderFor(event.b, physics_.GetUser(event.b)) : nullptr;
     if (!a || !b || (!a->isTrigger && !b->isTrigger)) return;
     GameObject& objectA = a->gameObject();
     GameObject& objectB = b->gameObject();
@@ -200,7 +226,7 @@ std::optional<PhysicsHit> PhysicsSystem::Raycast(glm::vec3 origin, glm::vec3 dir
                                                  float maxDistance) const {
     std::optional<PhysicsHit> best;
     if (const std::optional<RaycastHit> hit = physics_.Raycast(origin, direction, maxDistance)) {
-        if (Collider* collider = ColliderOfUser(hit->user))
+        if (Collider* collider = ColliderFor(hit->collider, hit->user))
             best = PhysicsHit{collider,   nullptr,     &collider->gameObject(),
                               hit->point, hit->normal, hit->distance};
     }

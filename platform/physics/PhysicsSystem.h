@@ -26,6 +26,7 @@
 namespace dn {
 
 class Collider;
+class Component;
 class MeshCollider;
 class Rigidbody;
 
@@ -68,10 +69,19 @@ class PhysicsSystem : public WorldSystem {
     void Register(MeshCollider& collider);
     void Unregister(MeshCollider& collider);
 
+    // For ChildRows, which keeps colliders for objects it has taken out of the scene. Release leaves the
+    // collider's registration in physics (same id, so its contacts keep their order) under `keeper`'s
+    // name and unbinds it from its component; Adopt binds a registration to a collider that is not
+    // registered yet, so enabling it registers nothing new.
+    ColliderId Release(Collider& collider, const Component& keeper);
+    void Adopt(Collider& collider, ColliderId id);
+
   private:
     void MoveBodies(float dt);
     void MirrorMoves(World& world);
     void Deliver(const TriggerEvent& event);
+    // The collider an id belongs to, bringing a kept one back as an object first; nullptr when gone.
+    static Collider* ColliderFor(ColliderId id, uint64_t user);
     void Notify(GameObject& self, GameObject& other, TriggerEventKind kind);
     void RebindUnder(GameObject& root);  // re-registers the registered colliders of a subtree
     void UpdateTracking(GameObject& object);

@@ -258,6 +258,10 @@ uint64_t PhysicsWorld::GetUser(ColliderId id) const {
     return record ? record->user : 0;
 }
 
+void PhysicsWorld::SetUser(ColliderId id, uint64_t user) {
+    if (ColliderRecord* record = Find(id, "SetUser")) record->user = user;
+}
+
 void PhysicsWorld::Reserve(std::size_t colliders) {
     records_.reserve(colliders);
     grid_.Reserve(colliders);

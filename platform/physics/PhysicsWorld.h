@@ -86,6 +86,7 @@ class PhysicsWorld {
     bool IsEnabled(ColliderId id) const;               // false for a gone id
     bool IsMoving(ColliderId id) const;                // false for a gone id
     uint64_t GetUser(ColliderId id) const;             // 0 for a gone id
+    void SetUser(ColliderId id, uint64_t user);        // events and ray hits from now on carry the new one
     std::size_t ColliderCount() const { return liveCount_; }
     void Reserve(std::size_t colliders);  // avoids regrowth while this many colliders (mostly static) exist
 

@@ -19,8 +19,10 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameData.h"
 #include "game/core/SaveManager.h"
+#include "game/mine/BlockResistance.h"
 #include "game/mine/GameManager.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/ContentLoader.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
@@ -29,6 +31,7 @@
 #include "platform/camera/VirtualCamera.h"  // before CameraRig.h, whose inline members need it
 #include "platform/media/Haptics.h"
 #include "platform/net/NetworkStatus.h"
+#include "platform/physics/ChildRows.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UISystem.h"
@@ -223,6 +226,20 @@ class MineTestWorld : public ::testing::Test {
         for (int i = 0; i < count; ++i) world->Frame(kFrame);
     }
     void Seconds(float seconds) { Frames(int(seconds / kFrame + 0.5f)); }
+
+    // A block's pieces, kept as rows or objects.
+    static int PieceTotal(const dn::GameObject* block) {
+        return block->GetComponent<BlockResistance>()->PieceCount();
+    }
+    // The piece at `index` of a block's template, as an object: one the block keeps as a row is built first.
+    dn::GameObject* PieceObject(dn::GameObject* block, int index) {
+        auto* rows = block->GetComponent<dn::ChildRows>();
+        if (!rows) return block->GetChild(index);
+        if (rows->IsKept(index)) return rows->Restore(index);
+        std::string error;
+        const nlohmann::json* json = world->loader().LoadTemplateJson(block->templateName(), error);
+        return json ? block->Find((*json)["children"][size_t(index)]["name"].get<std::string>()) : nullptr;
+    }
     // Frames until done() holds, at most `limit` seconds; true when it held.
     template <class F>
     bool RunUntil(F done, float limit) {

@@ -11,8 +11,11 @@
 #include "game/mine/PlayerController.h"
 #include "game/mine/Treasure.h"
 #include "platform/NumberFormat.h"
+#include "platform/Random.h"
 #include "platform/TextMesh.h"
 #include "platform/camera/CameraNoise.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/ChildRows.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -38,8 +41,9 @@ class MineWorldTest : public MineTestWorld {
         EXPECT_NE(p, nullptr);
         return p;
     }
-    Pieces* PieceOf(dn::GameObject* pattern, int child) const {
-        return pattern->GetChild(child)->GetComponent<Pieces>();
+    Pieces* PieceOf(dn::GameObject* pattern, int index) {
+        dn::GameObject* piece = PieceObject(pattern, index);
+        return piece ? piece->GetComponent<Pieces>() : nullptr;
     }
     PlayerController* player = nullptr;
 };
@@ -100,9 +104,61 @@ TEST_F(MineWorldTest, ABlocksFactorIsCubeTimesPenAndItsPiecesCopyIt) {
 TEST_F(MineWorldTest, PiecesBecomeDiggableWithinAFifthOfASecond) {
     OpenMini();
     dn::GameObject* pattern = Pattern();
+    ASSERT_EQ(pattern->childCount(), 64) << "made as objects";
     EXPECT_FALSE(pattern->GetChild(0)->CompareTag("Piece"));
     Seconds(0.25f);
-    for (dn::Handle h : pattern->children()) EXPECT_TRUE(dn::Ref<dn::GameObject>(h)->CompareTag("Piece"));
+    EXPECT_EQ(pattern->childCount(), 0) << "kept as rows once started";
+    ASSERT_EQ(PieceTotal(pattern), 64);
+    for (int i = 0; i < 64; ++i) EXPECT_TRUE(PieceObject(pattern, i)->CompareTag("Piece")) << i;
+}
+
+// A piece built from its row takes its tag exactly when it would have had it stayed an object: the block
+// draws the delays the pieces' Starts would have, and a piece built before its delay is out takes over its
+// timer. Three worlds draw from the same point of the same seed: in one a piece the block cannot keep (it has
+// a second collider) leaves all of them objects; in the others the block keeps them, and they are brought
+// back in its first frame, or each at a frame of its own, before or after its tag.
+TEST_F(MineWorldTest, APieceBuiltFromItsRowIsTaggedWhenItWouldHaveBeen) {
+    constexpr int kFramesWatched = 20;
+    constexpr int kNever = 1000;
+    const auto watch = [&](bool keepObjects, auto restoreFrameOf) {
+        OpenMini();
+        world->random().Seed(2027);
+        dn::GameObject* pattern = Pattern();
+        if (keepObjects) pattern->GetChild(40)->AddComponent<dn::BoxCollider>();
+        Frames(1);
+        EXPECT_EQ(pattern->GetComponent<dn::ChildRows>() == nullptr, keepObjects);
+        std::vector<dn::GameObject*> pieces(64, nullptr);
+        std::vector<int> tagged(64, kNever);
+        for (int f = 1; f <= kFramesWatched; ++f) {
+            for (int i = 0; i < 64; ++i) {
+                if (!pieces[size_t(i)] && restoreFrameOf(i) <= f) pieces[size_t(i)] = PieceObject(pattern, i);
+                // One built after its tag came shows it at once: its tag frame is only known to be no later.
+                if (pieces[size_t(i)] && tagged[size_t(i)] == kNever &&
+                    pieces[size_t(i)]->CompareTag("Piece"))
+                    tagged[size_t(i)] = restoreFrameOf(i) < f ? f : -f;
+            }
+            Frames(1);
+        }
+        return tagged;
+    };
+    const std::vector<int> objects = watch(true, [](int) { return 1; });
+    const std::vector<int> early = watch(false, [](int) { return 1; });
+    const std::vector<int> staggered = watch(false, [](int i) { return 1 + i % 13; });
+    int late = 0;
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_GT(objects[size_t(i)], 1) << "piece " << i << " was tagged in its first frame";
+        EXPECT_LT(objects[size_t(i)], kNever) << "piece " << i << " was never tagged";
+        EXPECT_EQ(early[size_t(i)], objects[size_t(i)]) << "piece " << i;
+        if (staggered[size_t(i)] < 0) {
+            ++late;
+            EXPECT_LE(objects[size_t(i)], -staggered[size_t(i)])
+                << "piece " << i << " came back tagged too soon";
+        } else {
+            EXPECT_EQ(staggered[size_t(i)], objects[size_t(i)]) << "piece " << i;
+        }
+    }
+    EXPECT_GT(late, 0) << "some pieces came back after their tag";
+    EXPECT_LT(late, 64) << "some came back before it";
 }
 
 TEST_F(MineWorldTest, ABreakPaysDustsShakesKicksAndIsGoneAfterOneAndAHalfSeconds) {
@@ -177,7 +233,7 @@ TEST_F(MineWorldTest, AboutOneBreakInEightShowsTheAmountOfTheBreak) {
     Data().IncomeIndex = 1;
     int breaks = 0;
     for (dn::GameObject* p : patterns)
-        for (int i = 0; i < p->childCount(); ++i, ++breaks) PieceOf(p, i)->ExplodePiece(1);
+        for (int i = 0; i < PieceTotal(p); ++i, ++breaks) PieceOf(p, i)->ExplodePiece(1);
     Data().IncomeIndex = 5;  // raised during the wait: the labels still show the break's amount
     int labels = 0;
     std::string shown;
@@ -203,7 +259,9 @@ TEST_F(MineWorldTest, APatternWithNoPiecesLeftRecordsItsPlaceholderAndGoes) {
     pattern->GetComponent<BlockResistance>()->MainCubeName = "Block042";
     const dn::ObjectRef ref(pattern);
     Seconds(0.3f);
-    for (int i = 0; i < pattern->childCount(); ++i) PieceOf(pattern, i)->ExplodePiece(1);
+    const int pieces = PieceTotal(pattern);
+    ASSERT_GT(pieces, 0);
+    for (int i = 0; i < pieces; ++i) PieceOf(pattern, i)->ExplodePiece(1);
     Seconds(1.4f);
     EXPECT_TRUE(ref) << "broken pieces stay its children until they are gone";
     EXPECT_TRUE(Data().DestroyedBlocks.empty());
@@ -261,9 +319,9 @@ TEST_F(MineWorldTest, AHardPieceInAPatternCrashesTheDiggerAndBreaks) {
     dn::GameObject* pattern = Pattern("PatternCoalHard", {0, -3, 0});
     Seconds(0.3f);
     dn::GameObject* hard = nullptr;
-    for (dn::Handle h : pattern->children())
-        if (dn::Ref<dn::GameObject>(h)->GetComponent<ObsidienBlock>())
-            hard = dn::Ref<dn::GameObject>(h).Get();
+    for (int i = 0; i < PieceTotal(pattern) && !hard; ++i)
+        if (dn::GameObject* piece = PieceObject(pattern, i); piece->GetComponent<ObsidienBlock>())
+            hard = piece;
     ASSERT_NE(hard, nullptr);
     EventManager::Broadcast(GameEvent::OnStart);
     dn::GameObject* digger = world->FindObjectByName("Digger");

@@ -454,9 +454,8 @@ TEST_F(RunTest, ContactsWithPiecesBreakOnceAndCountEveryEntry) {
     ASSERT_NE(pattern, nullptr);
     Seconds(0.3f);
     std::vector<Pieces*> pieces;
-    for (dn::Handle h : pattern->children())
-        pieces.push_back(dn::Ref<dn::GameObject>(h)->GetComponent<Pieces>());
-    ASSERT_EQ(pieces.size(), 64u);
+    ASSERT_EQ(PieceTotal(pattern), 64);
+    for (int i = 0; i < 64; ++i) pieces.push_back(PieceObject(pattern, i)->GetComponent<Pieces>());
     for (Pieces* p : pieces) ASSERT_TRUE(p->gameObject().CompareTag("Piece"));
 
     Data().SetTotalMoney(0.f);
