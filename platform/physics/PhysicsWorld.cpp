@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Log.h"
 
@@ -69,7 +70,53 @@ PhysicsWorld::ColliderRecord* PhysicsWorld::Find(ColliderId id, const char* oper
 }
 
 WorldShape PhysicsWorld::ShapeOf(uint32_t slot) const {
-    return MakeWorldShape(records_[slot].shape, records_[slot].pose);
+    const ColliderRecord& r = records_[slot];
+    const Form& f = forms_[FormOf(r)];
+    return MakeWorldShape(f.shape, Pose{r.position, f.rotation, f.scale});
+}
+
+PhysicsWorld::FormKey PhysicsWorld::KeyOf(const ShapeDesc& shape, const Pose& pose) {
+    const float parts[17] = {pose.rotation.w,  pose.rotation.x,  pose.rotation.y,  pose.rotation.z,
+                             pose.scale.x,     pose.scale.y,     pose.scale.z,     shape.rotation.w,
+                             shape.rotation.x, shape.rotation.y, shape.rotation.z, shape.center.x,
+                             shape.center.y,   shape.center.z,   shape.size.x,     shape.size.y,
+                             shape.size.z};
+    FormKey key{};
+    std::memcpy(key.bits.data(), parts, sizeof parts);
+    key.bits[17] = uint32_t(shape.kind) << 8 | shape.axis;
+    return key;
+}
+
+std::size_t PhysicsWorld::FormKeyHash::operator()(const FormKey& key) const {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (uint32_t word : key.bits) h = (h ^ word) * 0x100000001b3ull;
+    return std::size_t(h ^ (h >> 29));
+}
+
+uint32_t PhysicsWorld::TakeForm(const ShapeDesc& shape, const Pose& pose) {
+    const FormKey key = KeyOf(shape, pose);
+    auto [it, added] = formIndex_.try_emplace(key, 0u);
+    if (added) {
+        uint32_t index;
+        if (!freeForms_.empty()) {
+            index = freeForms_.back();
+            freeForms_.pop_back();
+        } else {
+            index = uint32_t(forms_.size());
+            forms_.emplace_back();
+        }
+        forms_[index] = Form{shape, pose.rotation, pose.scale, 0};
+        it->second = index;
+    }
+    ++forms_[it->second].users;
+    return it->second;
+}
+
+void PhysicsWorld::DropForm(uint32_t index) {
+    Form& form = forms_[index];
+    if (--form.users > 0) return;
+    formIndex_.erase(KeyOf(form.shape, Pose{glm::vec3(0.0f), form.rotation, form.scale}));
+    freeForms_.push_back(index);
 }
 
 // The grid is keyed by the centre of the bounds, recomputed from the stored pose; Unbin must therefore run
@@ -82,20 +129,20 @@ void PhysicsWorld::Bin(uint32_t slot) {
     } else {
         oversized_.push_back(slot);
         oversizedBounds_.push_back(bounds);
-        records_[slot].flags |= kOversized;
+        SetFlags(records_[slot], Flags(records_[slot]) | kOversized);
     }
 }
 
 void PhysicsWorld::Unbin(uint32_t slot) {
     ColliderRecord& record = records_[slot];
-    if (record.flags & kOversized) {
+    if (Flags(record) & kOversized) {
         auto it = std::find(oversized_.begin(), oversized_.end(), slot);
         const auto at = it - oversized_.begin();
         *it = oversized_.back();
         oversized_.pop_back();
         oversizedBounds_[size_t(at)] = oversizedBounds_.back();
         oversizedBounds_.pop_back();
-        record.flags &= ~kOversized;
+        SetFlags(record, Flags(record) & ~kOversized);
         return;
     }
     Aabb bounds = Bounds(ShapeOf(slot));
@@ -104,7 +151,7 @@ void PhysicsWorld::Unbin(uint32_t slot) {
 
 void PhysicsWorld::InsertMover(uint32_t slot) {
     ColliderRecord& record = records_[slot];
-    record.flags |= kMoving;
+    SetFlags(record, Flags(record) | kMoving);
     auto at = std::lower_bound(movers_.begin(), movers_.end(), record.generation,
                                [](const Mover& m, uint32_t generation) { return m.generation < generation; });
     std::size_t index = static_cast<std::size_t>(at - movers_.begin());
@@ -168,12 +215,12 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
         records_.emplace_back();
     }
     ColliderRecord& record = records_[slot];
-    record.pose = pose;
-    record.shape = shape;
+    record.position = pose.position;
+    record.form = TakeForm(shape, pose);
     record.user = desc.user;
     record.generation = nextGeneration_++;
     record.link = 0;
-    record.flags = desc.enabled ? kEnabled : 0;
+    SetFlags(record, desc.enabled ? kEnabled : 0);
     ++liveCount_;
     if (desc.motion == Motion::Moving) {
         InsertMover(slot);
@@ -187,7 +234,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     ColliderRecord* record = Find(id, "RemoveCollider");
     if (!record) return;
     ForgetContacts(id);
-    if (record->flags & kMoving) {
+    if (Flags(*record) & kMoving) {
         std::size_t index = record->link;
         movers_.erase(movers_.begin() + static_cast<std::ptrdiff_t>(index));
         for (std::size_t i = index; i < movers_.size(); ++i) {
@@ -196,8 +243,9 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     } else {
         Unbin(id.index);
     }
+    DropForm(FormOf(*record));
     record->generation = 0;
-    record->flags = 0;
+    record->form = 0;
     record->link = freeSlot_;
     freeSlot_ = id.index;
     --liveCount_;
@@ -218,39 +266,54 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
             id.index, id.generation);
         return;
     }
-    if (record->flags & kMoving) {
-        record->pose = clean;
+    const uint32_t old = FormOf(*record);
+    const uint8_t flags = Flags(*record);
+    const Form& form = forms_[old];
+    // A turn or a new scale takes another form; a move alone keeps it.
+    if (std::memcmp(&clean.rotation, &form.rotation, sizeof clean.rotation) != 0 ||
+        std::memcmp(&clean.scale, &form.scale, sizeof clean.scale) != 0) {
+        const ShapeDesc shape = form.shape;
+        if (!(flags & kMoving)) Unbin(id.index);
+        record->form = TakeForm(shape, clean);
+        SetFlags(*record, flags);
+        DropForm(old);
+        record->position = clean.position;
+        if (!(flags & kMoving)) Bin(id.index);
+        return;
+    }
+    if (flags & kMoving) {
+        record->position = clean.position;
         return;
     }
     Unbin(id.index);
-    record->pose = clean;
+    record->position = clean.position;
     Bin(id.index);
 }
 
 Pose PhysicsWorld::GetPose(ColliderId id) const {
     const ColliderRecord* record = Find(id, "GetPose");
-    return record ? record->pose : Pose{};
+    return record ? PoseOf(*record) : Pose{};
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     ColliderRecord* record = Find(id, "SetEnabled");
-    if (!record || ((record->flags & kEnabled) != 0) == enabled) return;
+    if (!record || ((Flags(*record) & kEnabled) != 0) == enabled) return;
     if (enabled) {
-        record->flags |= kEnabled;
+        SetFlags(*record, Flags(*record) | kEnabled);
     } else {
         ForgetContacts(id);
-        record->flags &= ~kEnabled;
+        SetFlags(*record, Flags(*record) & ~kEnabled);
     }
 }
 
 bool PhysicsWorld::IsEnabled(ColliderId id) const {
     const ColliderRecord* record = Peek(id);
-    return record && (record->flags & kEnabled);
+    return record && (Flags(*record) & kEnabled);
 }
 
 bool PhysicsWorld::IsMoving(ColliderId id) const {
     const ColliderRecord* record = Peek(id);
-    return record && (record->flags & kMoving);
+    return record && (Flags(*record) & kMoving);
 }
 
 uint64_t PhysicsWorld::GetUser(ColliderId id) const {
@@ -275,7 +338,7 @@ void PhysicsWorld::AddBody(ColliderId id, float mass) {
                 id.index, id.generation);
         mass = 1.0f;
     }
-    if (!(record->flags & kMoving)) {
+    if (!(Flags(*record) & kMoving)) {
         Unbin(id.index);
         InsertMover(id.index);
     }
@@ -291,7 +354,7 @@ void PhysicsWorld::AddBody(ColliderId id, float mass) {
 void PhysicsWorld::RemoveBody(ColliderId id) {
     ColliderRecord* record = Find(id, "RemoveBody");
     if (!record) return;
-    if (!(record->flags & kMoving) || !movers_[record->link].hasBody) {
+    if (!(Flags(*record) & kMoving) || !movers_[record->link].hasBody) {
         DN_WARN("PhysicsWorld::RemoveBody: collider %u:%u has no body; nothing removed", id.index,
                 id.generation);
         return;
@@ -304,13 +367,13 @@ void PhysicsWorld::RemoveBody(ColliderId id) {
 
 bool PhysicsWorld::HasBody(ColliderId id) const {
     const ColliderRecord* record = Peek(id);
-    return record && (record->flags & kMoving) && movers_[record->link].hasBody;
+    return record && (Flags(*record) & kMoving) && movers_[record->link].hasBody;
 }
 
 void PhysicsWorld::AddImpulse(ColliderId id, glm::vec3 impulse) {
     ColliderRecord* record = Find(id, "AddImpulse");
     if (!record) return;
-    if (!(record->flags & kMoving) || !movers_[record->link].hasBody) {
+    if (!(Flags(*record) & kMoving) || !movers_[record->link].hasBody) {
         DN_WARN("PhysicsWorld::AddImpulse: collider %u:%u has no body; call AddBody first", id.index,
                 id.generation);
         return;
@@ -326,7 +389,7 @@ void PhysicsWorld::AddImpulse(ColliderId id, glm::vec3 impulse) {
 
 glm::vec3 PhysicsWorld::GetVelocity(ColliderId id) const {
     const ColliderRecord* record = Find(id, "GetVelocity");
-    if (!record || !(record->flags & kMoving)) return glm::vec3(0.0f);
+    if (!record || !(Flags(*record) & kMoving)) return glm::vec3(0.0f);
     return movers_[record->link].velocity;
 }
 
@@ -340,17 +403,17 @@ void PhysicsWorld::Simulate(float dt) {
     for (Mover& mover : movers_) {
         if (!mover.hasBody) continue;
         mover.velocity += gravity_ * dt;
-        records_[mover.slot].pose.position += mover.velocity * dt;
+        records_[mover.slot].position += mover.velocity * dt;
     }
     moverShapes_.resize(movers_.size());
     moverBounds_.resize(movers_.size());
     for (std::size_t i = 0; i < movers_.size(); ++i) {
-        if (!(records_[movers_[i].slot].flags & kEnabled)) continue;
+        if (!(Flags(records_[movers_[i].slot]) & kEnabled)) continue;
         moverShapes_[i] = ShapeOf(movers_[i].slot);
         moverBounds_[i] = Bounds(moverShapes_[i]);
     }
     for (std::size_t i = 0; i < movers_.size(); ++i) {
-        if (!(records_[movers_[i].slot].flags & kEnabled)) continue;
+        if (!(Flags(records_[movers_[i].slot]) & kEnabled)) continue;
         Collect(i);
         Report(movers_[i]);
     }
@@ -363,7 +426,7 @@ void PhysicsWorld::Collect(std::size_t moverIndex) {
     const WorldShape& shape = moverShapes_[moverIndex];
     const Aabb& bounds = moverBounds_[moverIndex];
     auto test = [&](uint32_t slot) {
-        if (!(records_[slot].flags & kEnabled)) return;
+        if (!(Flags(records_[slot]) & kEnabled)) return;
         WorldShape other = ShapeOf(slot);
         if (Intersects(bounds, Bounds(other)) && Overlap(shape, other)) contacts_.push_back(IdOf(slot));
     };
@@ -372,7 +435,7 @@ void PhysicsWorld::Collect(std::size_t moverIndex) {
         if (Intersects(bounds, oversizedBounds_[i])) test(oversized_[i]);
     for (std::size_t j = moverIndex + 1; j < movers_.size(); ++j) {
         uint32_t slot = movers_[j].slot;
-        if (!(records_[slot].flags & kEnabled)) continue;
+        if (!(Flags(records_[slot]) & kEnabled)) continue;
         if (Intersects(bounds, moverBounds_[j]) && Overlap(shape, moverShapes_[j]))
             contacts_.push_back(IdOf(slot));
     }
@@ -418,7 +481,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     float best = maxDistance;
     auto consider = [&](uint32_t slot, float& limit) {
         const ColliderRecord& record = records_[slot];
-        if (!(record.flags & kEnabled)) return;
+        if (!(Flags(record) & kEnabled)) return;
         std::optional<ShapeHit> hit = RaycastShape(ShapeOf(slot), origin, unit, limit);
         if (!hit) return;
         bool nearer =
@@ -440,7 +503,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
 }
 
 std::size_t PhysicsWorld::MemoryBytes() const {
+    // The form table's nodes: a key, an index and the node's own link and hash, give or take the allocator.
+    constexpr std::size_t kFormNode = sizeof(FormKey) + sizeof(uint32_t) + 2 * sizeof(void*);
     std::size_t bytes = records_.capacity() * sizeof(ColliderRecord) + grid_.MemoryBytes() +
+                        forms_.capacity() * sizeof(Form) + freeForms_.capacity() * sizeof(uint32_t) +
+                        formIndex_.size() * kFormNode + formIndex_.bucket_count() * sizeof(void*) +
                         oversized_.capacity() * sizeof(uint32_t) +
                         oversizedBounds_.capacity() * sizeof(Aabb) + movers_.capacity() * sizeof(Mover) +
                         events_.capacity() * sizeof(TriggerEvent) +

@@ -9,17 +9,20 @@
 // them, never to the number of static ones. Statics wider than two grid cells are kept apart and tested
 // against every mover.
 //
-// Memory per static collider: a 104-byte record and a 4-byte grid link, plus its share of the cell table
-// (12 bytes a slot, at most half the slots used, one cell per piece at the default cell size). A block of
-// touching pieces measures about 140 bytes a piece in a world sized with Reserve; without it, vector growth
-// can leave up to half as much again unused. Moving colliders add a small record with their contact list.
+// Memory per static collider: a 32-byte record (its rotation, scale and shape are shared with every
+// collider that has the same) and a 4-byte grid link, plus its share of the grid's cells (4 bytes a cell in
+// the crowded window, 12 a slot of the hash table, at most half the slots used, one cell per piece at the
+// default cell size). Vector growth can leave up to half as much again unused without Reserve. Moving
+// colliders add a small record with their contact list.
 //
 // A step allocates nothing once its buffers have grown to the largest number of contacts seen.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/StaticGrid.h"
@@ -118,16 +121,30 @@ class PhysicsWorld {
     std::size_t MemoryBytes() const;  // bytes held by all of the world's buffers
 
   private:
-    // One per collider, so its fields are ordered to leave no padding but the tail.
+    // One per collider, so it holds only what differs between colliders: the rotation, scale and shape are
+    // a form shared by every collider that has the same (the pieces of a block, turned alike). A form is
+    // kept while a collider uses it and freed with the last one.
     struct ColliderRecord {
-        Pose pose;
-        ShapeDesc shape;
+        glm::vec3 position{0.0f};
         uint32_t generation = 0;  // 0 while the slot is free; otherwise creation order, unique
         uint64_t user = 0;
         uint32_t link = 0;  // index into movers_ when moving, next free slot when free
-        uint8_t flags = 0;
+        uint32_t form = 0;  // low 24 bits: index into forms_; high 8: flags
     };
-    static_assert(sizeof(ColliderRecord) <= 104, "the per-collider cost above names 104 bytes");
+    static_assert(sizeof(ColliderRecord) <= 32, "the per-collider cost above names 32 bytes");
+    struct Form {
+        ShapeDesc shape;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        uint32_t users = 0;  // colliders using it; 0: free
+    };
+    struct FormKey {
+        std::array<uint32_t, 18> bits;  // rotation, scale and shape, bit for bit
+        friend bool operator==(const FormKey&, const FormKey&) = default;
+    };
+    struct FormKeyHash {
+        std::size_t operator()(const FormKey& key) const;
+    };
     struct Mover {
         uint32_t slot = 0;
         uint32_t generation = 0;
@@ -137,6 +154,16 @@ class PhysicsWorld {
         std::vector<ColliderId> partners;  // overlapping now, ordered by generation
     };
 
+    static FormKey KeyOf(const ShapeDesc& shape, const Pose& pose);
+    uint32_t TakeForm(const ShapeDesc& shape, const Pose& pose);  // an index with one more user
+    void DropForm(uint32_t form);
+    static uint8_t Flags(const ColliderRecord& r) { return uint8_t(r.form >> 24); }
+    static uint32_t FormOf(const ColliderRecord& r) { return r.form & 0xffffffu; }
+    static void SetFlags(ColliderRecord& r, uint8_t flags) { r.form = FormOf(r) | uint32_t(flags) << 24; }
+    Pose PoseOf(const ColliderRecord& r) const {
+        const Form& f = forms_[FormOf(r)];
+        return Pose{r.position, f.rotation, f.scale};
+    }
     ColliderRecord* Find(ColliderId id, const char* operation);
     const ColliderRecord* Find(ColliderId id, const char* operation) const;
     const ColliderRecord* Peek(ColliderId id) const;
@@ -153,6 +180,9 @@ class PhysicsWorld {
     glm::vec3 gravity_;
     StaticGrid grid_;
     std::vector<ColliderRecord> records_;
+    std::vector<Form> forms_;
+    std::vector<uint32_t> freeForms_;
+    std::unordered_map<FormKey, uint32_t, FormKeyHash> formIndex_;
     std::vector<Mover> movers_;          // ordered by generation
     std::vector<uint32_t> oversized_;    // static slots too wide for the grid
     std::vector<Aabb> oversizedBounds_;  // their world bounds, in the same order: tested before any shape
