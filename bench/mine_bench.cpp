@@ -224,11 +224,13 @@ struct QueryScene {
 
     explicit QueryScene(int pieces) {
         scene.AddPatterns(pieces / kPiecesPerPattern);
-        scene.world->Frame(kFrame);
+        // Read while the pieces are still objects: once started, their blocks keep them as rows, with the
+        // same colliders.
         for (dn::BoxCollider* box : scene.world->FindAllOfType<dn::BoxCollider>()) {
             if (box->id().IsNull()) continue;
             statics.push_back(dn::MakeWorldShape(box->Shape(), scene.physics.physics().GetPose(box->id())));
         }
+        scene.world->Frame(kFrame);
         for (dn::CapsuleCollider* c : scene.world->FindAllOfType<dn::CapsuleCollider>())
             if (!c->id().IsNull()) pen = c;
     }

@@ -72,7 +72,9 @@ PhysicsWorld::ColliderRecord* PhysicsWorld::Find(ColliderId id, const char* oper
 WorldShape PhysicsWorld::ShapeOf(uint32_t slot) const {
     const ColliderRecord& r = records_[slot];
     const Form& f = forms_[FormOf(r)];
-    return MakeWorldShape(f.shape, Pose{r.position, f.rotation, f.scale});
+    WorldShape shape = f.placed;
+    shape.center = r.position + f.offset;
+    return shape;
 }
 
 PhysicsWorld::FormKey PhysicsWorld::KeyOf(const ShapeDesc& shape, const Pose& pose) {
@@ -105,7 +107,11 @@ uint32_t PhysicsWorld::TakeForm(const ShapeDesc& shape, const Pose& pose) {
             index = uint32_t(forms_.size());
             forms_.emplace_back();
         }
-        forms_[index] = Form{shape, pose.rotation, pose.scale, 0};
+        Form& form = forms_[index];
+        form = Form{shape, pose.rotation, pose.scale, 0};
+        form.placed = MakeWorldShape(shape, Pose{glm::vec3(0.0f), pose.rotation, pose.scale});
+        form.offset = pose.rotation * (pose.scale * shape.center);
+        form.extent = BoundsExtent(form.placed);
         it->second = index;
     }
     ++forms_[it->second].users;
@@ -426,9 +432,14 @@ void PhysicsWorld::Collect(std::size_t moverIndex) {
     const WorldShape& shape = moverShapes_[moverIndex];
     const Aabb& bounds = moverBounds_[moverIndex];
     auto test = [&](uint32_t slot) {
-        if (!(Flags(records_[slot]) & kEnabled)) return;
-        WorldShape other = ShapeOf(slot);
-        if (Intersects(bounds, Bounds(other)) && Overlap(shape, other)) contacts_.push_back(IdOf(slot));
+        const ColliderRecord& r = records_[slot];
+        if (!(Flags(r) & kEnabled)) return;
+        const Form& f = forms_[FormOf(r)];
+        const glm::vec3 centre = r.position + f.offset;
+        if (!Intersects(bounds, Aabb{centre - f.extent, centre + f.extent})) return;
+        WorldShape other = f.placed;
+        other.center = centre;
+        if (Overlap(shape, other)) contacts_.push_back(IdOf(slot));
     };
     grid_.ForEachNear(bounds.min, bounds.max, test);
     for (size_t i = 0; i < oversized_.size(); ++i)

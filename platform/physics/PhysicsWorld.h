@@ -137,6 +137,12 @@ class PhysicsWorld {
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
         uint32_t users = 0;  // colliders using it; 0: free
+        // The shape as placed by a pose of this rotation and scale, less the position: a collider's shape is
+        // this with its centre at position + offset, and its bounds that centre -/+ extent, the very floats
+        // MakeWorldShape and Bounds give, at the cost of an addition.
+        WorldShape placed;
+        glm::vec3 offset{0.0f};
+        glm::vec3 extent{0.0f};
     };
     struct FormKey {
         std::array<uint32_t, 18> bits;  // rotation, scale and shape, bit for bit

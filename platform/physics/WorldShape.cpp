@@ -328,7 +328,7 @@ WorldShape MakeWorldShape(const ShapeDesc& shape, const Pose& pose) {
     return w;
 }
 
-Aabb Bounds(const WorldShape& shape) {
+glm::vec3 BoundsExtent(const WorldShape& shape) {
     glm::vec3 extent(shape.radius);
     if (shape.kind == ShapeKind::Box) {
         extent = glm::abs(shape.axes[0]) * shape.half.x + glm::abs(shape.axes[1]) * shape.half.y +
@@ -336,6 +336,11 @@ Aabb Bounds(const WorldShape& shape) {
     } else if (shape.kind == ShapeKind::Capsule) {
         extent += glm::abs(shape.halfSegment);
     }
+    return extent;
+}
+
+Aabb Bounds(const WorldShape& shape) {
+    const glm::vec3 extent = BoundsExtent(shape);
     return Aabb{shape.center - extent, shape.center + extent};
 }
 

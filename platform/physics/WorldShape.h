@@ -65,8 +65,9 @@ struct ShapeHit {
 
 WorldShape MakeWorldShape(const ShapeDesc& shape, const Pose& pose);  // places a local shape
 Aabb Bounds(const WorldShape& shape);                                 // tight axis-aligned bounds
-inline bool Intersects(const Aabb& a, const Aabb& b);                 // closed boxes share a point
-bool Overlap(const WorldShape& a, const WorldShape& b);               // exact for every pair of kinds
+glm::vec3 BoundsExtent(const WorldShape& shape);         // half the bounds' size: Bounds is centre -/+ this
+inline bool Intersects(const Aabb& a, const Aabb& b);    // closed boxes share a point
+bool Overlap(const WorldShape& a, const WorldShape& b);  // exact for every pair of kinds
 // First entry point of a ray (unitDirection of length 1) within maxDistance. A ray that starts inside the
 // shape does not hit it, so a trigger the caster stands in never hides what lies beyond.
 std::optional<ShapeHit> RaycastShape(const WorldShape& shape, glm::vec3 origin, glm::vec3 unitDirection,
