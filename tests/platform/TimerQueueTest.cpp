@@ -1,6 +1,6 @@
 // The timer queue on its own: due order with ties in scheduling order across cohorts, phase kept, once per
 // long frame, nothing before the next frame, cancels from inside callbacks, and timers of one period started
-// together staying one cohort.
+// together staying one cohort, and the answer to whether a one-shot would have fired matching the queue's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,6 +169,45 @@ TEST_F(TimerQueueTest, ManyTimersStartedOverAFewFramesAreAFewCohorts) {
     Step(0.2);
     EXPECT_EQ(queue.cohortCount(), 6u);
     EXPECT_EQ(fired.size(), 10u);
+}
+
+// A store that keeps a timer's schedule instead of the timer asks the queue whether it would have fired by
+// now; the answer must be the queue's own, frame by frame, ties and the frame it was made in included.
+TEST_F(TimerQueueTest, WouldHaveFiredAgreesWithTheQueueFrameByFrame) {
+    constexpr double kFrame = 1.0 / 60.0;
+    Step(kFrame);
+    const double scheduledAt = now;
+    const uint64_t scheduledFrame = frame;
+    const double delays[] = {0.0, 0.001, kFrame, 2 * kFrame, 0.05, 0.1999, 0.2};
+    std::vector<dn::TimerId> ids;
+    for (double delay : delays) ids.push_back(At("one", delay));
+    EXPECT_FALSE(queue.WouldHaveFired(scheduledAt, 0.0, scheduledFrame)) << "before any Run of a later frame";
+    for (int f = 0; f < 16; ++f) {
+        Step(kFrame);
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(queue.WouldHaveFired(scheduledAt, delays[i], scheduledFrame), !queue.IsActive(ids[i]))
+                << "delay " << delays[i] << " after frame " << f;
+    }
+}
+
+// Scheduling as of an earlier moment gives the timer that was scheduled then: same due time, and not in
+// the frame it was first made in.
+TEST_F(TimerQueueTest, ATimerScheduledAsOfAnEarlierFrameFiresWithTheOneMadeThen) {
+    constexpr double kFrame = 1.0 / 60.0;
+    Step(kFrame);
+    const double then = now;
+    const uint64_t thenFrame = frame;
+    At("original", 0.05);
+    Step(kFrame);
+    queue.Schedule(
+        nullptr, "taken over", [this] { fired.push_back("taken over"); }, then, 0.05, 0.0, thenFrame);
+    std::vector<int> firedAt;
+    for (int f = 0; f < 6; ++f) {
+        Step(kFrame);
+        while (firedAt.size() < fired.size()) firedAt.push_back(f);
+    }
+    ASSERT_EQ(fired, (std::vector<std::string>{"original", "taken over"}));
+    EXPECT_EQ(firedAt[0], firedAt[1]);
 }
 
 }  // namespace

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <variant>
 #include <vector>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/MeshFilter.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
+#include "platform/SceneComponents.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "platform/camera/Camera.h"
 #include "platform/media/ParticleEmitter.h"
+#include "platform/physics/ChildRows.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -180,6 +186,73 @@ TEST_F(SceneViewTest, TheKeptRowsAreWhatAFreshWalkOfTheSceneWouldFilm) {
         world->Frame(1.f / 60.f);
         EXPECT_EQ(filmed(), fresh());
     }
+}
+
+// A piece a block keeps as a row of data keeps its picture: the rows are what they were, whatever else comes
+// and goes; a piece built again owns its picture once more, and rows that go take theirs along. A view made
+// after pieces were kept brings them back as objects, so each has its picture.
+TEST_F(SceneViewTest, PiecesKeptAsRowsKeepTheirPicturesUntilBuiltAgainOrGone) {
+    std::ofstream(dir / "templates" / "Row.json") << R"({"name": "Row", "children": [
+        {"name": "P0", "position": [0, 0, 0], "components": [{"type": "BoxCollider"},
+          {"type": "MeshRenderer", "color": [1, 0, 0, 1]}]},
+        {"name": "P1", "position": [1, 0, 0], "components": [{"type": "BoxCollider"},
+          {"type": "MeshRenderer", "color": [0, 1, 0, 1]}]},
+        {"name": "P2", "position": [2, 0, 0], "components": [{"type": "BoxCollider"},
+          {"type": "MeshRenderer", "color": [0, 0, 1, 1]}]}]})";
+    dn::RegisterPhysicsComponents(dn::ComponentRegistry::Instance());
+    dn::RegisterSceneComponents(dn::ComponentRegistry::Instance());
+    dn::PhysicsSystem physics;
+    world->AddSystem(&physics);
+    const auto filmed = [this] {
+        std::vector<std::string> rows;
+        for (const dn::MeshInstance& i : view->Build().meshes)
+            rows.push_back(testing::PrintToString(
+                std::make_tuple(i.model[3].x, i.model[3].y, i.color.r, i.color.g, i.color.b)));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const auto keep = [](GameObject& root) {
+        return dn::ChildRows::Compact(
+            root, [](const GameObject&) { return true; }, nullptr);
+    };
+
+    MakeMesh("Before", {9, 0, 0});
+    GameObject* block = world->Instantiate("Row", {0, 5, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(block, nullptr);
+    const std::vector<std::string> all = filmed();
+    ASSERT_EQ(all.size(), 4u);
+    dn::ChildRows* rows = keep(*block);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(block->childCount(), 0);
+    EXPECT_EQ(filmed(), all);
+
+    world->Destroy(world->FindObjectByName("Before"));  // its row goes, and the last kept row takes its place
+    world->Frame(1.f / 60.f);
+    MakeMesh("After", {9, 0, 0});
+    EXPECT_EQ(filmed(), all);
+
+    GameObject* p2 = rows->Restore(2);
+    ASSERT_NE(p2, nullptr);
+    EXPECT_EQ(filmed(), all) << "built again in its own picture";
+    p2->GetComponent<dn::MeshRenderer>()->SetColor({1, 1, 1, 1});
+    EXPECT_NE(filmed(), all) << "which it owns again";
+    p2->GetComponent<dn::MeshRenderer>()->SetColor({0, 0, 1, 1});
+
+    world->Destroy(block);
+    world->Frame(1.f / 60.f);
+    EXPECT_EQ(filmed().size(), 1u) << "only the other mesh is left";
+
+    GameObject* second = world->Instantiate("Row", {0, 5, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(keep(*second), nullptr);
+    view.reset();
+    view = std::make_unique<SceneView>(*world, *ui);
+    EXPECT_EQ(second->childCount(), 3) << "brought back for the new view";
+    EXPECT_EQ(filmed(), all);
+
+    world->Destroy(second);
+    world->Destroy(world->FindObjectByName("After"));
+    world->Frame(1.f / 60.f);
+    world->RemoveSystem(&physics);
 }
 
 TEST_F(SceneViewTest, ACustomRendererDrawsItsObjectsOwnMeshAndNothingWithoutOne) {
