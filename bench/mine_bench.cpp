@@ -7,10 +7,12 @@
 // BM_FrameGrowth: the same run at 10,000 and at 50,000 pieces in one process, one after the other, and the
 // ratio of their mean frames.
 //
-// BM_MemoryPerPiece: heap bytes a live piece holds (its object, its Pieces, MeshRenderer and BoxCollider, its
-// timer, its physics record and grid link, and its share of every index), from glibc's count of every byte
+// BM_MemoryPerPiece: heap bytes a live piece holds (its row in its block, or its object and components once
+// touched, its physics record and grid link, and its share of every index), from glibc's count of every byte
 // handed out, mmapped blocks included, before and after 50,000 pieces are added and have settled for a
-// second of play (their timers have run and the queues reached their size).
+// second of play. /4 adds four patterns a frame, as play spawns them (one per placeholder the digger
+// reaches); /0 adds all of them in one frame, so every piece is an object at once before its block keeps it,
+// and the World's tables keep the size that took.
 //
 // BM_DiggerQuery / BM_PlainScan: the digger's trigger query in one physics step among the live pieces,
 // against testing the digger's shape against every piece's shape.
@@ -198,11 +200,12 @@ BENCHMARK(BM_FrameGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_MemoryPerPiece(benchmark::State& state) {
     MineScene scene;
     const int patterns = 50000 / kPiecesPerPattern;
+    const int perFrame = state.range(0) > 0 ? int(state.range(0)) : patterns;
     for (auto _ : state) {
         const size_t livedBefore = scene.LivePieces();
         const size_t before = HeapInUse();
-        for (int added = 0; added < patterns; added += 4) {
-            scene.AddPatterns(std::min(4, patterns - added));
+        for (int added = 0; added < patterns; added += perFrame) {
+            scene.AddPatterns(std::min(perFrame, patterns - added));
             scene.world->Frame(kFrame);
         }
         for (int frame = 0; frame < 60; ++frame) scene.world->Frame(kFrame);
@@ -214,7 +217,7 @@ void BM_MemoryPerPiece(benchmark::State& state) {
             double(scene.physics.MemoryBytes()) / double(scene.physics.physics().ColliderCount());
     }
 }
-BENCHMARK(BM_MemoryPerPiece)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerPiece)->Arg(4)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The digger's pen among the live pieces, moved a little each step as it sinks.
 struct QueryScene {

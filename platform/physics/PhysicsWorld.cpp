@@ -108,7 +108,10 @@ uint32_t PhysicsWorld::TakeForm(const ShapeDesc& shape, const Pose& pose) {
             forms_.emplace_back();
         }
         Form& form = forms_[index];
-        form = Form{shape, pose.rotation, pose.scale, 0};
+        form = Form{};
+        form.shape = shape;
+        form.rotation = pose.rotation;
+        form.scale = pose.scale;
         form.placed = MakeWorldShape(shape, Pose{glm::vec3(0.0f), pose.rotation, pose.scale});
         form.offset = pose.rotation * (pose.scale * shape.center);
         form.extent = BoundsExtent(form.placed);
