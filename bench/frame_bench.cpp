@@ -43,6 +43,7 @@
 #include "app/core/Script.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchCores.h"
+#include "game/mine/BlockResistance.h"
 #include "game/mine/Pieces.h"
 #include "game/mine/PlayerController.h"
 #include "platform/World.h"
@@ -187,7 +188,13 @@ struct FilmedGame {
         if (ready) app.Quit();
     }
 
-    int LivePieces() { return static_cast<int>(app.world().FindAllOfType<Pieces>().size()); }
+    // Pieces as objects and pieces their blocks keep as rows.
+    int LivePieces() {
+        int live = 0;
+        app.world().ForEachOfType<BlockResistance>(
+            [&](const BlockResistance& block) { live += block.PieceCount(); });
+        return live;
+    }
 
     // Patterns of 64 pieces in columns 4 units apart on both sides of the digger's, rows 2 units apart.
     void TopUp(int livePieces) {
