@@ -86,6 +86,9 @@ ChildRows* ChildRows::Compact(GameObject& root, Accepts accepts, Restored restor
     }
     rows->live_ = int(children.size());
     for (GameObject* child : children) world.Dissolve(child);
+    // A move of the root from now on brings the rows back (PhysicsSystem), where the root then is.
+    root.transform().localToWorld();
+    world.TrackMoves(&root, true);
     return rows;
 }
 

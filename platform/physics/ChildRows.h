@@ -10,8 +10,8 @@
 // place, active, without children, not started, with no timers or routines, one enabled static collider
 // registered with physics and at most one MeshRenderer. The caller vouches for the rest of what it holds:
 // a row's Start never runs, so whatever its components would do there the caller does itself. A root's
-// children become rows all together or not at all. The root must not move while it has rows. Disabling the
-// rows (or their object) brings them back first; destroying the object lets them go with it.
+// children become rows all together or not at all. Moving the root, or disabling the rows (or their object),
+// brings them back first; destroying the object lets them go with it.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -84,6 +84,10 @@ void PhysicsSystem::Adopt(Collider& collider, ColliderId id) {
     collider.id_ = id;
     collider.body_ = NearestBody(object);
     physics_.SetUser(id, UserOf(collider));
+    // Kept while its object was away; the object may come back elsewhere (its root moved).
+    const Pose kept = physics_.GetPose(id), now = PoseOf(object);
+    if (kept.position != now.position || kept.rotation != now.rotation || kept.scale != now.scale)
+        physics_.SetPose(id, now);
     object.world().TrackMoves(&object, true);
 }
 
@@ -164,9 +168,16 @@ void PhysicsSystem::MirrorMoves(World& world) {
         GameObject* object = Ref<GameObject>(h).Get();
         if (!object) continue;
         const Pose pose = PoseOf(*object);
+        ChildRows* rows = nullptr;
         for (const auto& c : object->components()) {
+            if (c->type() == typeid(ChildRows)) rows = static_cast<ChildRows*>(c.get());
             auto* collider = dynamic_cast<Collider*>(c.get());
             if (collider && !collider->id_.IsNull()) physics_.SetPose(collider->id_, pose);
+        }
+        // Rows stand where their root stood: as objects again, they move with it from now on.
+        if (rows) {
+            rows->RestoreAll();
+            UpdateTracking(*object);
         }
     }
 }

@@ -11,6 +11,8 @@
 //   collider removed or disabled by a handler in the same step are dropped.
 // - Ray casts from a point find the nearest enabled collider, mesh colliders included (through a point of the
 //   screen: CameraRaycast, in the camera module).
+// - A collider kept for an object a ChildRows took apart brings that object back before its first event or
+//   ray hit is told, so handlers always hear of objects; a move of the rows' root brings all of them back.
 // Main thread only.
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,7 @@
 // Children kept as rows of data: a row keeps its collider (the same id, so contacts keep their order), comes
 // back as the object its template describes at its first contact or ray hit, comes back inactive with its
-// root, goes with it when it is destroyed, and nothing is kept when a child is not as its template made it.
+// root, follows its root when that moves, goes with it when it is destroyed, and nothing is kept when a child
+// is not as its template made it.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,26 @@ TEST_F(ChildRowsTest, AnInactiveRootHasItsRowsBackAsInactiveObjects) {
     PenTo({2, 0, 0});
     Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"Pen.Enter(B)", "B.Enter(Pen)"}));
+}
+
+TEST_F(ChildRowsTest, AMovedRootHasItsRowsBackWhereItNowIs) {
+    GameObject* block = Block();
+    ChildRows* rows = Compact(block);
+    ASSERT_NE(rows, nullptr);
+    Step();
+    EXPECT_EQ(rows->RowCount(), 4) << "a root that stays keeps its rows";
+    block->transform().SetPosition({0, 5, 0});
+    PenTo({4, 5, 0});
+    Step();
+    EXPECT_EQ(rows->RowCount(), 0);
+    ASSERT_EQ(block->childCount(), 4);
+    EXPECT_EQ(block->Find("C")->transform().position(), glm::vec3(4, 5, 0));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Pen.Enter(C)", "C.Enter(Pen)"}))
+        << "touched where it now is";
+    journal.clear();
+    PenTo({4, 0, 0});
+    Step();
+    EXPECT_TRUE(journal.empty()) << "and nothing is left where it was";
 }
 
 TEST_F(ChildRowsTest, RowsGoWithTheirDestroyedRoot) {
