@@ -61,7 +61,9 @@ bool IsPlainPiece(const dn::GameObject& child) {
 
 void BlockResistance::Start() {
     dn::ChildRows* rows = dn::ChildRows::Compact(
-        gameObject(), IsPlainPiece, [this](dn::GameObject& piece, int row) { PieceRestored(piece, row); });
+        gameObject(), IsPlainPiece, [self = dn::Ref<BlockResistance>(this)](dn::GameObject& piece, int row) {
+            if (BlockResistance* block = self.Get()) block->PieceRestored(piece, row);
+        });
     if (!rows) return;
     rows_ = rows;
     // The pieces' Starts come straight after this one and would each draw their delay in child order.

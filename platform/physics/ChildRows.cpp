@@ -53,7 +53,7 @@ ChildRows* ChildRows::Compact(GameObject& root, Accepts accepts, Restored restor
     PhysicsSystem* physics = PhysicsSystem::Of(world);
     const std::string& name = root.templateName();
     if (!physics || name.empty() || !root.activeInHierarchy() || root.childCount() == 0 ||
-        root.GetComponent<ChildRows>())
+        root.childCount() > UINT16_MAX + 1 || root.GetComponent<ChildRows>())
         return nullptr;
     std::string error;
     const Json* json = world.loader().LoadTemplateJson(name, error);
