@@ -140,6 +140,7 @@ int WindowedGame::Run(const std::vector<ScriptCommand>* script) {
             HandleEvents(false);
             if (app_.quitRequested()) break;
             Step(window_.WaitNextFrame());
+            app_.FrameDone();
             if (!app_.FatalError().empty()) break;
         }
     }

@@ -138,6 +138,7 @@ int RunHeadless(const AppOptions& options, const std::vector<deepnib::ScriptComm
                                                   : -1;
         for (long long i = 0; (frames < 0 || i < frames) && !app.quitRequested(); ++i) {
             app.Frame(kStep);
+            app.FrameDone();
             if (!app.FatalError().empty()) break;
         }
     }

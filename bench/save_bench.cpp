@@ -3,13 +3,14 @@
 // a frame of play.
 //
 // BM_FrameWithSaves: the headless game digging in the first mine, every frame timed, in interleaved blocks
-// without saves, with the run controller's periodic save (a copy of the record handed to the writer thread,
-// which serialises and writes it), and with the save made durably inside the frame as before the writer
-// thread, in one run. Every block makes the same change to the record on the same 0.5 s timer, so the
+// without saves, with the run controller's periodic save (asked for by its timer inside the frame, and made
+// once the frame is done, as the app makes it in the frame's slack: a copy of the record handed to the writer
+// thread, which serialises and writes it), and with the save made durably inside the frame as before the
+// writer thread, in one run. Every block makes the same change to the record on the same 0.5 s timer, so the
 // blocks differ only in how they save. A frame starts every millisecond and the game sleeps between
 // frames, as it waits for the display in play: the writer then has time for every save, as it has in play,
 // and finds each one after resting. It reports the p99s and their ratios to the p99 without saves, the
-// saves and writes of the periodic blocks, and what a periodic save costs the frame thread.
+// saves and writes of the periodic blocks, and what a periodic save costs the main thread after its frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/core/GameApp.h"
@@ -107,15 +109,14 @@ void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<dou
     const std::uint64_t writtenBefore = SaveManager::Writer().FilesWritten();
     // Play changes the record between saves (money, material, dug blocks), so every periodic save here
     // changes it too: an unchanged record would be skipped and cost the writer nothing.
+    bool asked = false;
     run->InvokeRepeating(
         "SaveData",
-        [run, saving, &counts] {
+        [run, saving, &counts, &asked] {
             run->data->SetTotalMoney(run->data->TotalMoney() + 1.f);
             if (saving != Saving::Background) return;
-            const auto start = std::chrono::steady_clock::now();
             run->SaveData();
-            counts.saveCallUs +=
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            asked = true;
             ++counts.saves;
         },
         0.5f, 0.5f);
@@ -124,8 +125,14 @@ void DigFrames(deepnib::GameApp& app, int frames, Saving saving, std::vector<dou
         const auto start = std::chrono::steady_clock::now();
         app.Frame(1.f / 60.f);
         if (saving == Saving::AtOnce && i % 30 == 0) SaveManager::SaveData(*run->data);
-        out.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        const auto end = std::chrono::steady_clock::now();
+        out.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        // The frame is done: the app makes the save it asked for now, in the frame's slack, as a runner does
+        // once the frame is drawn.
+        app.FrameDone();
+        if (std::exchange(asked, false))
+            counts.saveCallUs +=
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - end).count();
         // Asleep for most of the slot, as a game waits for the display, but awake before the next frame
         // starts, so a frame is not timed with the processor's wake-up from its idle state.
         std::this_thread::sleep_until(start + kFrameSlot - kAwakeBeforeFrame);

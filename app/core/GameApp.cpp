@@ -161,12 +161,17 @@ std::string GameApp::FatalError() const {
     return world_ ? world_->fatalError() : std::string();
 }
 
+void GameApp::FrameDone() {
+    SaveManager::MakeDueSave();
+}
+
 void GameApp::StepOne() {
     if (quit_) return;  // a quit app runs no more frames, whatever the script still holds
     if (frameRunner_)
         frameRunner_();
     else
         Frame(1.f / 60.f);
+    FrameDone();
 }
 
 void GameApp::RunFrames(int count) {

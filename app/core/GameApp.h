@@ -30,6 +30,9 @@ class GameApp : public ScriptHost {
     bool Start(std::string& error);
     // One frame of `realDelta` seconds.
     void Frame(float realDelta);
+    // What waits for the frame to be done and drawn, in its slack: the periodic save's copy of the record.
+    // Every runner calls it once a frame is on its way to the screen (StepOne does for scripted frames).
+    void FrameDone();
     // A fatal fault met while running (a scene that could not load); empty while all is well.
     std::string FatalError() const;
     bool quitRequested() const { return quit_; }

@@ -98,6 +98,7 @@ void WebGame::Frame(double nowMs) {
         return;
     }
     Draw();
+    app_.FrameDone();
     workMs_[framesDrawn_ % kWindow] = emscripten_get_now() - started;
     if (firstFrameAt_ < 0) firstFrameAt_ = nowMs;
     ++framesDrawn_;

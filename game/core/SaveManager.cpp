@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "game/core/GameDataJson.h"
 #include "platform/DataFolder.h"
@@ -185,7 +186,23 @@ void SaveManager::SaveInBackground(const GameData& gameData, const std::string& 
     });
 }
 
+namespace {
+const GameData* gDueSave = nullptr;  // main thread only, as every save is asked for there
+}  // namespace
+
+void SaveManager::SaveAfterFrame(const GameData& gameData) {
+    if (gDueSave && gDueSave != &gameData) MakeDueSave();
+    gDueSave = &gameData;
+}
+
+void SaveManager::MakeDueSave() {
+    if (!gDueSave) return;
+    const GameData& due = *std::exchange(gDueSave, nullptr);
+    SaveInBackground(due);
+}
+
 void SaveManager::FinishWriting() {
+    MakeDueSave();
     Report(Writer().Wait());
 }
 
@@ -197,7 +214,9 @@ SaveManager::LoadResult SaveManager::LoadData(GameData& gameData) {
 SaveManager::LoadResult SaveManager::LoadData(GameData& gameData, const std::string& folder) {
     const std::string path = FilePath(folder);
     if (Held(folder)) HeldFolder().clear();  // a new look at the file decides again
-    // Whatever happens below, the file is now what was read (or moved aside), not what was last written.
+    // Whatever happens below, the file is now what was read (or moved aside), not what was last written;
+    // a save asked for before the read is made first.
+    MakeDueSave();
     Writer().Wait();
     Writer().Forget(folder, kFileName);
     // A run killed mid-save leaves its temporary file; it never holds anything the player has not saved.

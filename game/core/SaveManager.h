@@ -44,8 +44,14 @@ class SaveManager {
     // here (the next save tries again).
     static void SaveInBackground(const GameData& gameData);  // into the current World's data folder
     static void SaveInBackground(const GameData& gameData, const std::string& folder);
-    // Waits for every write handed over so far, logging the ones that failed. Quit, the background and the
-    // end of a city scene call it, so nothing handed over is lost.
+    // The periodic save of play: SaveInBackground, made once the frame is done (MakeDueSave, which the app
+    // calls when each frame is drawn), so the copy falls in the frame's slack rather than inside its work,
+    // and holds the record as the frame left it. `gameData` must outlive the next MakeDueSave or
+    // FinishWriting; asking again before then makes one save.
+    static void SaveAfterFrame(const GameData& gameData);
+    static void MakeDueSave();  // the save asked for, if any; nothing to do costs a test
+    // Makes the due save, then waits for every write handed over so far, logging the ones that failed.
+    // Quit, the background and the end of a city scene call it, so nothing asked for is lost.
     static void FinishWriting();
     static SaveWriter& Writer();  // the process's writer
 

@@ -105,7 +105,7 @@ void GameManager::SpeedCooldown() {
 }
 
 void GameManager::SaveData() {
-    SaveManager::SaveInBackground(*data);
+    SaveManager::SaveAfterFrame(*data);
 }
 
 void GameManager::CityButtonCheck() {

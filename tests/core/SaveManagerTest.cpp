@@ -17,6 +17,7 @@
 #include "CoreTestSupport.h"
 #include "game/core/GameDataJson.h"
 #include "game/core/SaveManager.h"
+#include "platform/World.h"
 
 using namespace deepnib;
 
@@ -396,6 +397,33 @@ TEST_F(SaveFileTest, ABackgroundSaveLandsTheRecordAsItWasAtTheNewestSave) {
     }
     SaveManager::FinishWriting();
     EXPECT_EQ(ReadText(FilePath()), TextOf(d)) << "the newest of several saves lands";
+}
+
+// Play's periodic save is asked for inside a frame and made once the frame is done: nothing is handed over
+// before that, the record lands as the frame left it, asking twice in a frame makes one save, and
+// FinishWriting makes a save still due.
+TEST_F(SaveFileTest, APeriodicSaveAskedForInAFrameIsMadeOnceTheFrameIsDone) {
+    dn::World world(dn::WorldOptions{"", dir_.path(), 1, false});  // the current World: its folder is ours
+    GameData d = Authored();
+    const uint64_t writtenBefore = SaveManager::Writer().FilesWritten();
+    d.SetTotalMoney(10.f);
+    SaveManager::SaveAfterFrame(d);
+    SaveManager::SaveAfterFrame(d);
+    d.SetTotalMoney(20.f);  // later in the same frame
+    SaveManager::Writer().Wait();
+    EXPECT_FALSE(std::filesystem::exists(FilePath())) << "nothing is handed over inside the frame";
+    SaveManager::MakeDueSave();
+    SaveManager::Writer().Wait();
+    EXPECT_EQ(ReadText(FilePath()), TextOf(d)) << "the record as the frame left it";
+    EXPECT_EQ(SaveManager::Writer().FilesWritten() - writtenBefore, 1u) << "one save for both asks";
+
+    d.SetTotalMoney(30.f);
+    SaveManager::MakeDueSave();
+    SaveManager::Writer().Wait();
+    EXPECT_NE(ReadText(FilePath()), TextOf(d)) << "no save was due";
+    SaveManager::SaveAfterFrame(d);
+    SaveManager::FinishWriting();
+    EXPECT_EQ(ReadText(FilePath()), TextOf(d)) << "finishing makes the save still due";
 }
 
 // A save the player's own account may not read is the player's to mend: it is left exactly as it is, never

@@ -199,8 +199,13 @@ class HudTestWorld : public ::testing::Test {
         ASSERT_NE(panel, nullptr);
     }
 
+    // One frame as the app runs it: the World's frame, then what waits for the frame to be done.
+    void Frame() {
+        world->Frame(kFrame);
+        SaveManager::MakeDueSave();
+    }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) world->Frame(kFrame);
+        for (int i = 0; i < count; ++i) Frame();
     }
     void Seconds(float seconds) { Frames(int(seconds / kFrame + 0.5f)); }
     // Long enough for the panel's start and one round of its 0.1 s refreshes.
@@ -210,7 +215,7 @@ class HudTestWorld : public ::testing::Test {
     bool RunUntil(F done, float limit = 15.f) {
         for (float t = 0.f; t < limit; t += kFrame) {
             if (done()) return true;
-            world->Frame(kFrame);
+            Frame();
         }
         return done();
     }

@@ -222,8 +222,13 @@ class MineTestWorld : public ::testing::Test {
     int Events(std::string_view name) const { return trace.Count("event", name); }
     int Sounds(std::string_view clip) const { return trace.Count("sound", clip); }
 
+    // One frame as the app runs it: the World's frame, then what waits for the frame to be done.
+    void Frame() {
+        world->Frame(kFrame);
+        SaveManager::MakeDueSave();
+    }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) world->Frame(kFrame);
+        for (int i = 0; i < count; ++i) Frame();
     }
     void Seconds(float seconds) { Frames(int(seconds / kFrame + 0.5f)); }
 
@@ -245,7 +250,7 @@ class MineTestWorld : public ::testing::Test {
     bool RunUntil(F done, float limit) {
         for (float t = 0.f; t < limit; t += kFrame) {
             if (done()) return true;
-            world->Frame(kFrame);
+            Frame();
         }
         return done();
     }
