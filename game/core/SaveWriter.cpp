@@ -9,9 +9,7 @@
 
 namespace deepnib {
 
-SaveWriter::SaveWriter(WriteFile write) : SaveWriter(std::move(write), Watch{}) {}
-
-SaveWriter::SaveWriter(WriteFile write, Watch watch) : write_(std::move(write)), watch_(watch) {
+SaveWriter::SaveWriter(WriteFile write) : write_(std::move(write)) {
     if (!write_)
         write_ = [](const std::string& folder, const std::string& name, const std::string& text,
                     std::string& error) { return dn::DurableFile::Write(folder, name, text, error); };
@@ -96,7 +94,6 @@ void SaveWriter::Hand(std::unique_lock<std::mutex>& lock) {
 
 std::vector<std::string> SaveWriter::Wait() {
     std::unique_lock lock(mutex_);
-    if (queued_ > 0) work_.notify_one();  // a watching writer starts now rather than at its next look
     idle_.wait(lock, [this] { return queued_ == 0 && !busy_; });
     return std::exchange(errors_, {});
 }
@@ -130,22 +127,14 @@ void SaveWriter::Run() {
     dn::LowerThisThreadsPriority();
     const auto hasWork = [this] { return stop_ || queued_ > 0; };
     std::unique_lock lock(mutex_);
-    auto lastWork = std::chrono::steady_clock::now();
     for (;;) {
-        // Looking by itself while saves keep coming spares the frame thread the wake; once they stop, the
-        // writer sleeps until the next one wakes it.
-        while (!hasWork()) {
-            if (std::chrono::steady_clock::now() - lastWork < watch_.stayAwake) {
-                work_.wait_for(lock, watch_.watch, hasWork);
-            } else {
-                asleep_ = true;
-                work_.wait(lock, hasWork);
-                asleep_ = false;
-            }
+        if (!hasWork()) {
+            asleep_ = true;
+            work_.wait(lock, hasWork);
+            asleep_ = false;
         }
         if (queued_ == 0) return;  // stopping, with everything written
         WriteNext(lock);
-        lastWork = std::chrono::steady_clock::now();
         if (queued_ == 0) idle_.notify_all();
     }
 }

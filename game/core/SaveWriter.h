@@ -13,11 +13,9 @@
 // - The thread starts with the first Queue() of a process (a child forked after it starts its own); the
 //   destructor writes what is queued, then stops it. A build without threads (the web page) writes in
 //   Queue() itself.
-// - Queueing never wakes a writer that has had work within the last `stayAwake`: such a writer looks for
-//   work every `watch` by itself, so a periodic save costs the frame no system call, and a queued text waits
-//   at most `watch` before its write starts. A writer idle for longer sleeps until it is woken; Wait() and
-//   the destructor always wake it.
-#include <chrono>
+// - An idle writer sleeps, and the queue that finds it asleep wakes it, so its write starts at once. Play
+//   queues its periodic save once the frame is done (SaveManager::MakeDueSave), so that wake, and the
+//   write, fall in the frame's slack.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -36,13 +34,7 @@ class SaveWriter {
     // How a file is made durable; DurableFile::Write unless a test watches the writes.
     using WriteFile = std::function<bool(const std::string& folder, const std::string& name,
                                          const std::string& text, std::string& error)>;
-    // How often a recently busy writer looks for work, and how long after its last work it keeps looking.
-    struct Watch {
-        std::chrono::milliseconds watch{20};
-        std::chrono::milliseconds stayAwake{1500};
-    };
     explicit SaveWriter(WriteFile write = {});
-    SaveWriter(WriteFile write, Watch watch);
     ~SaveWriter();
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
@@ -78,7 +70,6 @@ class SaveWriter {
     void WriteNext(std::unique_lock<std::mutex>& lock);  // the oldest pending job; the lock is held on entry
 
     WriteFile write_;
-    Watch watch_;
     mutable std::mutex mutex_;
     std::condition_variable work_, idle_;
     std::map<std::string, Job> jobs_;             // by path, the newest text of each file
@@ -91,7 +82,7 @@ class SaveWriter {
     std::uint64_t nextOrder_ = 0;
     std::uint64_t written_ = 0, skipped_ = 0, wakes_ = 0;
     bool busy_ = false;
-    bool asleep_ = false;  // the writer waits to be woken rather than looking by itself
+    bool asleep_ = false;  // the writer waits for work
     bool stop_ = false;
 };
 

@@ -148,32 +148,20 @@ TEST(SaveWriterTest, AFailureIsHandedBackOnceAndTheSameTextIsTriedAgain) {
     EXPECT_EQ(disk.written, (std::vector<std::string>{"a=t"}));
 }
 
-// Periodic saves keep a writer looking for work by itself, so queueing them never wakes it; one that
-// has gone to sleep is woken by the next queue, with no Wait() to hurry it.
-TEST(SaveWriterTest, AWatchingWriterIsNeverWokenAndASleepingOneIsWokenByAQueue) {
+// An idle writer sleeps, and each queue that finds it asleep wakes it: every save is written with no Wait()
+// to hurry it.
+TEST(SaveWriterTest, AQueueWakesTheSleepingWriter) {
     if constexpr (!dn::kThreadsAvailable) GTEST_SKIP() << "no writer thread in this build";
-    {
-        Disk disk;
-        SaveWriter writer(disk.Writer(), {std::chrono::milliseconds(1), std::chrono::hours(1)});
-        for (int i = 0; i < 20; ++i) {
-            writer.Queue("/d", "a", std::to_string(i));
-            disk.WaitForWrites(size_t(i) + 1);
-        }
-        EXPECT_EQ(disk.written.size(), 20u) << "every save, written with no Wait()";
-        writer.Wait();  // the writer counts its last write just after it lands
-        EXPECT_EQ(writer.FilesWritten(), 20u);
-        EXPECT_EQ(writer.Wakes(), 0u);
+    Disk disk;
+    SaveWriter writer(disk.Writer());
+    for (int i = 0; i < 5; ++i) {
+        writer.Queue("/d", "a", std::to_string(i));
+        disk.WaitForWrites(size_t(i) + 1);
     }
-    {
-        Disk disk;
-        // It never looks by itself within the test, so each write below needs the queue's wake.
-        SaveWriter writer(disk.Writer(), {std::chrono::hours(1), std::chrono::milliseconds(0)});
-        for (int i = 0; i < 5; ++i) {
-            writer.Queue("/d", "a", std::to_string(i));
-            disk.WaitForWrites(size_t(i) + 1);
-        }
-        EXPECT_EQ(disk.written.back(), "a=4");
-    }
+    EXPECT_EQ(disk.written.back(), "a=4");
+    writer.Wait();  // the writer counts its last write just after it lands
+    EXPECT_EQ(writer.FilesWritten(), 5u);
+    EXPECT_GE(writer.Wakes(), 1u);
 }
 
 TEST(SaveWriterTest, DestroyingItWritesWhatIsQueued) {
