@@ -618,7 +618,7 @@ void World::ProcessDestroyQueue() {
     }
 }
 
-void World::DestroyNow(GameObject* object) {
+void World::DestroyNow(GameObject* object, bool callOnDestroy) {
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     std::vector<Handle> comps;
@@ -633,11 +633,10 @@ void World::DestroyNow(GameObject* object) {
             CallDisable(c);
         }
     for (Handle h : comps)
-        if (auto* c = ResolveComponent(h))
-            if (c->awoken_) {
-                c->awoken_ = false;
-                Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-            }
+        if (auto* c = ResolveComponent(h); c && callOnDestroy && c->awoken_) {
+            c->awoken_ = false;
+            Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+        }
     if (GameObject* p = object->parent()) {
         auto& v = p->children_;
         v.erase(std::remove(v.begin(), v.end(), object->handle_), v.end());
@@ -664,28 +663,7 @@ void World::GoLiveSubtree(GameObject* object) {
 
 void World::Dissolve(GameObject* object) {
     ++treeChanges_;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(object, subtree);
-    std::vector<Handle> comps;
-    for (GameObject* o : subtree) {
-        o->destroyPending_ = true;
-        for (auto& c : o->components_) comps.push_back(c->handle_);
-    }
-    for (Handle h : comps)
-        if (auto* c = ResolveComponent(h)) {
-            KillRoutinesOf(c);
-            CallDisable(c);
-        }
-    if (GameObject* p = object->parent()) {
-        std::erase(p->children_, object->handle_);
-    } else {
-        std::erase(roots_, object->handle_);
-    }
-    object->parent_ = {};
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        for (WorldSystem* s : systems_) s->OnObjectDestroyed(*this, **it);
-        ReleaseObject(*it);
-    }
+    DestroyNow(object, false);
 }
 
 void World::DestroyComponentNow(Component* c) {

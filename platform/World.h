@@ -220,7 +220,7 @@ class World {
     void RunHook(HookList& list, uint8_t bit);
     void RunRoutines();
     void ProcessDestroyQueue();
-    void DestroyNow(GameObject* object);
+    void DestroyNow(GameObject* object, bool callOnDestroy = true);  // false: OnDisable only (Dissolve)
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) const;
     void Enlist(Component* c);
