@@ -95,6 +95,18 @@ std::size_t PhysicsWorld::FormKeyHash::operator()(const FormKey& key) const {
     return std::size_t(h ^ (h >> 29));
 }
 
+void PhysicsWorld::FillForm(Form& form, const ShapeDesc& shape, const Pose& pose) {
+    const uint32_t users = form.users;
+    form = Form{};
+    form.shape = shape;
+    form.rotation = pose.rotation;
+    form.scale = pose.scale;
+    form.users = users;
+    form.placed = MakeWorldShape(shape, Pose{glm::vec3(0.0f), pose.rotation, pose.scale});
+    form.offset = pose.rotation * (pose.scale * shape.center);
+    form.extent = BoundsExtent(form.placed);
+}
+
 uint32_t PhysicsWorld::TakeForm(const ShapeDesc& shape, const Pose& pose) {
     const FormKey key = KeyOf(shape, pose);
     auto [it, added] = formIndex_.try_emplace(key, 0u);
@@ -107,18 +119,36 @@ uint32_t PhysicsWorld::TakeForm(const ShapeDesc& shape, const Pose& pose) {
             index = uint32_t(forms_.size());
             forms_.emplace_back();
         }
-        Form& form = forms_[index];
-        form = Form{};
-        form.shape = shape;
-        form.rotation = pose.rotation;
-        form.scale = pose.scale;
-        form.placed = MakeWorldShape(shape, Pose{glm::vec3(0.0f), pose.rotation, pose.scale});
-        form.offset = pose.rotation * (pose.scale * shape.center);
-        form.extent = BoundsExtent(form.placed);
+        forms_[index].users = 0;
+        FillForm(forms_[index], shape, pose);
         it->second = index;
     }
     ++forms_[it->second].users;
     return it->second;
+}
+
+uint32_t PhysicsWorld::Reform(uint32_t index, const Pose& pose) {
+    Form& form = forms_[index];
+    const FormKey oldKey = KeyOf(form.shape, Pose{glm::vec3(0.0f), form.rotation, form.scale});
+    const FormKey newKey = KeyOf(form.shape, pose);
+    if (auto it = formIndex_.find(newKey); it != formIndex_.end()) {
+        ++forms_[it->second].users;
+        DropForm(index);
+        return it->second;
+    }
+    if (form.users > 1) {
+        const ShapeDesc shape = form.shape;
+        const uint32_t taken = TakeForm(shape, pose);
+        DropForm(index);
+        return taken;
+    }
+    // Its only user turned (a mover, every step): the form and its table node change key in place, so
+    // turning allocates nothing.
+    auto node = formIndex_.extract(oldKey);
+    node.key() = newKey;
+    formIndex_.insert(std::move(node));
+    FillForm(form, ShapeDesc(form.shape), pose);
+    return index;
 }
 
 void PhysicsWorld::DropForm(uint32_t index) {
@@ -281,11 +311,9 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
     // A turn or a new scale takes another form; a move alone keeps it.
     if (std::memcmp(&clean.rotation, &form.rotation, sizeof clean.rotation) != 0 ||
         std::memcmp(&clean.scale, &form.scale, sizeof clean.scale) != 0) {
-        const ShapeDesc shape = form.shape;
         if (!(flags & kMoving)) Unbin(id.index);
-        record->form = TakeForm(shape, clean);
+        record->form = Reform(old, clean);
         SetFlags(*record, flags);
-        DropForm(old);
         record->position = clean.position;
         if (!(flags & kMoving)) Bin(id.index);
         return;

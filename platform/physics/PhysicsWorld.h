@@ -161,7 +161,10 @@ class PhysicsWorld {
     };
 
     static FormKey KeyOf(const ShapeDesc& shape, const Pose& pose);
+    static void FillForm(Form& form, const ShapeDesc& shape, const Pose& pose);  // keeps its users
     uint32_t TakeForm(const ShapeDesc& shape, const Pose& pose);  // an index with one more user
+    // The form of this one's shape at a new rotation and scale, for one of its users, which leaves it.
+    uint32_t Reform(uint32_t form, const Pose& pose);
     void DropForm(uint32_t form);
     static uint8_t Flags(const ColliderRecord& r) { return uint8_t(r.form >> 24); }
     static uint32_t FormOf(const ColliderRecord& r) { return r.form & 0xffffffu; }

@@ -1,5 +1,6 @@
 // Trigger contacts across fixed steps: Enter, Stay and Exit, silent ends on removal and disabling, ids that
-// go stale, re-binned statics, mover pairs and the order of events.
+// go stale, re-binned statics, mover pairs, the order of events, and steps of a turning mover that
+// allocate nothing.
 
 #include <optional>
 
@@ -7,6 +8,7 @@
 
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/support/ExpectAssert.h"
+#include "tests/window/AllocationCounter.h"
 
 namespace dn {
 namespace {
@@ -276,6 +278,25 @@ TEST(TriggerInput, UnnormalisedRotationIsNormalised) {
     PhysicsWorld world;
     ColliderId id = world.AddCollider(WithPose(At({}, glm::quat(2, 0, 0, 0))));
     EXPECT_EQ(world.GetPose(id).rotation, glm::quat(1, 0, 0, 0));
+}
+
+// The digger turns every step; its new rotation must not cost the step an allocation, however many steps it
+// turns, while statics sharing one rotation keep theirs.
+TEST_F(TriggerTest, ATurningMoverStepsWithoutAllocating) {
+    ColliderId pen = world.AddCollider(
+        Collider(ShapeDesc::Capsule(glm::vec3(0), 0.2f, 1.f, 1), At({0, 0.5f, 0}), 2, Motion::Moving));
+    for (int i = 1; i < 5; ++i)
+        world.AddCollider(Collider(UnitBox(), At({float(i), 0, 0}), 100u + uint64_t(i)));
+    int events = 0;
+    const auto turn = [&](int step) {
+        world.SetPose(pen, At({0, 0.5f, 0}, glm::angleAxis(0.1f * float(step), glm::vec3(0, 1, 0))));
+        world.Step(0.02f, [&](const TriggerEvent&) { ++events; });
+    };
+    for (int step = 0; step < 10; ++step) turn(step);  // the step's buffers reach their size
+    deepnib::test::AllocationCounter allocations;
+    for (int step = 10; step < 200; ++step) turn(step);
+    EXPECT_EQ(allocations.Count(), 0);
+    EXPECT_EQ(events, 200) << "it touches the box at the origin in every step";
 }
 
 }  // namespace
