@@ -45,6 +45,7 @@ class SaveWriter {
     // threads it runs in QueueMade() itself.
     using MakeText = std::function<bool(std::string& text)>;
     void QueueMade(const std::string& folder, const std::string& name, MakeText make);
+    // See above; when it returns, a started writer is asleep, so the next Queue() wakes it.
     std::vector<std::string> Wait();
     std::vector<std::string> TakeErrors();
     // Forgets the file's last text, so the next Queue() writes it whatever it holds: for when the file on

@@ -149,7 +149,8 @@ TEST(SaveWriterTest, AFailureIsHandedBackOnceAndTheSameTextIsTriedAgain) {
 }
 
 // An idle writer sleeps, and each queue that finds it asleep wakes it: every save is written with no Wait()
-// to hurry it.
+// to hurry it. Wait() returns only once the writer has gone back to sleep, so each queue after the first
+// (which starts the writer) finds it asleep.
 TEST(SaveWriterTest, AQueueWakesTheSleepingWriter) {
     if constexpr (!dn::kThreadsAvailable) GTEST_SKIP() << "no writer thread in this build";
     Disk disk;
@@ -157,11 +158,11 @@ TEST(SaveWriterTest, AQueueWakesTheSleepingWriter) {
     for (int i = 0; i < 5; ++i) {
         writer.Queue("/d", "a", std::to_string(i));
         disk.WaitForWrites(size_t(i) + 1);
+        writer.Wait();
     }
     EXPECT_EQ(disk.written.back(), "a=4");
-    writer.Wait();  // the writer counts its last write just after it lands
     EXPECT_EQ(writer.FilesWritten(), 5u);
-    EXPECT_GE(writer.Wakes(), 1u);
+    EXPECT_EQ(writer.Wakes(), 4u);
 }
 
 TEST(SaveWriterTest, DestroyingItWritesWhatIsQueued) {
